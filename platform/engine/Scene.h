@@ -1,0 +1,112 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/SceneObject.h"
+
+class Engine;
+
+// One loaded scene: its root objects and the bookkeeping of their behaviours'
+// lifecycle. Destruction is deferred to the end of the frame so that nothing is
+// freed while the frame iterates over it.
+class Scene {
+public:
+    Scene(Engine& engine, std::string name, int buildIndex);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& Name() const { return name_; }
+    int BuildIndex() const { return buildIndex_; }
+    Engine& GetEngine() const { return engine_; }
+
+    SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+    const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return roots_; }
+    // An object by "/"-separated path of names from a root.
+    SceneObject* Find(std::string_view path) const;
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (auto& root : roots_) {
+            if (auto* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& root : roots_) root->GetComponentsInChildren<T>(out, includeInactive);
+        return out;
+    }
+
+    // Destroyed at the end of this frame, or after `delay` seconds of scaled time.
+    void Destroy(SceneObject* object, double delay = 0);
+    void Destroy(Component* component, double delay = 0);
+
+    // While one of these lives, created objects and components get no Awake or
+    // OnEnable; when the last one ends, everything active wakes in hierarchy
+    // order. Scene files and templates use it so that every field is set first.
+    class WakeSuspension {
+    public:
+        explicit WakeSuspension(Scene& scene);
+        ~WakeSuspension();
+        WakeSuspension(const WakeSuspension&) = delete;
+        WakeSuspension& operator=(const WakeSuspension&) = delete;
+
+    private:
+        Scene& scene_;
+    };
+
+    // Removes every object at once. Used when building a scene fails before anything woke.
+    void DiscardAll();
+
+    // Frame steps, driven by the engine.
+    void RunStarts();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunLateUpdate();
+    void RunApplicationPause(bool paused);
+    void ProcessDestroys();
+    size_t BehaviourCount() const { return behaviours_.size() - freeSlots_; }
+
+private:
+    friend class SceneObject;
+    friend class Behaviour;
+    friend class Transform;
+    void Register(Behaviour& behaviour);
+    void SyncBehaviour(Behaviour& behaviour);
+    void SyncSubtree(SceneObject& object);
+    void ObjectDeactivated(SceneObject& object);
+    void DestroyNow(SceneObject& object);
+    void DestroyNow(Component& component);
+    void TearDownComponent(Component& component);
+    void AttachRoot(std::unique_ptr<SceneObject> object);
+    std::unique_ptr<SceneObject> DetachFromParent(SceneObject& object);
+
+    struct TimedDestroy {
+        double at;
+        std::shared_ptr<LifeFlag> life;
+        SceneObject* object;
+        Component* component;
+    };
+
+    Engine& engine_;
+    std::string name_;
+    int buildIndex_;
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<Behaviour*> behaviours_;
+    size_t freeSlots_ = 0;
+    std::vector<Behaviour*> startQueue_;
+    std::vector<std::pair<std::shared_ptr<LifeFlag>, SceneObject*>> destroyObjects_;
+    std::vector<std::pair<std::shared_ptr<LifeFlag>, Component*>> destroyComponents_;
+    std::vector<TimedDestroy> timedDestroys_;
+    int wakeSuspensions_ = 0;
+    bool tearingDown_ = false;
+};
+
+// Shorthands for behaviour code.
+void Destroy(SceneObject* object, double delay = 0);
+void Destroy(Component* component, double delay = 0);
