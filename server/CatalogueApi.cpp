@@ -1,0 +1,316 @@
+#include "server/CatalogueApi.h"
+
+#include "server/FormRules.h"
+#include "server/LaunchDate.h"
+#include "server/Reply.h"
+#include "server/RequestAuth.h"
+#include "server/ServerContext.h"
+
+#include <cmath>
+
+using httplib::Request;
+using httplib::Response;
+using nlohmann::json;
+
+const char* const CatalogueApi::kVersionMembers[13] = {"vuforia_android_version",
+                                                       "vuforia_android_link",
+                                                       "vuforia_ios_version",
+                                                       "vuforia_ios_link",
+                                                       "arcore_android_version",
+                                                       "arcore_android_link",
+                                                       "arkit_ios_version",
+                                                       "arkit_ios_link",
+                                                       "faq",
+                                                       "privacy_policy",
+                                                       "terms_and_condition",
+                                                       "challenge_terms_and_condition",
+                                                       "message"};
+
+namespace {
+constexpr const char* kPlatforms[] = {"AndroidVuforia", "IOSVuforia", "ARCore", "ARKit"};
+constexpr std::size_t kMaxDeviceId = 128;
+
+bool ModuleExists(DbConnection& db, std::int64_t moduleId) {
+    return db.Prepare("SELECT 1 FROM module WHERE id = ?").Bind(1, moduleId).Next();
+}
+
+// Columns of the catalogue query, in order.
+constexpr const char* kCatalogueColumns =
+    "SELECT c.name, m.id, m.name, m.thumbnail, m.description, m.views, m.reviews, m.rating, m.kind, "
+    "m.collaborator_name, m.collaborator_description, m.collaborator_image, m.launch_date, b.file, "
+    "b.asset_name, "
+    "b.version, EXISTS (SELECT 1 FROM rating r WHERE r.module_id = m.id AND r.account_id = ?) "
+    "FROM module m JOIN category c ON c.id = m.category_id "
+    "LEFT JOIN bundle b ON b.module_id = m.id AND b.platform = ? ";
+constexpr const char* kCatalogueOrder = "ORDER BY c.position, c.id, m.id";
+
+json Entry(const ServerContext& ctx, const Query& row, bool signedIn) {
+    json entry = {{"id", std::to_string(row.Int(1))},
+                  {"content_name", row.Text(2)},
+                  {"content_thumbnail_url", ctx.ContentUrl(row.Text(3))},
+                  {"description", row.Text(4)},
+                  {"views", row.Int(5)},
+                  {"reviews", row.Int(6)},
+                  {"rating", std::round(row.Real(7) * 10.0) / 10.0},
+                  {"challenge", row.Int(8)},
+                  {"collaborator_name", row.Text(9)},
+                  {"collaborator_description", row.Text(10)},
+                  {"collaborator_image", ctx.ContentUrl(row.Text(11))}};
+    // A module without a bundle for this platform answers "null", which the application reports as
+    // content not available.
+    if (row.IsNull(13)) {
+        entry["content_bundle_url"] = nullptr;
+        entry["content_bundle_name"] = nullptr;
+        entry["content_bundle_version"] = 0;
+    } else {
+        entry["content_bundle_url"] = ctx.ContentUrl("bundles/" + row.Text(13));
+        entry["content_bundle_name"] = row.Text(14);
+        entry["content_bundle_version"] = row.Int(15);
+    }
+    const auto launch = row.IsNull(12) ? std::nullopt : LaunchDate::DaysOf(row.Text(12));
+    const std::int64_t daysLeft = launch ? *launch - LaunchDate::Today(ctx.now()) : 0;
+    if (daysLeft > 0) {
+        const std::string days = std::to_string(daysLeft) + (daysLeft == 1 ? " day" : " days");
+        entry["pre_launch_status"] = 0;
+        entry["pre_launch_remaining_days"] = days;
+        entry["pre_launch_remaining_days_detail"] = "Coming on " + row.Text(12) + ". " + days + " to go.";
+    } else {
+        entry["pre_launch_status"] = 1;
+        entry["pre_launch_remaining_days"] = "";
+        entry["pre_launch_remaining_days_detail"] = "";
+    }
+    if (signedIn)
+        entry["is_rated"] = row.Int(16);
+    return entry;
+}
+} // namespace
+
+void CatalogueApi::Register(httplib::Server& server, ServerContext& ctx) {
+    server.Get("/api/version/", [&ctx](const Request& req, Response& res) { Version(ctx, req, res); });
+    server.Get("/api/get-board", [&ctx](const Request& req, Response& res) { Boards(ctx, req, res); });
+    server.Post("/api/contents/", [&ctx](const Request& req, Response& res) { Contents(ctx, req, res); });
+    server.Post("/api/content-view/", [&ctx](const Request& req, Response& res) {
+        if (req.has_param("update_id") || req.has_param("duration"))
+            ViewDuration(ctx, req, res);
+        else
+            ContentView(ctx, req, res);
+    });
+    server.Post("/api/rating/", [&ctx](const Request& req, Response& res) { Rating(ctx, req, res); });
+    server.Post("/api/assign-contents/",
+                [&ctx](const Request& req, Response& res) { AssignContents(ctx, req, res); });
+}
+
+void CatalogueApi::Version(ServerContext& ctx, const Request&, Response& res) {
+    auto db = ctx.db.Borrow();
+    if (!db)
+        return Reply::Unavailable(res);
+    json version = json::object();
+    for (const char* member : kVersionMembers)
+        version[member] = "";
+    auto query = (*db)->Prepare("SELECT key, value FROM setting");
+    while (query.Next()) {
+        const std::string key = query.Text(0);
+        if (!version.contains(key))
+            continue;
+        // Links may name a page of the content folder; versions and the message are plain texts.
+        const bool link = key.find("version") == std::string::npos && key != "message";
+        version[key] = link ? ctx.ContentUrl(query.Text(1)) : query.Text(1);
+    }
+    Reply::Json(res, {{"status", true}, {"version", version}});
+}
+
+void CatalogueApi::Boards(ServerContext& ctx, const Request&, Response& res) {
+    auto db = ctx.db.Borrow();
+    if (!db)
+        return Reply::Unavailable(res);
+    json boards = json::array();
+    auto query = (*db)->Prepare(
+        "SELECT b.id, b.name, c.id, c.name FROM board b LEFT JOIN class c ON c.board_id = b.id "
+        "ORDER BY b.position, b.id, c.position, c.id");
+    std::int64_t current = -1;
+    while (query.Next()) {
+        if (query.Int(0) != current) {
+            current = query.Int(0);
+            boards.push_back({{"board_id", std::to_string(current)},
+                              {"board_name", query.Text(1)},
+                              {"classes", json::array()}});
+        }
+        if (!query.IsNull(2))
+            boards.back()["classes"].push_back(
+                {{"id", std::to_string(query.Int(2))}, {"name", query.Text(3)}});
+    }
+    Reply::Json(res, {{"status", true}, {"data", boards}});
+}
+
+void CatalogueApi::Contents(ServerContext& ctx, const Request& req, Response& res) {
+    const std::string platform = req.get_param_value("X-PLATFORM-KEY");
+    bool knownPlatform = false;
+    for (const char* name : kPlatforms)
+        knownPlatform = knownPlatform || platform == name;
+    if (!knownPlatform)
+        return Reply::Refuse(res, {"Unknown platform."});
+    std::optional<std::int64_t> classId;
+    const std::string classText = FormRules::Trim(req.get_param_value("board_class"));
+    if (!classText.empty()) {
+        classId = FormRules::ParseCount(classText);
+        if (!classId)
+            return Reply::Refuse(res, {"Unknown class."});
+    }
+    auto db = ctx.db.Borrow();
+    if (!db)
+        return Reply::Unavailable(res);
+    std::optional<std::int64_t> accountId;
+    if (RequestAuth::HasField(req)) {
+        accountId = RequestAuth::FromField(req, **db);
+        if (!accountId)
+            return Reply::BadToken(res);
+    }
+    static const std::string kAll = std::string(kCatalogueColumns) + kCatalogueOrder;
+    static const std::string kOfClass =
+        std::string(kCatalogueColumns) +
+        "WHERE m.id IN (SELECT module_id FROM module_class WHERE class_id = ?) " + kCatalogueOrder;
+    auto query = (*db)->Prepare(classId ? kOfClass : kAll);
+    query.Bind(1, accountId.value_or(-1)).Bind(2, platform);
+    if (classId)
+        query.Bind(3, *classId);
+
+    json data = json::array();
+    std::string category;
+    int inRow = 0;
+    while (query.Next()) {
+        if (data.empty() || query.Text(0) != category) {
+            category = query.Text(0);
+            data.push_back({{"category_name", category}, {"content", {{"0", json::array()}}}});
+            inRow = 0;
+        }
+        json& content = data.back()["content"];
+        if (inRow == kEntriesPerRow) {
+            content[std::to_string(content.size())] = json::array();
+            inRow = 0;
+        }
+        content[std::to_string(content.size() - 1)].push_back(Entry(ctx, query, accountId.has_value()));
+        ++inRow;
+    }
+    if (query.Failed())
+        return Reply::Unavailable(res);
+    Reply::Json(res, {{"status", true}, {"data", data}});
+}
+
+void CatalogueApi::ContentView(ServerContext& ctx, const Request& req, Response& res) {
+    const auto moduleId = FormRules::ParseCount(req.get_param_value("content_id"));
+    const std::string deviceId = req.get_param_value("device_id");
+    if (!moduleId)
+        return Reply::Refuse(res, {"Unknown content."});
+    if (deviceId.size() > kMaxDeviceId)
+        return Reply::Refuse(res, {"Unknown device."});
+    auto db = ctx.db.Borrow();
+    if (!db)
+        return Reply::Unavailable(res);
+    std::optional<std::int64_t> accountId;
+    if (RequestAuth::HasField(req)) {
+        accountId = RequestAuth::FromField(req, **db);
+        if (!accountId)
+            return Reply::BadToken(res);
+    }
+    if (!ModuleExists(**db, *moduleId))
+        return Reply::Refuse(res, {"Unknown content."});
+    Transaction transaction(**db);
+    const bool stored =
+        transaction.Began() &&
+        (*db)
+            ->Prepare(
+                "INSERT INTO content_view (module_id, account_id, device_id, started_at) VALUES (?, ?, ?, ?)")
+            .Bind(1, *moduleId)
+            .Bind(2, accountId)
+            .Bind(3, deviceId)
+            .Bind(4, ctx.now())
+            .Run();
+    const std::int64_t viewId = (*db)->LastInsertId();
+    if (!stored ||
+        !(*db)->Prepare("UPDATE module SET views = views + 1 WHERE id = ?").Bind(1, *moduleId).Run() ||
+        !transaction.Commit())
+        return Reply::Unavailable(res);
+    json body = Reply::Success("View registered.");
+    body["data"] = {{"update_id", viewId}};
+    Reply::Json(res, body);
+}
+
+void CatalogueApi::ViewDuration(ServerContext& ctx, const Request& req, Response& res) {
+    auto db = ctx.db.Borrow();
+    if (!db)
+        return Reply::Unavailable(res);
+    const auto accountId = RequestAuth::FromField(req, **db);
+    if (!accountId)
+        return Reply::BadToken(res);
+    const auto moduleId = FormRules::ParseCount(req.get_param_value("content_id"));
+    const auto viewId = FormRules::ParseCount(req.get_param_value("update_id"));
+    const auto duration = FormRules::ParseCount(req.get_param_value("duration"));
+    if (!moduleId || !viewId || !duration)
+        return Reply::Refuse(res, {"Content and duration are required."});
+    // Each report carries the whole time since the module opened, so the longest one counts.
+    auto update = (*db)->Prepare("UPDATE content_view SET duration = max(duration, ?) "
+                                 "WHERE id = ? AND module_id = ? AND account_id = ?");
+    if (!update.Bind(1, *duration).Bind(2, *viewId).Bind(3, *moduleId).Bind(4, *accountId).Run())
+        return Reply::Unavailable(res);
+    if ((*db)->Changes() == 0)
+        return Reply::Refuse(res, {"Unknown view."});
+    Reply::Json(res, Reply::Success("View time updated."));
+}
+
+void CatalogueApi::Rating(ServerContext& ctx, const Request& req, Response& res) {
+    auto db = ctx.db.Borrow();
+    if (!db)
+        return Reply::Unavailable(res);
+    const auto accountId = RequestAuth::FromHeader(req, **db);
+    if (!accountId)
+        return Reply::BadToken(res);
+    const auto moduleId = FormRules::ParseCount(req.get_param_value("content_id"));
+    const auto rating = FormRules::ParseCount(req.get_param_value("rating"));
+    if (!rating || *rating < 1 || *rating > 5)
+        return Reply::Refuse(res, {"Choose one to five stars."});
+    if (!moduleId || !ModuleExists(**db, *moduleId))
+        return Reply::Refuse(res, {"Unknown content."});
+    Transaction transaction(**db);
+    const bool stored =
+        transaction.Began() &&
+        (*db)
+            ->Prepare("INSERT INTO rating (account_id, module_id, rating) VALUES (?, ?, ?) "
+                      "ON CONFLICT (account_id, module_id) DO UPDATE SET rating = excluded.rating")
+            .Bind(1, *accountId)
+            .Bind(2, *moduleId)
+            .Bind(3, *rating)
+            .Run() &&
+        (*db)
+            ->Prepare("UPDATE module SET rating = (SELECT avg(rating) FROM rating WHERE module_id = ?1), "
+                      "reviews = (SELECT count(*) FROM rating WHERE module_id = ?1) WHERE id = ?1")
+            .Bind(1, *moduleId)
+            .Run() &&
+        transaction.Commit();
+    if (!stored)
+        return Reply::Unavailable(res);
+    Reply::Json(res, Reply::Success("Thank you for rating."));
+}
+
+void CatalogueApi::AssignContents(ServerContext& ctx, const Request& req, Response& res) {
+    auto db = ctx.db.Borrow();
+    if (!db)
+        return Reply::Unavailable(res);
+    const auto accountId = RequestAuth::FromHeader(req, **db);
+    if (!accountId)
+        return Reply::BadToken(res);
+    auto type = (*db)->Prepare("SELECT type FROM account WHERE id = ?");
+    if (!type.Bind(1, *accountId).Next() || type.Int(0) != 1)
+        return Reply::Refuse(res, {"Only teachers assign contents."});
+    const auto moduleId = FormRules::ParseCount(req.get_param_value("content_id"));
+    if (!moduleId || !ModuleExists(**db, *moduleId))
+        return Reply::Refuse(res, {"Unknown content."});
+    if (!(*db)
+             ->Prepare(
+                 "INSERT OR IGNORE INTO assignment (teacher_id, module_id, assigned_at) VALUES (?, ?, ?)")
+             .Bind(1, *accountId)
+             .Bind(2, *moduleId)
+             .Bind(3, ctx.now())
+             .Run())
+        return Reply::Unavailable(res);
+    Reply::Json(res, Reply::Success("Content assigned to your class."));
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "server/Database.h"
+#include "server/PasswordHasher.h"
+#include "server/ServerContext.h"
+#include "server/SignInLimiter.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace httplib {
+class Server;
+}
+
+struct ServerConfig {
+    std::string dbPath;
+    std::string contentDir;
+    std::string bind = "127.0.0.1";
+    int port = 8765; // 0 picks a free port
+    // Base of absolute addresses in answers; empty derives http(s)://<bind>:<port>/.
+    std::string publicUrl;
+    std::string certFile; // both set: HTTPS
+    std::string keyFile;
+    PasswordHasher::Cost hashCost = PasswordHasher::Cost::Interactive;
+    // One thread per open connection: keep-alive clients hold theirs between requests.
+    int workerThreads = 128;
+    std::function<std::int64_t()> now; // empty: the system clock
+    SignInLimiter::Clock limiterClock; // empty: the steady clock
+};
+
+// The content server: one database file, one content folder, the endpoints and the static files.
+class ContentServer {
+  public:
+    ~ContentServer();
+    ContentServer(const ContentServer&) = delete;
+    ContentServer& operator=(const ContentServer&) = delete;
+
+    // Opens the database and the content folder; null with a message in error on failure.
+    static std::unique_ptr<ContentServer> Create(const ServerConfig& config, std::string& error);
+
+    // Binds the listening socket; the port actually bound, or -1.
+    int Bind();
+    // Serves until Stop; call after Bind.
+    bool Run();
+    void Stop();
+
+    const std::string& PublicUrl() const { return m_context->publicUrl; }
+    Database& Db() { return *m_db; }
+    const PasswordHasher& Hasher() const { return m_hasher; }
+
+  private:
+    explicit ContentServer(const ServerConfig& config);
+
+    ServerConfig m_config;
+    std::unique_ptr<Database> m_db;
+    PasswordHasher m_hasher;
+    SignInLimiter m_limiter;
+    std::unique_ptr<ServerContext> m_context;
+    std::unique_ptr<httplib::Server> m_server;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "server/Query.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One SQLite connection with its prepared statements cached by SQL text. Used by one thread at a time
+// (the pool in Database hands it out).
+class DbConnection {
+  public:
+    ~DbConnection();
+    DbConnection(const DbConnection&) = delete;
+    DbConnection& operator=(const DbConnection&) = delete;
+
+    // Opens (creating if needed) the file; null with a message in error on failure.
+    static std::unique_ptr<DbConnection> Open(const std::string& path, std::string& error);
+
+    Query Prepare(const std::string& sql);
+    // Runs SQL without parameters (schema, transaction control).
+    bool Exec(const std::string& sql);
+    std::int64_t LastInsertId() const;
+    int Changes() const;
+
+  private:
+    explicit DbConnection(sqlite3* db) : m_db(db) {}
+
+    sqlite3* m_db;
+    std::unordered_map<std::string, sqlite3_stmt*> m_statements;
+};
+
+// BEGIN IMMEDIATE ... COMMIT; rolls back when not committed.
+class Transaction {
+  public:
+    explicit Transaction(DbConnection& db) : m_db(db) { m_open = m_db.Exec("BEGIN IMMEDIATE"); }
+    ~Transaction() {
+        if (m_open)
+            m_db.Exec("ROLLBACK");
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool Began() const { return m_open; }
+    bool Commit() {
+        m_open = false;
+        return m_db.Exec("COMMIT");
+    }
+
+  private:
+    DbConnection& m_db;
+    bool m_open;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "server/Database.h"
+#include "server/PasswordHasher.h"
+#include "server/SignInLimiter.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// What the endpoint handlers share; owned by ContentServer, alive while it serves.
+struct ServerContext {
+    Database& db;
+    const PasswordHasher& hasher;
+    SignInLimiter& limiter;
+    // Base of absolute addresses in answers, ending in "/".
+    std::string publicUrl;
+    // Seconds since the epoch; tests fix it.
+    std::function<std::int64_t()> now;
+
+    // A path inside the content folder as an absolute address; empty stays empty and absolute
+    // addresses stay as they are.
+    std::string ContentUrl(const std::string& path) const {
+        if (path.empty() || path.rfind("http://", 0) == 0 || path.rfind("https://", 0) == 0)
+            return path;
+        return publicUrl + "content/" + path;
+    }
+};

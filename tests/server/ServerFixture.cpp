@@ -1,0 +1,121 @@
+#include "tests/server/ServerFixture.h"
+
+#include "server/AccessLog.h"
+#include "server/DemoData.h"
+
+#include <cstdlib>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+void ServerFixture::SetUp() {
+    std::string pattern = (fs::temp_directory_path() / "arclass-server-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    m_dir = pattern;
+    m_content = m_dir / "content";
+    fs::copy(fs::path(ARCLASS_SERVER_DEMO_DIR) / "content", m_content, fs::copy_options::recursive);
+    fs::create_directories(m_content / "bundles");
+    std::ofstream(m_content / "bundles" / "human_heart.zip", std::ios::binary) << std::string(1000, 'z');
+    std::ofstream(m_dir / "secret.txt") << "outside the content folder";
+
+    AccessLog::SetSink([this](std::string_view line) {
+        std::lock_guard lock(m_logMutex);
+        m_log.emplace_back(line);
+    });
+    ServerConfig config;
+    config.dbPath = (m_dir / "server.db").string();
+    config.contentDir = m_content.string();
+    config.port = 0;
+    config.hashCost = PasswordHasher::Cost::Fast;
+    config.workerThreads = 8;
+    config.now = [] { return kNow; };
+    config.limiterClock = [this] {
+        return std::chrono::steady_clock::time_point{} + std::chrono::minutes(m_steadyOffsetMinutes.load()) +
+               std::chrono::hours(1000);
+    };
+    std::string error;
+    m_server = ContentServer::Create(config, error);
+    ASSERT_TRUE(m_server) << error;
+    {
+        auto db = m_server->Db().Borrow();
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(DemoData::Load(**db, ARCLASS_SERVER_DEMO_DIR, m_server->Hasher(), kNow, error)) << error;
+    }
+    const int port = m_server->Bind();
+    ASSERT_GT(port, 0);
+    m_base = m_server->PublicUrl();
+    m_thread = std::thread([this] { m_server->Run(); });
+    m_client = std::make_unique<httplib::Client>("127.0.0.1", port);
+    m_client->set_keep_alive(true);
+    m_client->set_tcp_nodelay(true);
+}
+
+void ServerFixture::TearDown() {
+    m_client.reset();
+    if (m_server)
+        m_server->Stop();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_server.reset();
+    AccessLog::SetSink(nullptr);
+    std::error_code error;
+    fs::remove_all(m_dir, error);
+}
+
+json ServerFixture::Get(const std::string& path, const std::string& token) {
+    httplib::Headers headers;
+    if (!token.empty())
+        headers.emplace("X-API-KEY", token);
+    auto res = m_client->Get(path, headers);
+    if (!res)
+        return "no answer";
+    return json::parse(res->body, nullptr, false);
+}
+
+json ServerFixture::Post(const std::string& path, const httplib::Params& form,
+                         const std::string& headerToken) {
+    httplib::Headers headers;
+    if (!headerToken.empty())
+        headers.emplace("X-API-KEY", headerToken);
+    auto res = m_client->Post(path, headers, form);
+    if (!res)
+        return "no answer";
+    return json::parse(res->body, nullptr, false);
+}
+
+json ServerFixture::PostJson(const std::string& path, const std::string& body,
+                             const std::string& headerToken) {
+    httplib::Headers headers{{"X-API-KEY", headerToken}};
+    auto res = m_client->Post(path, headers, body, "application/json");
+    if (!res)
+        return "no answer";
+    return json::parse(res->body, nullptr, false);
+}
+
+std::string ServerFixture::SignIn(const std::string& email, const std::string& password) {
+    const json answer = Post("/api/login/", {{"username", email},
+                                             {"password", password},
+                                             {"app_version", "0.1.0"},
+                                             {"device_id", "test-device"},
+                                             {"device_type", "android"}});
+    EXPECT_EQ(answer.value("status", false), true) << answer.dump();
+    return answer.value("api_token", "");
+}
+
+std::int64_t ServerFixture::Scalar(const std::string& sql) {
+    auto db = m_server->Db().Borrow();
+    auto query = (*db)->Prepare(sql);
+    return query.Next() ? query.Int(0) : -1;
+}
+
+std::string ServerFixture::Text(const std::string& sql) {
+    auto db = m_server->Db().Borrow();
+    auto query = (*db)->Prepare(sql);
+    return query.Next() ? query.Text(0) : "";
+}
+
+std::vector<std::string> ServerFixture::LogLines() {
+    std::lock_guard lock(m_logMutex);
+    return m_log;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "server/ContentServer.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A content server with the demo data on a loopback port, a temporary database and content folder.
+class ServerFixture : public ::testing::Test {
+  protected:
+    // 2026-01-01T00:00:00Z
+    static constexpr std::int64_t kNow = 1767225600;
+    static constexpr const char* kStudent = "student@arclass.demo";
+    static constexpr const char* kStudentPassword = "Student123";
+    static constexpr const char* kTeacher = "teacher@arclass.demo";
+    static constexpr const char* kTeacherPassword = "Teacher123";
+
+    void SetUp() override;
+    void TearDown() override;
+
+    nlohmann::json Get(const std::string& path, const std::string& token = "");
+    nlohmann::json Post(const std::string& path, const httplib::Params& form,
+                        const std::string& headerToken = "");
+    nlohmann::json PostJson(const std::string& path, const std::string& body, const std::string& headerToken);
+    std::string SignIn(const std::string& email, const std::string& password);
+    // A single integer from SQL without parameters (table counts, stored values).
+    std::int64_t Scalar(const std::string& sql);
+    std::string Text(const std::string& sql);
+    std::vector<std::string> LogLines();
+
+    std::filesystem::path m_dir;
+    std::filesystem::path m_content;
+    std::unique_ptr<ContentServer> m_server;
+    std::unique_ptr<httplib::Client> m_client;
+    std::string m_base;
+    std::atomic<std::int64_t> m_steadyOffsetMinutes{0};
+
+  private:
+    std::thread m_thread;
+    std::mutex m_logMutex;
+    std::vector<std::string> m_log;
+};

@@ -1,0 +1,65 @@
+#include "server/ServerOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+std::optional<ServerOptions> Parse(std::vector<const char*> args, std::string& error) {
+    args.insert(args.begin(), "arclass-server");
+    return ServerOptions::Parse(static_cast<int>(args.size()), args.data(), error);
+}
+} // namespace
+
+TEST(ServerOptionsTest, DefaultsListenOnLoopback) {
+    std::string error;
+    const auto options = Parse({}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->config.bind, "127.0.0.1");
+    EXPECT_EQ(options->config.port, 8765);
+    EXPECT_EQ(options->config.dbPath, "arclass-server.db");
+    EXPECT_EQ(options->config.contentDir, "content");
+    EXPECT_EQ(options->config.hashCost, PasswordHasher::Cost::Interactive);
+    EXPECT_FALSE(options->demo);
+}
+
+TEST(ServerOptionsTest, ReadsEveryOption) {
+    std::string error;
+    const auto options = Parse({"--demo", "--port", "0", "--bind", "0.0.0.0", "--db", "x.db", "--public-url",
+                                "https://school.example/", "--cert", "c.pem", "--key", "k.pem"},
+                               error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->demo);
+    EXPECT_EQ(options->config.port, 0);
+    EXPECT_EQ(options->config.bind, "0.0.0.0");
+    EXPECT_EQ(options->config.dbPath, "x.db");
+    EXPECT_EQ(options->config.contentDir, std::string(ARCLASS_SERVER_DEMO_DIR) + "/content");
+    EXPECT_EQ(options->config.publicUrl, "https://school.example/");
+    EXPECT_EQ(options->config.certFile, "c.pem");
+    EXPECT_EQ(options->config.keyFile, "k.pem");
+}
+
+TEST(ServerOptionsTest, AddModuleCommand) {
+    std::string error;
+    const auto options = Parse(
+        {"--db", "s.db", "--content", "c", "add-module", "--bundle", "m.zip", "--meta", "m.json"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->command, "add-module");
+    EXPECT_EQ(options->bundleFile, "m.zip");
+    EXPECT_EQ(options->metaFile, "m.json");
+}
+
+TEST(ServerOptionsTest, Refusals) {
+    for (const auto& args :
+         std::vector<std::vector<const char*>>{{"--port"},
+                                               {"--port", "70000"},
+                                               {"--port", "-1"},
+                                               {"--fast"},
+                                               {"add-module", "--bundle", "m.zip"},
+                                               {"--bundle", "m.zip"},
+                                               {"--demo", "add-module", "--bundle", "a", "--meta", "b"}}) {
+        std::string error;
+        EXPECT_FALSE(Parse(args, error)) << args.size();
+        EXPECT_FALSE(error.empty());
+    }
+}
