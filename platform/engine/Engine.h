@@ -22,11 +22,16 @@ public:
     virtual void Draw(Scene&) {}
 };
 
+class Collider;
+
 // Steps physics after each round of FixedUpdate calls and reports contacts.
 class PhysicsWorld {
 public:
     virtual ~PhysicsWorld() = default;
     virtual void Step(Scene& scene, float dt) = 0;
+    // A collider stops taking part (disabled, deactivated, destroyed): its
+    // contacts end now, while it still exists to be named in the exit calls.
+    virtual void ColliderDisabled(Collider&) {}
 };
 
 // Copies an object with its components and children (scene templates).
@@ -60,6 +65,7 @@ public:
     void AddService(FrameService* service);
     void RemoveService(FrameService* service);
     void SetPhysics(PhysicsWorld* physics) { physics_ = physics; }
+    PhysicsWorld* Physics() const { return physics_; }
     void SetCloner(ObjectCloner cloner) { cloner_ = std::move(cloner); }
     const ObjectCloner& Cloner() const { return cloner_; }
 

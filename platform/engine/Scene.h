@@ -62,6 +62,8 @@ public:
 
     // Removes every object at once. Used when building a scene fails before anything woke.
     void DiscardAll();
+    // True while the whole scene goes away (replaced, discarded, engine shut down).
+    bool TearingDown() const { return tearingDown_; }
 
     // Frame steps, driven by the engine.
     void RunStarts();

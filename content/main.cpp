@@ -1,0 +1,37 @@
+// arclass-content: builds the demo modules' bundles from content/modules/ into the
+// folder that `arclass-server --demo` serves.
+//
+//   arclass-content [--sources DIR] [--out DIR]
+
+#include "content/ContentBuilder.h"
+#include "content/DemoModule.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+int main(int argc, char** argv) {
+    std::filesystem::path sources = ARCLASS_CONTENT_SOURCES;
+    std::filesystem::path output = ARCLASS_CONTENT_OUTPUT;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if ((arg == "--sources" || arg == "--out") && i + 1 < argc) {
+            (arg == "--sources" ? sources : output) = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: arclass-content [--sources DIR] [--out DIR]\n");
+            return 2;
+        }
+    }
+    ContentBuilder builder(sources, output);
+    for (const DemoModule& module : DemoModule::All()) {
+        std::string error;
+        if (!builder.Build(module, error)) {
+            std::fprintf(stderr, "arclass-content: %s\n", error.c_str());
+            return 1;
+        }
+        std::error_code ec;
+        std::printf("%s (%ju bytes)\n", builder.BundlePath(module).string().c_str(),
+                    static_cast<std::uintmax_t>(std::filesystem::file_size(builder.BundlePath(module), ec)));
+    }
+    return 0;
+}

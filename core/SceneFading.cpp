@@ -1,0 +1,25 @@
+#include "core/SceneFading.h"
+
+#include "platform/engine/components/Material.h"
+#include "platform/engine/components/Renderer.h"
+
+void SceneFading::Start() {
+    Renderer* renderer = GetComponent<Renderer>();
+    mat = renderer ? renderer->material() : nullptr;
+    if (mat)
+        StartTask(FadeOut());
+}
+
+Task SceneFading::FadeOut() {
+    Color color = mat->color(); // red, green and blue stay as they are
+    color.a = 1;
+    mat->SetColor(color);
+    co_await NextFrame();
+    while (true) {
+        color.a -= fadingSpeed;
+        if (color.a < -0.1f)
+            break;
+        mat->SetColor(color);
+        co_await NextFrame();
+    }
+}

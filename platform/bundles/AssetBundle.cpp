@@ -1,0 +1,119 @@
+#include "platform/bundles/AssetBundle.h"
+
+#include "platform/bundles/BundleAssetUser.h"
+#include "platform/bundles/ZipArchive.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/scenes/SceneFile.h"
+
+namespace {
+
+constexpr const char* kManifestFile = "manifest.json";
+// A manifest lists file names only; anything bigger is not one.
+constexpr std::size_t kManifestLimit = 1024 * 1024;
+
+} // namespace
+
+AssetBundle::AssetBundle(std::unique_ptr<ZipArchive> archive, BundleManifest manifest, std::size_t fileLimit)
+    : archive_(std::move(archive)), manifest_(std::move(manifest)), fileLimit_(fileLimit) {}
+
+AssetBundle::~AssetBundle() = default;
+
+std::unique_ptr<AssetBundle> AssetBundle::Open(const std::string& path, std::size_t fileLimit,
+                                               std::string& error) {
+    std::unique_ptr<ZipArchive> archive = ZipArchive::Open(path, error);
+    if (!archive)
+        return nullptr;
+    std::string text;
+    if (!archive->Read(kManifestFile, kManifestLimit, text, error))
+        return nullptr;
+    BundleManifest manifest;
+    if (!BundleManifest::Parse(text, manifest, error))
+        return nullptr;
+    for (const std::string& file : manifest.files) {
+        if (!archive->Contains(file)) {
+            error = "manifest.json lists '" + file + "', which the archive does not hold";
+            return nullptr;
+        }
+    }
+    return std::unique_ptr<AssetBundle>(new AssetBundle(std::move(archive), std::move(manifest), fileLimit));
+}
+
+std::vector<std::string> AssetBundle::AllAssetNames() const {
+    std::vector<std::string> names;
+    for (const auto& [asset, prefab] : manifest_.assets)
+        names.push_back(asset);
+    return names;
+}
+
+bool AssetBundle::VerifyFiles(std::string& error) const {
+    if (!archive_) {
+        error = "bundle \"" + Name() + "\" is unloaded";
+        return false;
+    }
+    return archive_->VerifyAll(fileLimit_, error);
+}
+
+bool AssetBundle::Contains(const std::string& assetName) const {
+    return manifest_.PrefabOf(assetName) != nullptr;
+}
+
+SceneObject* AssetBundle::LoadAsset(const std::string& assetName, SceneObject* parent) {
+    auto fail = [&](const std::string& why) -> SceneObject* {
+        Log::Error("Bundle \"" + Name() + "\": cannot load \"" + assetName + "\": " + why);
+        return nullptr;
+    };
+    if (!IsLoaded())
+        return fail("the bundle is unloaded");
+    const std::string* prefabFile = manifest_.PrefabOf(assetName);
+    if (!prefabFile)
+        return fail("the bundle has no such asset");
+    std::string text;
+    std::string error;
+    if (!archive_->Read(*prefabFile, fileLimit_, text, error))
+        return fail(error);
+
+    Scene& scene = parent ? parent->GetScene() : Engine::Current().ActiveScene();
+    // Held across instantiation and asset resolution so that Awake sees built meshes.
+    Scene::WakeSuspension suspension(scene);
+    SceneObject* instance = InstantiatePrefab(text, Name() + "/" + *prefabFile, parent, error);
+    if (!instance)
+        return fail(error);
+
+    std::vector<Component*> components;
+    instance->GetComponentsInChildren<Component>(components, true);
+    for (Component* component : components) {
+        auto* user = dynamic_cast<BundleAssetUser*>(component);
+        if (user && !user->ResolveBundleAssets(*this, error)) {
+            // Inactive first, so the half-made instance never wakes before it goes.
+            instance->SetActive(false);
+            Destroy(instance);
+            return fail(component->Object().Path() + ": " + error);
+        }
+    }
+    instances_.emplace_back(instance);
+    return instance;
+}
+
+void AssetBundle::Unload(bool unloadAllLoadedObjects) {
+    if (unloadAllLoadedObjects) {
+        for (Ref<SceneObject>& instance : instances_) {
+            if (SceneObject* object = instance.Get())
+                Destroy(object);
+        }
+    }
+    instances_.clear();
+    archive_.reset();
+}
+
+bool AssetBundle::HasFile(const std::string& path) const {
+    return archive_ && archive_->Contains(path);
+}
+
+bool AssetBundle::ReadFile(const std::string& path, std::string& bytes, std::string& error) const {
+    if (!archive_) {
+        error = "bundle \"" + Name() + "\" is unloaded";
+        return false;
+    }
+    return archive_->Read(path, fileLimit_, bytes, error);
+}

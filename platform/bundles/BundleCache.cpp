@@ -1,0 +1,204 @@
+#include "platform/bundles/BundleCache.h"
+
+#include "platform/bundles/AssetBundle.h"
+#include "platform/engine/Log.h"
+
+#include <sodium.h>
+#include <zlib.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+BundleCache* g_current = nullptr;
+
+constexpr const char* kFolderName = "BundleCache";
+constexpr const char* kBundleSuffix = ".bundle";
+constexpr const char* kPartSuffix = ".part";
+
+std::uint32_t FileCrc32(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::array<char, 256 * 1024> buffer;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0) {
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(in.gcount()));
+    }
+    return static_cast<std::uint32_t>(crc);
+}
+
+// Written, flushed to the device and closed, so that the rename that follows never
+// publishes a file whose data is not yet on disk.
+bool WriteDurably(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = std::string("cannot create a file in the bundle cache: ") + std::strerror(errno);
+        return false;
+    }
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = std::string("cannot write the bundle to the cache: ") + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        error = std::string("cannot write the bundle to the cache: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+std::string Hex32(std::uint32_t value) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", value);
+    return text;
+}
+
+} // namespace
+
+BundleCache::BundleCache(std::filesystem::path userDataFolder, std::size_t sizeLimit)
+    : folder_(std::move(userDataFolder) / kFolderName), sizeLimit_(sizeLimit) {
+    // Picks libsodium's fastest implementations; hashing works (more slowly) even if it fails.
+    static const int sodiumReady = sodium_init();
+    (void)sodiumReady;
+}
+
+BundleCache& BundleCache::Current() {
+    assert(g_current && "BundleCache::SetCurrent was not called");
+    return *g_current;
+}
+
+void BundleCache::SetCurrent(BundleCache* cache) {
+    g_current = cache;
+}
+
+std::uint32_t BundleCache::Crc32(const std::string& bytes) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    // zlib takes at most 4 GiB per call.
+    for (std::size_t offset = 0; offset < bytes.size(); offset += 1u << 30) {
+        std::size_t length = std::min<std::size_t>(bytes.size() - offset, 1u << 30);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + offset), static_cast<uInt>(length));
+    }
+    return static_cast<std::uint32_t>(crc);
+}
+
+std::string BundleCache::AddressKey(const std::string& url) const {
+    // An unkeyed BLAKE2b digest: stable across runs and builds, unlike std::hash.
+    std::array<unsigned char, 16> digest;
+    crypto_generichash(digest.data(), digest.size(), reinterpret_cast<const unsigned char*>(url.data()),
+                       url.size(), nullptr, 0);
+    std::array<char, 33> hex;
+    sodium_bin2hex(hex.data(), hex.size(), digest.data(), digest.size());
+    return hex.data();
+}
+
+std::filesystem::path BundleCache::PathOf(const std::string& url, int version) const {
+    return folder_ / (AddressKey(url) + "-" + std::to_string(version) + kBundleSuffix);
+}
+
+bool BundleCache::IsVersionCached(const std::string& url, int version) const {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(PathOf(url, version), ec);
+}
+
+std::shared_ptr<AssetBundle> BundleCache::OpenCached(const std::string& url, int version,
+                                                     std::uint32_t checksum) {
+    std::filesystem::path path = PathOf(url, version);
+    if (!IsVersionCached(url, version))
+        return nullptr;
+    std::string why;
+    std::shared_ptr<AssetBundle> bundle;
+    if (checksum != 0 && FileCrc32(path) != checksum) {
+        why = "its CRC32 is not " + Hex32(checksum);
+    } else {
+        bundle = AssetBundle::Open(path.string(), sizeLimit_, why);
+    }
+    if (!bundle) {
+        Log::Warning("Bundle cache: dropping " + path.filename().string() + ": " + why);
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+    return bundle;
+}
+
+std::shared_ptr<AssetBundle> BundleCache::Store(const std::string& url, int version, std::uint32_t checksum,
+                                                const std::string& bytes, std::string& error) {
+    if (bytes.size() > sizeLimit_) {
+        error = "bundle is " + std::to_string(bytes.size()) + " bytes, more than the limit of " +
+                std::to_string(sizeLimit_);
+        return nullptr;
+    }
+    if (checksum != 0) {
+        std::uint32_t crc = Crc32(bytes);
+        if (crc != checksum) {
+            error = "bundle checksum mismatch: expected CRC32 " + Hex32(checksum) + ", got " + Hex32(crc);
+            return nullptr;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    std::filesystem::path final = PathOf(url, version);
+    std::filesystem::path part = final;
+    part.replace_extension(kPartSuffix);
+    auto discard = [&] { std::filesystem::remove(part, ec); };
+
+    if (!WriteDurably(part, bytes, error)) {
+        discard();
+        return nullptr;
+    }
+    {
+        std::unique_ptr<AssetBundle> probe = AssetBundle::Open(part.string(), sizeLimit_, error);
+        if (!probe || !probe->VerifyFiles(error)) {
+            error = "downloaded file is not a readable bundle: " + error;
+            discard();
+            return nullptr;
+        }
+    }
+    std::filesystem::rename(part, final, ec);
+    if (ec) {
+        error = "cannot move the bundle into the cache: " + ec.message();
+        discard();
+        return nullptr;
+    }
+    RemoveOtherVersions(url, version);
+    std::shared_ptr<AssetBundle> bundle = AssetBundle::Open(final.string(), sizeLimit_, error);
+    if (!bundle)
+        error = "cached bundle does not open: " + error;
+    return bundle;
+}
+
+void BundleCache::RemoveOtherVersions(const std::string& url, int version) const {
+    const std::string prefix = AddressKey(url) + "-";
+    const std::string keep = PathOf(url, version).filename().string();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name != keep && name.starts_with(prefix) && name.ends_with(kBundleSuffix)) {
+            std::filesystem::remove(entry.path(), ec);
+        }
+    }
+}
+
+bool BundleCache::ClearCache() {
+    std::error_code ec;
+    if (!std::filesystem::exists(folder_, ec))
+        return true;
+    std::filesystem::remove_all(folder_, ec);
+    if (ec) {
+        Log::Error("Bundle cache: cannot empty " + folder_.string() + ": " + ec.message());
+        return false;
+    }
+    return true;
+}

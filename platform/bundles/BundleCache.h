@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class AssetBundle;
+
+// Downloaded bundles on disk, one version per address, in "<user data>/BundleCache".
+// Files are named by a hash of the address ("<32 hex digits>-<version>.bundle"), never
+// by the address itself. A bundle is written to a temporary file, checked to open as a
+// bundle, and only then renamed into place, so a cut transfer, a full disk or a damaged
+// archive never becomes a cached bundle. Main thread only.
+class BundleCache {
+  public:
+    static constexpr std::size_t kDefaultSizeLimit = 512u * 1024u * 1024u;
+
+    explicit BundleCache(std::filesystem::path userDataFolder, std::size_t sizeLimit = kDefaultSizeLimit);
+
+    // The cache that BundleRequest uses; set by the application at start-up and by
+    // tests. Asserts that one is set.
+    static BundleCache& Current();
+    static void SetCurrent(BundleCache* cache);
+
+    const std::filesystem::path& Folder() const { return folder_; }
+    // Largest archive accepted, and largest file read out of one, in bytes.
+    std::size_t SizeLimit() const { return sizeLimit_; }
+
+    bool IsVersionCached(const std::string& url, int version) const;
+    // The cached bundle for that address and version, or nothing. A cached file that no
+    // longer opens, or whose CRC32 is not a non-zero `checksum`, is removed (and logged)
+    // so the caller downloads it again.
+    std::shared_ptr<AssetBundle> OpenCached(const std::string& url, int version, std::uint32_t checksum);
+    // Caches a downloaded archive under that version, replacing every other version of
+    // the address, and opens it. Nothing, with `error` saying why, when the bytes do not
+    // match a non-zero `checksum`, cannot be written, or are not a readable bundle; the
+    // cache is then as it was.
+    std::shared_ptr<AssetBundle> Store(const std::string& url, int version, std::uint32_t checksum,
+                                       const std::string& bytes, std::string& error);
+    // Removes every cached bundle; false (and a log line) when some file stays.
+    bool ClearCache();
+
+    // CRC32 (the zip polynomial) of a byte string.
+    static std::uint32_t Crc32(const std::string& bytes);
+
+  private:
+    std::string AddressKey(const std::string& url) const;
+    std::filesystem::path PathOf(const std::string& url, int version) const;
+    void RemoveOtherVersions(const std::string& url, int version) const;
+
+    std::filesystem::path folder_;
+    std::size_t sizeLimit_;
+};

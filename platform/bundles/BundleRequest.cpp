@@ -1,0 +1,89 @@
+#include "platform/bundles/BundleRequest.h"
+
+#include "platform/bundles/AssetBundle.h"
+#include "platform/bundles/BundleCache.h"
+#include "platform/http/WebRequest.h"
+
+#include <algorithm>
+#include <cassert>
+
+std::shared_ptr<BundleRequest> BundleRequest::Get(std::string url, int version, std::uint32_t checksum) {
+    return std::shared_ptr<BundleRequest>(
+        new BundleRequest(BundleCache::Current(), std::move(url), version, checksum));
+}
+
+BundleRequest::BundleRequest(BundleCache& cache, std::string url, int version, std::uint32_t checksum)
+    : cache_(cache), url_(std::move(url)), version_(version), checksum_(checksum) {}
+
+BundleRequest& BundleRequest::SendWebRequest() {
+    assert(!sent_ && "send each bundle request once");
+    sent_ = true;
+    // The catalogue writes the text "null" for a module without a bundle.
+    if (url_.empty() || url_ == "null") {
+        Finish(nullptr, true, false, url_.empty() ? "Bundle address is empty" : "Bundle address is \"null\"");
+        return *this;
+    }
+    if (std::shared_ptr<AssetBundle> cached = cache_.OpenCached(url_, version_, checksum_)) {
+        Finish(std::move(cached), false, false, {});
+        return *this;
+    }
+    download_ = WebRequest::Get(url_);
+    download_->SetBodyLimit(cache_.SizeLimit());
+    download_->SendWebRequest();
+    return *this;
+}
+
+void BundleRequest::Settle() const {
+    if (done_ || !download_ || !download_->IsDone())
+        return;
+    // The body can be large; it is not kept once the outcome is known.
+    std::shared_ptr<WebRequest> download = std::move(download_);
+    if (download->IsNetworkError()) {
+        Finish(nullptr, true, false, download->Error());
+    } else if (download->IsHttpError()) {
+        Finish(nullptr, false, true, download->Error());
+    } else {
+        std::string error;
+        std::shared_ptr<AssetBundle> bundle =
+            cache_.Store(url_, version_, checksum_, download->Text(), error);
+        Finish(bundle, bundle == nullptr, false, std::move(error));
+    }
+}
+
+void BundleRequest::Finish(std::shared_ptr<AssetBundle> bundle, bool networkError, bool httpError,
+                           std::string error) const {
+    done_ = true;
+    bundle_ = std::move(bundle);
+    networkError_ = networkError;
+    httpError_ = httpError;
+    error_ = std::move(error);
+}
+
+bool BundleRequest::IsDone() const {
+    Settle();
+    return done_;
+}
+
+float BundleRequest::Progress() const {
+    if (IsDone())
+        return 1.0f;
+    return download_ ? std::clamp(download_->Progress(), 0.0f, 1.0f) : 0.0f;
+}
+
+bool BundleRequest::IsNetworkError() const {
+    return IsDone() && networkError_;
+}
+
+bool BundleRequest::IsHttpError() const {
+    return IsDone() && httpError_;
+}
+
+const std::string& BundleRequest::Error() const {
+    Settle();
+    return error_;
+}
+
+std::shared_ptr<AssetBundle> BundleRequest::Bundle() const {
+    Settle();
+    return bundle_;
+}

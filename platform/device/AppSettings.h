@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+// The addresses and the AR platform of this build. The defaults are the CMake cache
+// values ARCLASS_SERVER_URL, ARCLASS_CHALLENGE_URL, ARCLASS_FEEDBACK_URL and
+// ARCLASS_DEVICE_PLATFORM; a settings file may override each; the application applies
+// `--server` on top.
+struct AppSettings {
+    std::string serverUrl;      // content server base address, ends in "/"
+    std::string challengeUrl;   // challenge submission base address, ends in "/"
+    std::string feedbackUrl;    // feedback web form
+    std::string devicePlatform; // "AndroidVuforia", "IOSVuforia", "ARCore" or "ARKit"
+
+    static AppSettings Defaults();
+
+    // The defaults overridden by the members "serverUrl", "challengeUrl", "feedbackUrl"
+    // and "devicePlatform" of the JSON object in settingsFile, e.g.
+    //   {"serverUrl": "https://school.example.org/arclass/"}
+    // A missing file gives the defaults silently; an unreadable file, a body that is not
+    // a JSON object, or a member of the wrong kind or an unknown platform is a warning
+    // line and keeps the default for what it could not use. A base address without a
+    // trailing "/" gets one, since endpoint paths are appended to it as written.
+    static AppSettings Load(const std::string& settingsFile);
+};

@@ -1,0 +1,63 @@
+#include "platform/engine/components/Animation.h"
+
+#include <cmath>
+
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/components/AnimationBackend.h"
+
+void Animation::OnEnable() {
+    if (playAutomatically)
+        Play();
+}
+
+void Animation::Update() {
+    if (!playing_)
+        return;
+    const AnimationClip* current = GetClip(playingName_);
+    if (!current) {
+        playing_ = false;
+        return;
+    }
+    seconds_ += Time::DeltaTime();
+    const float length = current->length;
+    float at = seconds_;
+    if (length > 0 && seconds_ >= length) {
+        if (!current->loop) {
+            AnimationBackend::Current().Sample(Object(), current->name, length);
+            playing_ = false;
+            return;
+        }
+        at = std::fmod(seconds_, length);
+    }
+    AnimationBackend::Current().Sample(Object(), current->name, at);
+}
+
+const AnimationClip* Animation::GetClip(std::string_view name) const {
+    for (const AnimationClip& c : clips) {
+        if (c.name == name)
+            return &c;
+    }
+    return nullptr;
+}
+
+bool Animation::Play() {
+    if (!clip.empty())
+        return Play(clip);
+    return !clips.empty() && Play(clips.front().name);
+}
+
+bool Animation::Play(std::string_view name) {
+    const AnimationClip* found = GetClip(name);
+    if (!found)
+        return false;
+    playing_ = true;
+    playingName_ = found->name;
+    seconds_ = 0;
+    AnimationBackend::Current().Sample(Object(), found->name, 0);
+    return true;
+}
+
+void Animation::Stop() {
+    playing_ = false;
+}

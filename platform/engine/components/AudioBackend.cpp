@@ -1,0 +1,20 @@
+#include "platform/engine/components/AudioBackend.h"
+
+namespace {
+AudioBackend g_silent;
+AudioBackend* g_current = &g_silent;
+} // namespace
+
+std::shared_ptr<AudioClip> AudioBackend::LoadClip(std::string_view name) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::string(name);
+    return clip;
+}
+
+AudioBackend& AudioBackend::Current() {
+    return *g_current;
+}
+
+void AudioBackend::Install(AudioBackend* backend) {
+    g_current = backend ? backend : &g_silent;
+}

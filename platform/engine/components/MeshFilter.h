@@ -1,0 +1,13 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/components/Mesh.h"
+
+// Holds the mesh that the object's mesh renderer draws. Meshes are shared by
+// every object made from the same model.
+class MeshFilter : public Component {
+  public:
+    std::shared_ptr<Mesh> sharedMesh;
+};

@@ -1,0 +1,10 @@
+#include "platform/engine/components/SpriteRenderer.h"
+
+std::optional<::Bounds> SpriteRenderer::LocalBounds() const {
+    if (!sprite || sprite->pixelsPerUnit <= 0)
+        return std::nullopt;
+    const float width = sprite->rect.width / sprite->pixelsPerUnit;
+    const float height = sprite->rect.height / sprite->pixelsPerUnit;
+    const Vector3 center{(0.5f - sprite->pivot.x) * width, (0.5f - sprite->pivot.y) * height, 0.0f};
+    return ::Bounds{center, {width * 0.5f, height * 0.5f, 0.0f}};
+}

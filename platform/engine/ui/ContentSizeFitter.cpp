@@ -1,0 +1,16 @@
+#include "platform/engine/ui/ContentSizeFitter.h"
+
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/ui/LayoutGroup.h"
+#include "platform/engine/ui/RectTransform.h"
+
+void ContentSizeFitter::Fit(RectTransform& rect) {
+    auto* group = Object().GetComponent<LayoutGroup>();
+    if (!group || !group->IsActiveAndEnabled())
+        return;
+    const Vector2 preferred = group->PreferredSize(rect);
+    if (horizontalFit == FitMode::PreferredSize)
+        rect.SetLayoutSizeWithCurrentAnchors(RectAxis::Horizontal, preferred.x);
+    if (verticalFit == FitMode::PreferredSize)
+        rect.SetLayoutSizeWithCurrentAnchors(RectAxis::Vertical, preferred.y);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/engine/Behaviour.h"
+
+class RectTransform;
+
+// Sizes its rectangle to the preferred size of the layout group on the same
+// object (a scroll view's content growing with its items).
+class ContentSizeFitter : public Behaviour {
+  public:
+    enum class FitMode { Unconstrained, PreferredSize };
+
+    FitMode horizontalFit = FitMode::Unconstrained;
+    FitMode verticalFit = FitMode::Unconstrained;
+
+    // Called by the rectangle's refresh.
+    void Fit(RectTransform& rect);
+};

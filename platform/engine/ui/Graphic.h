@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/math/Color.h"
+
+class Canvas;
+class RectTransform;
+
+// Anything drawn in a UI rectangle. The renderer draws color × tint with the
+// canvas groups' alpha; tint belongs to the selectable transitions so that an
+// author's colour is never overwritten by a press.
+class Graphic : public Behaviour {
+  public:
+    Color color = Color::White();
+    // Takes the pointer: the event system finds the top-most such graphic.
+    bool raycastTarget = true;
+    Color tint = Color::White();
+
+    RectTransform* GetRectTransform() const;
+    Canvas* GetCanvas() const;
+};

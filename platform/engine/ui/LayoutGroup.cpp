@@ -1,0 +1,39 @@
+#include "platform/engine/ui/LayoutGroup.h"
+
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/ui/RectTransform.h"
+
+std::vector<RectTransform*> LayoutGroup::LayoutChildren(RectTransform& self) {
+    std::vector<RectTransform*> children;
+    for (auto& child : self.Object().Children()) {
+        if (!child->ActiveSelf())
+            continue;
+        if (auto* rect = child->GetComponent<RectTransform>())
+            children.push_back(rect);
+    }
+    return children;
+}
+
+float LayoutGroup::StartOffset(RectTransform& self, int axis, float required) const {
+    const Rect rect = self.RectForLayout();
+    const float available = axis == 0 ? rect.width : rect.height;
+    const float padded = required + static_cast<float>(axis == 0 ? padding.Horizontal() : padding.Vertical());
+    const int anchor = static_cast<int>(childAlignment);
+    const float alignment =
+        axis == 0 ? static_cast<float>(anchor % 3) * 0.5f : static_cast<float>(anchor / 3) * 0.5f;
+    return static_cast<float>(axis == 0 ? padding.left : padding.top) + (available - padded) * alignment;
+}
+
+void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float position, float size) {
+    Vector2 anchored = child.AnchoredPositionForLayout();
+    Vector2 sizeDelta = child.SizeDelta();
+    const Vector2 pivot = child.Pivot();
+    if (axis == 0) {
+        sizeDelta.x = size;
+        anchored.x = position + size * pivot.x;
+    } else {
+        sizeDelta.y = size;
+        anchored.y = -position - size * (1 - pivot.y);
+    }
+    child.SetLayoutValues({0, 1}, {0, 1}, pivot, anchored, sizeDelta);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/engine/Behaviour.h"
+
+// Clips its children to its rectangle, for drawing and for the pointer; the
+// renderer reads showMaskGraphic to decide whether the mask's own image shows.
+class Mask : public Behaviour {
+  public:
+    bool showMaskGraphic = true;
+};

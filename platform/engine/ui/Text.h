@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/engine/ui/Graphic.h"
+#include "platform/engine/ui/TextAnchor.h"
+
+enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
+
+// A label. With richText set, the text may carry markup tags (<b>, <i>,
+// <color=#rrggbb>, <size=n>, <font="name">...) that the renderer applies.
+class Text : public Graphic {
+  public:
+    Text() { color = Color::Black(); }
+
+    int fontSize = 14;
+    FontStyle fontStyle = FontStyle::Normal;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool richText = true;
+    // A font resource name; the text layer maps it to a font file.
+    std::string font = "NotoSans";
+
+    const std::string& GetText() const { return text_; }
+    void SetText(std::string text) { text_ = std::move(text); }
+    // The characters shown: the text without its markup when rich.
+    std::string DisplayedText() const { return richText ? StripRichText(text_) : text_; }
+
+    // Removes the markup tags this system knows; any other "<...>" stays text.
+    static std::string StripRichText(std::string_view text);
+
+  private:
+    std::string text_;
+};

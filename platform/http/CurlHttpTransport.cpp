@@ -1,0 +1,216 @@
+#include "platform/http/CurlHttpTransport.h"
+
+#include "platform/http/WebRequest.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cctype>
+#include <cstring>
+
+struct CurlHttpTransport::Transfer {
+    std::weak_ptr<WebRequest> request;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string requestBody;
+    std::string received;
+    std::size_t limit = 0;
+    bool overLimit = false;
+    std::string statusLine;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        curl_easy_cleanup(easy);
+        curl_slist_free_all(headers);
+    }
+};
+
+namespace {
+CURLM* Multi(void* multi) {
+    return static_cast<CURLM*>(multi);
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto& transfer = *static_cast<CurlHttpTransport::Transfer*>(user);
+    size_t bytes = size * count;
+    if (transfer.received.size() + bytes > transfer.limit) {
+        transfer.overLimit = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    transfer.received.append(data, bytes);
+    return bytes;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto& transfer = *static_cast<CurlHttpTransport::Transfer*>(user);
+    size_t bytes = size * count;
+    std::string line(data, bytes);
+    if (line.rfind("HTTP/", 0) == 0) {
+        // A new answer (after a redirect or a 100 Continue) replaces the previous one.
+        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) {
+            line.pop_back();
+        }
+        transfer.statusLine = std::move(line);
+        transfer.received.clear();
+    }
+    return bytes;
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+bool IsLoopbackHost(const std::string& host) {
+    if (Lower(host) == "localhost" || host == "[::1]") {
+        return true;
+    }
+    in_addr address{};
+    return inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
+}
+} // namespace
+
+CurlHttpTransport::CurlHttpTransport() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    multi_ = curl_multi_init();
+}
+
+CurlHttpTransport::~CurlHttpTransport() {
+    for (auto& transfer : transfers_) {
+        curl_multi_remove_handle(Multi(multi_), transfer->easy);
+    }
+    transfers_.clear();
+    curl_multi_cleanup(Multi(multi_));
+    curl_global_cleanup();
+}
+
+std::string CurlHttpTransport::RefusalReason(const std::string& url) {
+    CURLU* parsed = curl_url();
+    std::string reason;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0) != CURLUE_OK) {
+        reason = "Malformed address: " + url;
+    } else if (std::strcmp(scheme, "http") == 0) {
+        if (!IsLoopbackHost(host)) {
+            reason = std::string("Refused plain http to ") + host +
+                     ": only loopback addresses may be reached without https";
+        }
+    } else if (std::strcmp(scheme, "https") != 0) {
+        reason =
+            std::string("Refused the address scheme \"") + scheme + "\": only http and https are fetched";
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_url_cleanup(parsed);
+    return reason;
+}
+
+void CurlHttpTransport::Start(const std::shared_ptr<WebRequest>& request) {
+    std::string refusal = RefusalReason(request->Url());
+    if (!refusal.empty()) {
+        request->FailNetwork(std::move(refusal));
+        return;
+    }
+    auto transfer = std::make_unique<Transfer>();
+    transfer->request = request;
+    transfer->easy = curl_easy_init();
+    transfer->limit = request->BodyLimit();
+    transfer->requestBody = request->Body();
+    CURL* easy = transfer->easy;
+
+    curl_easy_setopt(easy, CURLOPT_URL, request->Url().c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+
+    for (const auto& [name, value] : request->RequestHeaders()) {
+        // "Name;" is how curl sends a header with an empty value ("Name:" would drop it).
+        std::string line = value.empty() ? name + ";" : name + ": " + value;
+        transfer->headers = curl_slist_append(transfer->headers, line.c_str());
+    }
+    // Large form bodies would otherwise wait for a "100 Continue" round trip.
+    transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+
+    if (request->Method() == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(transfer->requestBody.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->requestBody.data());
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+
+    curl_multi_add_handle(Multi(multi_), easy);
+    transfers_.push_back(std::move(transfer));
+}
+
+void CurlHttpTransport::Poll() {
+    int running = 0;
+    curl_multi_perform(Multi(multi_), &running);
+
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(Multi(multi_), &left)) {
+        if (message->msg != CURLMSG_DONE) {
+            continue;
+        }
+        Transfer* transfer = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+        Finish(*transfer, message->data.result);
+    }
+
+    for (std::size_t i = 0; i < transfers_.size();) {
+        Transfer& transfer = *transfers_[i];
+        std::shared_ptr<WebRequest> request = transfer.request.lock();
+        if (!request) {
+            Remove(transfer);
+            continue;
+        }
+        curl_off_t received = 0;
+        curl_off_t expected = -1;
+        curl_easy_getinfo(transfer.easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
+        curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+        request->ReportProgress(static_cast<std::size_t>(received),
+                                expected > 0 ? static_cast<std::size_t>(expected) : 0);
+        ++i;
+    }
+}
+
+void CurlHttpTransport::Finish(Transfer& transfer, int result) {
+    if (std::shared_ptr<WebRequest> request = transfer.request.lock()) {
+        long status = 0;
+        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+        auto code = static_cast<CURLcode>(result);
+        if (code == CURLE_OK) {
+            request->Complete(status, std::move(transfer.received), std::move(transfer.statusLine));
+        } else if (transfer.overLimit) {
+            request->FailBodyTooLarge(status);
+        } else {
+            request->FailNetwork(transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(code),
+                                 status);
+        }
+    }
+    Remove(transfer);
+}
+
+void CurlHttpTransport::Remove(Transfer& transfer) {
+    curl_multi_remove_handle(Multi(multi_), transfer.easy);
+    auto found = std::find_if(transfers_.begin(), transfers_.end(),
+                              [&](const auto& t) { return t.get() == &transfer; });
+    transfers_.erase(found);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/http/HttpTransport.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The network transport on libcurl's multi interface. Poll() is called once per frame
+// on the main thread; it moves the transfers on without blocking and reports finished
+// ones on their requests, so a task waiting for one resumes on the main thread.
+//
+// Safety: https peers are verified; plain http goes to loopback addresses only
+// (127.0.0.0/8, ::1, "localhost"); other schemes are refused; redirects are followed
+// to https addresses only. A refusal is a network error with a text saying why.
+class CurlHttpTransport : public HttpTransport {
+  public:
+    CurlHttpTransport();
+    ~CurlHttpTransport() override;
+    CurlHttpTransport(const CurlHttpTransport&) = delete;
+    CurlHttpTransport& operator=(const CurlHttpTransport&) = delete;
+
+    void Start(const std::shared_ptr<WebRequest>& request) override;
+    void Poll();
+    // Transfers started and not yet reported or abandoned.
+    std::size_t ActiveTransfers() const { return transfers_.size(); }
+
+    // Why the address may not be fetched, or empty when it may.
+    static std::string RefusalReason(const std::string& url);
+
+    // One transfer's curl handle and buffers (public only for curl's callbacks).
+    struct Transfer;
+
+  private:
+    void Finish(Transfer& transfer, int result);
+    void Remove(Transfer& transfer);
+
+    void* multi_;
+    std::vector<std::unique_ptr<Transfer>> transfers_;
+};

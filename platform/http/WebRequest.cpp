@@ -1,0 +1,146 @@
+#include "platform/http/WebRequest.h"
+
+#include "platform/engine/Log.h"
+#include "platform/http/HttpTransport.h"
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cctype>
+
+namespace {
+constexpr int kMaxImageSide = 8192;
+
+bool SameName(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+std::string FailureReason() {
+    const char* reason = stbi_failure_reason();
+    return reason ? reason : "unknown format";
+}
+
+bool SafeHeaderText(const std::string& text) {
+    return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+}
+} // namespace
+
+WebRequest::WebRequest(std::string method, std::string url)
+    : method_(std::move(method)), url_(std::move(url)) {}
+
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
+    return std::shared_ptr<WebRequest>(new WebRequest("GET", std::move(url)));
+}
+
+std::shared_ptr<WebRequest> WebRequest::Post(std::string url, const WebForm& form) {
+    std::shared_ptr<WebRequest> request(new WebRequest("POST", std::move(url)));
+    request->headers_.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    request->requestBody_ = form.EncodedBody();
+    return request;
+}
+
+std::shared_ptr<WebRequest> WebRequest::PostJson(std::string url, std::string jsonBody) {
+    std::shared_ptr<WebRequest> request(new WebRequest("POST", std::move(url)));
+    request->headers_.emplace_back("Content-Type", "application/json");
+    request->requestBody_ = std::move(jsonBody);
+    return request;
+}
+
+void WebRequest::SetRequestHeader(std::string name, std::string value) {
+    if (name.empty() || !SafeHeaderText(name) || !SafeHeaderText(value) ||
+        name.find_first_of(": \t") != std::string::npos) {
+        Log::Error("Refused the request header \"" + (SafeHeaderText(name) ? name : std::string("?")) +
+                   "\": it contains a line break or another character that would split it");
+        return;
+    }
+    auto existing = std::find_if(headers_.begin(), headers_.end(),
+                                 [&](const auto& h) { return SameName(h.first, name); });
+    if (existing != headers_.end()) {
+        existing->second = std::move(value);
+    } else {
+        headers_.emplace_back(std::move(name), std::move(value));
+    }
+}
+
+WebRequest& WebRequest::SendWebRequest() {
+    assert(!sent_ && "a web request is sent once");
+    sent_ = true;
+    HttpTransport::Current().Start(std::static_pointer_cast<WebRequest>(shared_from_this()));
+    return *this;
+}
+
+float WebRequest::Progress() const {
+    if (done_) {
+        return 1.0f;
+    }
+    if (expected_ == 0) {
+        return 0.0f;
+    }
+    return std::min(1.0f,
+                    static_cast<float>(static_cast<double>(received_) / static_cast<double>(expected_)));
+}
+
+std::optional<WebRequest::Image> WebRequest::DownloadedTexture() const {
+    const auto* bytes = reinterpret_cast<const stbi_uc*>(body_.data());
+    const int size = static_cast<int>(std::min<std::size_t>(body_.size(), INT32_MAX));
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    if (!stbi_info_from_memory(bytes, size, &width, &height, &channels)) {
+        Log::Warning("Cannot decode the picture from " + url_ + ": " + FailureReason());
+        return std::nullopt;
+    }
+    if (width > kMaxImageSide || height > kMaxImageSide) {
+        Log::Warning("Refused the picture from " + url_ + ": " + std::to_string(width) + " x " +
+                     std::to_string(height) + " is larger than " + std::to_string(kMaxImageSide) + " x " +
+                     std::to_string(kMaxImageSide));
+        return std::nullopt;
+    }
+    stbi_uc* pixels = stbi_load_from_memory(bytes, size, &width, &height, &channels, 4);
+    if (!pixels) {
+        Log::Warning("Cannot decode the picture from " + url_ + ": " + FailureReason());
+        return std::nullopt;
+    }
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.assign(pixels,
+                      pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    stbi_image_free(pixels);
+    return image;
+}
+
+void WebRequest::ReportProgress(std::size_t received, std::size_t expected) {
+    received_ = received;
+    expected_ = expected;
+}
+
+void WebRequest::Complete(long status, std::string body, std::string statusLine) {
+    assert(!done_ && "a web request completes once");
+    if (body.size() > bodyLimit_) {
+        FailBodyTooLarge(status);
+        return;
+    }
+    done_ = true;
+    responseCode_ = status;
+    body_ = std::move(body);
+    received_ = body_.size();
+    if (status >= 400) {
+        error_ = statusLine.empty() ? "HTTP error " + std::to_string(status) : std::move(statusLine);
+    }
+}
+
+void WebRequest::FailNetwork(std::string error, long status) {
+    assert(!done_ && "a web request completes once");
+    done_ = true;
+    networkError_ = true;
+    responseCode_ = status;
+    error_ = std::move(error);
+    body_.clear();
+}
+
+void WebRequest::FailBodyTooLarge(long status) {
+    FailNetwork("Response body is larger than the limit of " + std::to_string(bodyLimit_) + " bytes", status);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/engine/AsyncOperation.h"
+#include "platform/http/WebForm.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// One HTTP request as a behaviour sees it: build it, send it, `co_await` it, then read
+// the outcome. The outcome is exactly one of
+//   - a network error: no HTTP answer (no connection, name resolution, TLS, a refused
+//     address, a body over the limit); ResponseCode() is what arrived, if anything;
+//   - an HTTP error: status 400 or above;
+//   - success.
+// Error() is empty on success and says what went wrong otherwise (an HTTP error gives
+// its status line, e.g. "HTTP/1.1 404 Not Found").
+class WebRequest : public AsyncOperation {
+  public:
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+    // Decoded pixels, 4 bytes per pixel, rows top to bottom.
+    struct Image {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> rgba;
+    };
+    // JSON answers; bundle downloads set their own limit.
+    static constexpr std::size_t kDefaultBodyLimit = 32u * 1024u * 1024u;
+
+    // No body, no query string added.
+    static std::shared_ptr<WebRequest> Get(std::string url);
+    // A URL-encoded form body with "Content-Type: application/x-www-form-urlencoded".
+    static std::shared_ptr<WebRequest> Post(std::string url, const WebForm& form);
+    // A UTF-8 JSON body with "Content-Type: application/json".
+    static std::shared_ptr<WebRequest> PostJson(std::string url, std::string jsonBody);
+
+    // Sent in the order set; setting a name again (any letter case) replaces its value.
+    // A name or value that could split the header (line breaks, NUL) is refused with a
+    // log line naming the header, never its value.
+    void SetRequestHeader(std::string name, std::string value);
+    // Bytes of body accepted before the transfer fails as a network error.
+    void SetBodyLimit(std::size_t bytes) { bodyLimit_ = bytes; }
+    // Hands the request to HttpTransport::Current(); send each request once.
+    WebRequest& SendWebRequest();
+
+    bool IsDone() const override { return done_; }
+    // Share of the body received, when the server announced its length.
+    float Progress() const override;
+    bool IsNetworkError() const { return done_ && networkError_; }
+    bool IsHttpError() const { return done_ && !networkError_ && responseCode_ >= 400; }
+    long ResponseCode() const { return responseCode_; }
+    const std::string& Error() const { return error_; }
+    // The body as received (UTF-8 for JSON answers; raw bytes for pictures).
+    const std::string& Text() const { return body_; }
+    // The body decoded as a PNG or JPEG picture; nothing (and a log line) if it is not
+    // one or is larger than 8192 x 8192. Decodes on each call.
+    std::optional<Image> DownloadedTexture() const;
+
+    // For transports.
+    const std::string& Method() const { return method_; }
+    const std::string& Url() const { return url_; }
+    const Headers& RequestHeaders() const { return headers_; }
+    const std::string& Body() const { return requestBody_; }
+    std::size_t BodyLimit() const { return bodyLimit_; }
+    // `expected` is 0 when the server did not announce the body length.
+    void ReportProgress(std::size_t received, std::size_t expected);
+    // An HTTP answer arrived. A body over the limit turns it into a network error.
+    void Complete(long status, std::string body, std::string statusLine = {});
+    void FailNetwork(std::string error, long status = 0);
+    void FailBodyTooLarge(long status);
+
+  private:
+    WebRequest(std::string method, std::string url);
+
+    std::string method_;
+    std::string url_;
+    Headers headers_;
+    std::string requestBody_;
+    std::size_t bodyLimit_ = kDefaultBodyLimit;
+    bool sent_ = false;
+
+    bool done_ = false;
+    bool networkError_ = false;
+    long responseCode_ = 0;
+    std::size_t received_ = 0;
+    std::size_t expected_ = 0;
+    std::string error_;
+    std::string body_;
+};

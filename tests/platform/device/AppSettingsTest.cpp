@@ -1,0 +1,66 @@
+#include "platform/device/AppSettings.h"
+
+#include "platform/engine/Log.h"
+#include "tests/platform/store/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+class AppSettingsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Log::SetConsoleEnabled(false); }
+    void TearDown() override { Log::SetConsoleEnabled(true); }
+    AppSettings LoadText(const std::string& text) {
+        WriteFileBytes(folder / "settings.json", text);
+        return AppSettings::Load(folder / "settings.json");
+    }
+    TempFolder folder;
+    CapturingLogSink logs;
+};
+
+TEST_F(AppSettingsTest, DefaultsAreTheBuildSettings) {
+    AppSettings defaults = AppSettings::Defaults();
+    EXPECT_EQ(defaults.serverUrl, EXPECTED_SERVER_URL);
+    EXPECT_EQ(defaults.challengeUrl, EXPECTED_CHALLENGE_URL);
+    EXPECT_EQ(defaults.feedbackUrl, EXPECTED_FEEDBACK_URL);
+    EXPECT_EQ(defaults.devicePlatform, EXPECTED_DEVICE_PLATFORM);
+
+    AppSettings missing = AppSettings::Load(folder / "no-such-file.json");
+    EXPECT_EQ(missing.serverUrl, defaults.serverUrl);
+    EXPECT_EQ(missing.devicePlatform, defaults.devicePlatform);
+    EXPECT_TRUE(logs.lines.empty());
+}
+
+TEST_F(AppSettingsTest, AFileOverridesWhatItNames) {
+    AppSettings settings = LoadText(
+        R"({"serverUrl":"https:\/\/school.example.org\/arclass","devicePlatform":"ARKit","extra":1})");
+    EXPECT_EQ(settings.serverUrl, "https://school.example.org/arclass/");
+    EXPECT_EQ(settings.devicePlatform, "ARKit");
+    EXPECT_EQ(settings.challengeUrl, AppSettings::Defaults().challengeUrl);
+    EXPECT_EQ(settings.feedbackUrl, AppSettings::Defaults().feedbackUrl);
+    EXPECT_TRUE(logs.lines.empty());
+}
+
+TEST_F(AppSettingsTest, UnusableContentKeepsTheDefaultsWithAWarning) {
+    const AppSettings defaults = AppSettings::Defaults();
+    struct Case {
+        const char* text;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"not json", "is not a JSON object; using the built-in settings"},
+        {"[\"https://a.test/\"]", "is not a JSON object; using the built-in settings"},
+        {R"({"serverUrl":42})", "\"serverUrl\" is not a text; keeping "},
+        {R"({"devicePlatform":"Windows"})", "unknown device platform \"Windows\"; keeping "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        AppSettings settings = LoadText(c.text);
+        EXPECT_EQ(settings.serverUrl, defaults.serverUrl);
+        EXPECT_EQ(settings.devicePlatform, defaults.devicePlatform);
+        auto lines = logs.Take();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, LogLevel::Warning);
+        EXPECT_NE(lines[0].text.find(c.warning), std::string::npos) << lines[0].text;
+        EXPECT_NE(lines[0].text.find(folder / "settings.json"), std::string::npos) << lines[0].text;
+    }
+}

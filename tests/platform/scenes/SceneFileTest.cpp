@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/registry/Registry.h"
+#include "platform/engine/registry/SubtreeCloner.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/UiRegistration.h"
+#include "platform/scenes/SceneFile.h"
+
+namespace {
+
+enum class Speed { Slow, Fast };
+
+class Lamp : public Behaviour {};
+
+class Switchboard : public Behaviour {
+  public:
+    int presses = 0;
+    Speed speed = Speed::Slow;
+    Ref<SceneObject> panel;
+    Ref<Lamp> lamp;
+    std::string lastWord;
+    std::vector<std::string> log;
+    bool awakeSawPanel = false;
+
+    void Awake() override { awakeSawPanel = static_cast<bool>(panel); }
+    void Press() { ++presses; }
+    void Say(std::string word) { lastWord = std::move(word); }
+    void Show(SceneObject* o) { log.push_back(o ? o->Name() : "null"); }
+};
+
+void RegisterTestTypes() {
+    RegisterUiTypes(Registry::Global());
+    Registry::Global().Add<Lamp>("Lamp");
+    Registry::Global()
+        .Add<Switchboard>("Switchboard")
+        .Field("presses", &Switchboard::presses)
+        .Field("speed", &Switchboard::speed, {"Slow", "Fast"})
+        .Field("panel", &Switchboard::panel)
+        .Field("lamp", &Switchboard::lamp)
+        .Operation("Press", &Switchboard::Press)
+        .Operation("Say", &Switchboard::Say)
+        .Operation("Show", &Switchboard::Show);
+}
+
+// A valid scene; each error case breaks one spot of it.
+const std::string kScene = R"({"objects": [
+  {"name": "Board", "tag": "Respawn", "layer": 3,
+   "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2]},
+   "components": [{"type": "Switchboard", "fields": {"presses": 2, "speed": "Fast",
+                    "panel": {"path": "Board/Panel"}, "lamp": {"path": "Lamp"}}}],
+   "children": [{"name": "Panel", "active": false}]},
+  {"name": "Lamp", "components": [{"type": "Lamp"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Go", "rectTransform": {"sizeDelta": [160, 30]},
+     "components": [{"type": "Button", "bindings": [
+       {"event": "onClick", "target": "Board", "component": "Switchboard", "operation": "Press"},
+       {"event": "onClick", "target": "Board", "component": "Switchboard", "operation": "Say", "arg": "go"},
+       {"event": "onClick", "target": "Board", "component": "Switchboard", "operation": "Show",
+        "arg": {"path": "Lamp"}}]}]}]}
+]})";
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+class SceneFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RegisterTestTypes();
+        InstallSubtreeCloner(engine);
+        dir = std::filesystem::temp_directory_path() / ("scenes_test_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string Write(const std::string& name, const std::string& text) {
+        std::string path = (dir / name).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+    Scene& scene() { return engine.ActiveScene(); }
+
+    Engine engine{std::make_unique<FixedStepClock>(0.02)};
+    std::filesystem::path dir;
+};
+
+TEST_F(SceneFileTest, LoadsObjectsFieldsReferencesAndBindings) {
+    std::string error;
+    ASSERT_TRUE(LoadSceneFile(Write("Good.json", kScene), scene(), error)) << error;
+    SceneObject* board = scene().Find("Board");
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->Tag(), "Respawn");
+    EXPECT_EQ(board->Layer(), 3);
+    EXPECT_EQ(board->GetTransform().LocalPosition(), (Vector3{1, 2, 3}));
+    EXPECT_NEAR(board->GetTransform().LocalEulerAngles().y, 90, 1e-3);
+    EXPECT_EQ(board->GetTransform().LocalScale(), (Vector3{2, 2, 2}));
+    EXPECT_FALSE(scene().Find("Board/Panel")->ActiveSelf());
+    auto* sb = board->GetComponent<Switchboard>();
+    EXPECT_EQ(sb->presses, 2);
+    EXPECT_EQ(sb->speed, Speed::Fast);
+    EXPECT_EQ(sb->panel.Get(), scene().Find("Board/Panel"));
+    EXPECT_EQ(sb->lamp.Get(), scene().Find("Lamp")->GetComponent<Lamp>());
+    EXPECT_TRUE(sb->awakeSawPanel);
+    SceneObject* go = scene().Find("Canvas/Go");
+    EXPECT_EQ(go->GetComponent<RectTransform>()->SizeDelta(), (Vector2{160, 30}));
+
+    go->GetComponent<Button>()->onClick.Invoke();
+    EXPECT_EQ(sb->presses, 3);
+    EXPECT_EQ(sb->lastWord, "go");
+    EXPECT_EQ(sb->log, std::vector<std::string>{"Lamp"});
+}
+
+TEST_F(SceneFileTest, AnInstantiatedCopyKeepsItsBindingsAndTargetsInsideTheCopy) {
+    std::string error;
+    std::string prefab =
+        R"({"objects": [{"name": "Row", "components": [{"type": "Switchboard"}], "children": [
+        {"name": "Go", "components": [{"type": "Button", "bindings": [
+          {"event": "onClick", "target": "Row", "component": "Switchboard", "operation": "Press"},
+          {"event": "onClick", "target": "Row", "component": "Switchboard", "operation": "Show",
+           "arg": {"path": "Row/Go"}}]}]}]}]})";
+    SceneObject* row = InstantiatePrefab(prefab, "Row.json", nullptr, error);
+    ASSERT_NE(row, nullptr) << error;
+    SceneObject* copy = Instantiate(*row, nullptr);
+    copy->Find("Go")->GetComponent<Button>()->onClick.Invoke();
+    EXPECT_EQ(copy->GetComponent<Switchboard>()->presses, 1);
+    EXPECT_EQ(row->GetComponent<Switchboard>()->presses, 0);
+    EXPECT_EQ(copy->GetComponent<Switchboard>()->log, std::vector<std::string>{"Go"});
+    row->Find("Go")->GetComponent<Button>()->onClick.Invoke();
+    EXPECT_EQ(row->GetComponent<Switchboard>()->presses, 1);
+    EXPECT_EQ(copy->GetComponent<Switchboard>()->presses, 1);
+}
+
+TEST_F(SceneFileTest, AWrongFileNamesFileObjectPathAndNameAndLoadsNothing) {
+    struct Case {
+        std::string from, to, path, message;
+    };
+    std::vector<Case> cases = {
+        {R"("type": "Lamp")", R"("type": "Lump")", "Lamp", "unknown component type 'Lump'"},
+        {R"("presses": 2)", R"("pressed": 2)", "Board", "unknown field 'pressed' of Switchboard"},
+        {R"("speed": "Fast")", R"("speed": "Warp")", "Board",
+         "field 'speed' of Switchboard: unknown enum name 'Warp'"},
+        {R"("presses": 2)", R"("presses": "two")", "Board",
+         "field 'presses' of Switchboard: expected a whole number"},
+        {R"({"path": "Board/Panel"})", R"({"path": "Board/Pane"})", "Board",
+         "field 'panel' of Switchboard: unresolved reference 'Board/Pane'"},
+        {R"("lamp": {"path": "Lamp"})", R"("lamp": {"path": "Board"})", "Board",
+         "field 'lamp' of Switchboard: unresolved reference 'Board' to a Lamp"},
+        {R"("operation": "Press")", R"("operation": "Push")", "Canvas/Go",
+         "unknown operation 'Push' of Switchboard"},
+        {R"("target": "Board", "component": "Switchboard", "operation": "Press")",
+         R"("target": "Bored", "component": "Switchboard", "operation": "Press")", "Canvas/Go",
+         "unresolved reference 'Bored'"},
+        {R"("target": "Board", "component": "Switchboard", "operation": "Press")",
+         R"("target": "Lamp", "component": "Switchboard", "operation": "Press")", "Canvas/Go",
+         "'Lamp' has no component 'Switchboard'"},
+        {R"("event": "onClick", "target": "Board", "component": "Switchboard", "operation": "Press")",
+         R"("event": "onHover", "target": "Board", "component": "Switchboard", "operation": "Press")",
+         "Canvas/Go", "unknown event 'onHover' of Button"},
+        {R"("arg": {"path": "Lamp"})", R"("arg": {"path": "Lumen"})", "Canvas/Go",
+         "unresolved reference 'Lumen'"},
+        {R"("layer": 3)", R"("layer": 3, "colour": 1)", "Board", "unknown key 'colour'"},
+        {R"({"name": "Panel", "active": false})", R"({"active": false})", "Board",
+         "every object needs a \"name\""},
+    };
+    for (const Case& c : cases) {
+        std::string path = Write("Broken.json", Replace(kScene, c.from, c.to));
+        std::string error;
+        EXPECT_FALSE(LoadSceneFile(path, scene(), error)) << c.message;
+        EXPECT_EQ(error.rfind(path + ": " + c.path + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_TRUE(scene().Roots().empty()) << c.message;
+    }
+    std::string error;
+    EXPECT_FALSE(LoadSceneFile(Write("Bad.json", "{\"objects\": [}"), scene(), error));
+    EXPECT_NE(error.find("Bad.json: not valid JSON"), std::string::npos) << error;
+    EXPECT_FALSE(LoadSceneFile((dir / "Missing.json").string(), scene(), error));
+    EXPECT_NE(error.find("Missing.json: cannot read the file"), std::string::npos) << error;
+}
+
+TEST_F(SceneFileTest, APrefabHasOneRootAndGoesUnderItsParent) {
+    std::string error;
+    SceneObject* shelf = scene().CreateObject("Shelf");
+    SceneObject* made = InstantiatePrefab(
+        R"({"objects": [{"name": "Box", "components": [{"type": "Lamp"}]}]})", "Box.json", shelf, error);
+    ASSERT_NE(made, nullptr) << error;
+    EXPECT_EQ(made->Parent(), shelf);
+    EXPECT_EQ(InstantiatePrefab(R"({"objects": [{"name": "A"}, {"name": "B"}]})", "Two.json", shelf, error),
+              nullptr);
+    EXPECT_EQ(error, "Two.json: (file): a prefab has exactly one root object, found 2");
+    EXPECT_EQ(InstantiatePrefab(R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+                                "Bad.json", shelf, error),
+              nullptr);
+    EXPECT_EQ(shelf->Children().size(), 1u);
+}
+
+TEST_F(SceneFileTest, ARegisteredSceneFileLoadsByNameAndABrokenOneLeavesAnEmptySceneAndAnErrorLine) {
+    CapturingLogSink logs;
+    RegisterSceneFile(engine.Scenes(), "Good", 0, Write("Good.json", kScene));
+    std::string broken = Write("Broken.json", Replace(kScene, R"("type": "Lamp")", R"("type": "Lump")"));
+    RegisterSceneFile(engine.Scenes(), "Broken", 1, broken);
+    auto load = SceneManager::LoadSceneAsync("Good");
+    engine.Frame();
+    EXPECT_TRUE(load->Succeeded());
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Good");
+    EXPECT_NE(scene().Find("Canvas/Go"), nullptr);
+    load = SceneManager::LoadSceneAsync(1);
+    engine.Frame();
+    EXPECT_FALSE(load->Succeeded());
+    EXPECT_TRUE(scene().Roots().empty());
+    EXPECT_TRUE(logs.Contains(broken + ": Lamp: unknown component type 'Lump'"));
+}
+
+TEST_F(SceneFileTest, TwoThousandObjectsLoad) {
+    std::string text = R"({"objects": [{"name": "Root", "children": [)";
+    for (int i = 0; i < 1999; ++i) {
+        text += (i ? "," : "") + std::string(R"({"name": "Item)") + std::to_string(i) +
+                R"(", "components": [{"type": "Switchboard", "fields": {"presses": )" + std::to_string(i) +
+                R"(, "panel": {"path": "Root"}}}]})";
+    }
+    text += "]}]}";
+    std::string error;
+    ASSERT_TRUE(LoadSceneFile(Write("Big.json", text), scene(), error)) << error;
+    SceneObject* root = scene().Find("Root");
+    ASSERT_EQ(root->Children().size(), 1999u);
+    EXPECT_EQ(root->Find("Item1998")->GetComponent<Switchboard>()->presses, 1998);
+    EXPECT_EQ(root->Find("Item5")->GetComponent<Switchboard>()->panel.Get(), root);
+}
+
+TEST(FieldValueText, JsonValuesBecomeFieldValues) {
+    FieldValue v;
+    std::string error;
+    ASSERT_TRUE(ParseFieldValue("[1, 2.5]", v, error));
+    EXPECT_EQ(*v.AsNumbers(), (std::vector<double>{1, 2.5}));
+    ASSERT_TRUE(ParseFieldValue(R"({"path": "A/B"})", v, error));
+    EXPECT_EQ(v.AsPath()->path, "A/B");
+    ASSERT_TRUE(ParseFieldValue(R"(["a", 1])", v, error));
+    EXPECT_EQ(v.AsList()->size(), 2u);
+    EXPECT_FALSE(ParseFieldValue(R"({"x": 1})", v, error));
+    EXPECT_FALSE(ParseFieldValue("[1,", v, error));
+}
+
+} // namespace

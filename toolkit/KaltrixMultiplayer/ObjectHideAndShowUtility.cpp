@@ -1,0 +1,17 @@
+#include "toolkit/KaltrixMultiplayer/ObjectHideAndShowUtility.h"
+
+#include "platform/engine/SceneObject.h"
+
+namespace KaltrixMultiplayer {
+
+void ObjectHideAndShowUtility::HideAndShow(bool status, SceneObject* currentGO) {
+    for (auto& object : gameobjects) {
+        if (!object)
+            continue;
+        if (currentGO && object->Name() == currentGO->Name())
+            continue;
+        object->SetActive(status);
+    }
+}
+
+} // namespace KaltrixMultiplayer

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Ref.h"
+
+class SceneObject;
+
+namespace KaltrixMultiplayer {
+
+// Shows or hides every listed object except the one in hand (matched by name, so
+// objects sharing its name stay as they are too).
+class ObjectHideAndShowUtility : public Behaviour {
+  public:
+    std::vector<Ref<SceneObject>> gameobjects;
+
+    void HideAndShow(bool status, SceneObject* currentGO);
+};
+
+} // namespace KaltrixMultiplayer

@@ -1,0 +1,77 @@
+#include "toolkit/MeshFadeByChangeMaterial.h"
+
+#include "platform/engine/components/Material.h"
+#include "platform/engine/components/Renderer.h"
+#include "toolkit/EventManagerUtility.h"
+
+namespace {
+void WriteAlpha(Material& material, const std::string& property, float alpha) {
+    Color color = material.GetColor(property);
+    color.a = alpha;
+    material.SetColor(property, color);
+}
+} // namespace
+
+void MeshFadeByChangeMaterial::OnEnable() {
+    if (startUpFade == StartUpFade::no)
+        return;
+    if (isFadeOut) {
+        FadeOut();
+    } else {
+        FadeIn();
+    }
+    if (myFadeEvent == UseFadeEvent::use) {
+        EventManagerUtility::FadeInClick.Add(this, [this] { FadeIn(); });
+        EventManagerUtility::FadeOutClick.Add(this, [this] { FadeOut(); });
+    }
+}
+
+void MeshFadeByChangeMaterial::OnDisable() {
+    EventManagerUtility::FadeInClick.Remove(this);
+    EventManagerUtility::FadeOutClick.Remove(this);
+}
+
+void MeshFadeByChangeMaterial::FadeOut() {
+    for (auto& mesh : meshes) {
+        if (!mesh)
+            continue;
+        mesh->SetSharedMaterial(m_transparent);
+        StartTask(FadeOutMaterial(mesh->material()));
+    }
+}
+
+void MeshFadeByChangeMaterial::FadeIn() {
+    for (auto& mesh : meshes) {
+        if (!mesh)
+            continue;
+        mesh->SetSharedMaterial(m_transparent);
+        StartTask(FadeInMaterial(mesh->material()));
+    }
+}
+
+void MeshFadeByChangeMaterial::SetToOpaque() {
+    for (auto& mesh : meshes) {
+        if (mesh)
+            mesh->SetSharedMaterial(m_opaque);
+    }
+}
+
+Task MeshFadeByChangeMaterial::FadeOutMaterial(std::shared_ptr<Material> material) {
+    if (!material)
+        co_return;
+    for (float f = 1; f >= -0.1f; f -= fadeSpeed) {
+        WriteAlpha(*material, propertyParam, f);
+        co_await NextFrame();
+    }
+}
+
+Task MeshFadeByChangeMaterial::FadeInMaterial(std::shared_ptr<Material> material) {
+    if (!material)
+        co_return;
+    for (float f = 0; f <= fadeLimit; f += fadeSpeed) {
+        WriteAlpha(*material, propertyParam, f);
+        co_await NextFrame();
+    }
+    // Each renderer's task swaps them all; with several renderers the swap repeats.
+    SetToOpaque();
+}

@@ -1,0 +1,24 @@
+#include "toolkit/MeshHighlightUtility.h"
+
+#include "platform/engine/Time.h"
+#include "platform/engine/components/Material.h"
+#include "platform/engine/components/Renderer.h"
+#include "platform/engine/math/Mathf.h"
+
+void MeshHighlightUtility::Update() {
+    if (colorChangeMode == ColorChangeMode::Loop) {
+        WriteColor();
+    } else if (timer <= oneTimeModeDuration) {
+        timer += Time::DeltaTime();
+        WriteColor();
+    }
+}
+
+void MeshHighlightUtility::WriteColor() {
+    Renderer* renderer = _meshRenderer.Get();
+    if (!renderer)
+        return;
+    // Scene time, so every highlight of a scene pulses in step.
+    float t = Mathf::PingPong(static_cast<float>(Time::Now()) * speed, 1);
+    renderer->material()->SetColor(colorParamName, Color::Lerp(startColor, endColor, t));
+}
