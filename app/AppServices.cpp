@@ -1,0 +1,66 @@
+#include "app/AppServices.h"
+
+#include "app/RegisterAllTypes.h"
+#include "app/RegisterScenes.h"
+#include "core/ActiveSettings.h"
+#include "platform/bundles/BundleCache.h"
+#include "platform/device/AppSettings.h"
+#include "platform/device/Device.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/physics/SimplePhysicsWorld.h"
+#include "platform/engine/registry/Registry.h"
+#include "platform/engine/registry/SubtreeCloner.h"
+#include "platform/http/CurlHttpTransport.h"
+#include "platform/store/PreferenceStore.h"
+
+namespace {
+// A base address ends in "/" so that endpoint paths append as written.
+std::string WithSlash(std::string url) {
+    if (!url.empty() && url.back() != '/') url += '/';
+    return url;
+}
+} // namespace
+
+AppServices::AppServices(const AppOptions& options) : options_(options) {
+    store_ = PreferenceStore::Open(options.dataDir);
+    PreferenceStore::SetCurrent(store_.get());
+    Device::SetDataFolder(options.dataDir);
+
+    AppSettings settings = AppSettings::Load(options.dataDir + "/settings.json");
+    if (!options.serverUrl.empty()) {
+        // The demo server also takes challenge submissions: point both at it
+        // unless a settings file names another challenge server.
+        const std::string server = WithSlash(options.serverUrl);
+        if (settings.challengeUrl == AppSettings::Defaults().challengeUrl) settings.challengeUrl = server;
+        settings.serverUrl = server;
+    }
+    Log::Info("Content server " + settings.serverUrl);
+    ActiveSettings::Set(settings);
+
+    http_ = std::make_unique<CurlHttpTransport>();
+    HttpTransport::SetCurrent(http_.get());
+    bundles_ = std::make_unique<BundleCache>(options.dataDir);
+    BundleCache::SetCurrent(bundles_.get());
+}
+
+AppServices::~AppServices() {
+    BundleCache::SetCurrent(nullptr);
+    HttpTransport::SetCurrent(nullptr);
+    PreferenceStore::SetCurrent(nullptr);
+}
+
+void AppServices::Attach(Engine& engine) {
+    RegisterAllTypes(Registry::Global());
+    InstallSubtreeCloner(engine);
+    RegisterScenes(engine.Scenes(), options_.sceneDir);
+    physics_ = std::make_unique<SimplePhysicsWorld>();
+    engine.SetPhysics(physics_.get());
+    engine.AddService(this);
+}
+
+void AppServices::Detach(Engine& engine) {
+    engine.RemoveService(this);
+    engine.SetPhysics(nullptr);
+}
+
+void AppServices::BeginFrame() { http_->Poll(); }

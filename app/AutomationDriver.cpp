@@ -1,0 +1,477 @@
+#include "app/AutomationDriver.h"
+
+#include <sstream>
+
+#include "app/ObjectPathPattern.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/components/Camera.h"
+#include "platform/engine/physics/Collider.h"
+#include "platform/engine/registry/Registry.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Selectable.h"
+#include "platform/engine/ui/Text.h"
+#include "platform/json/JsonNode.h"
+#include "platform/json/JsonWriter.h"
+#include "platform/scenes/SceneFile.h"
+
+struct AutomationDriver::Result {
+    JsonWriter body = JsonWriter::Object().Set("ok", true);
+    std::string error;
+
+    static Result Fail(std::string message) {
+        Result r;
+        r.error = std::move(message);
+        return r;
+    }
+    static Result Frames(int frames) {
+        Result r;
+        r.body.Set("frames", frames);
+        return r;
+    }
+};
+
+namespace {
+
+constexpr double kDefaultTimeout = 10;
+
+// Resolves {"path": P} arguments of `call` by driver path patterns.
+class PatternResolver : public ReferenceResolver {
+  public:
+    explicit PatternResolver(const Scene& scene) : scene_(scene) {}
+    bool Resolve(std::string_view path, ComponentTest isA, ResolvedReference& found) const override {
+        ObjectPathPattern pattern(path);
+        SceneObject* object = pattern.FindFirst(scene_, [&](const SceneObject& o) {
+            if (!isA)
+                return true;
+            for (auto& c : o.Components()) {
+                if (c->IsAlive() && isA(*c))
+                    return true;
+            }
+            return false;
+        });
+        if (!object)
+            return false;
+        found.object = object;
+        for (auto& c : object->Components()) {
+            if (isA && c->IsAlive() && isA(*c)) {
+                found.component = c.get();
+                break;
+            }
+        }
+        return true;
+    }
+
+  private:
+    const Scene& scene_;
+};
+
+const std::string* ObjectText(const SceneObject& object) {
+    if (auto* field = object.GetComponent<InputField>())
+        return &field->GetText();
+    if (auto* text = object.GetComponent<Text>())
+        return &text->GetText();
+    return nullptr;
+}
+
+bool TouchPhaseFromName(std::string_view name, TouchPhase& phase) {
+    static const std::pair<const char*, TouchPhase> kPhases[] = {{"Began", TouchPhase::Began},
+                                                                 {"Moved", TouchPhase::Moved},
+                                                                 {"Stationary", TouchPhase::Stationary},
+                                                                 {"Ended", TouchPhase::Ended},
+                                                                 {"Canceled", TouchPhase::Canceled}};
+    for (auto& [n, p] : kPhases) {
+        if (name == n) {
+            phase = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+JsonWriter Numbers(std::initializer_list<float> values) {
+    JsonWriter array = JsonWriter::Array();
+    for (float v : values)
+        array.Push(static_cast<double>(v));
+    return array;
+}
+
+} // namespace
+
+AutomationDriver::AutomationDriver(Engine& engine) : engine_(engine) {}
+
+bool AutomationDriver::Finished() const {
+    return quit_ || stoppedOnError_ || engine_.QuitRequested();
+}
+
+std::string AutomationDriver::Execute(std::string_view line) {
+    JsonNode command = JsonNode::Parse(line);
+    Result result =
+        command.IsObject() ? Run(command) : Result::Fail("a command is one JSON object on a line");
+    if (result.error.empty())
+        return result.body.Dump();
+    if (command["stop_on_error"].AsBool())
+        stoppedOnError_ = true;
+    return JsonWriter::Object().Set("ok", false).Set("error", result.error).Dump();
+}
+
+AutomationDriver::Result AutomationDriver::Run(const JsonNode& command) {
+    if (!command["cmd"].IsString())
+        return Result::Fail("missing \"cmd\"");
+    const std::string name = command["cmd"].AsString();
+    if (name == "frames")
+        return Frames(command);
+    if (name == "wait")
+        return Wait(command);
+    if (name == "until")
+        return Until(command);
+    if (name == "click")
+        return Click(command);
+    if (name == "type")
+        return Type(command);
+    if (name == "key")
+        return Key(command);
+    if (name == "touch")
+        return Touch(command);
+    if (name == "call")
+        return Call(command);
+    if (name == "dump")
+        return Dump(command);
+    if (name == "scene") {
+        Result r;
+        r.body.Set("scene", engine_.ActiveScene().Name());
+        return r;
+    }
+    if (name == "prefs")
+        return Prefs();
+    if (name == "logs")
+        return Logs();
+    if (name == "screenshot")
+        return Screenshot(command);
+    if (name == "quit") {
+        quit_ = true;
+        return {};
+    }
+    return Result::Fail("unknown command '" + name + "'");
+}
+
+int AutomationDriver::Step(int frames) {
+    for (int i = 0; i < frames; ++i)
+        engine_.Frame();
+    return frames;
+}
+
+SceneObject* AutomationDriver::FindObject(const JsonNode& command, std::string& error) const {
+    if (!command["path"].IsString()) {
+        error = "missing \"path\"";
+        return nullptr;
+    }
+    const std::string path = command["path"].AsString();
+    SceneObject* object = ObjectPathPattern(path).FindFirst(engine_.ActiveScene());
+    if (!object)
+        error = "no object '" + path + "'";
+    return object;
+}
+
+AutomationDriver::Result AutomationDriver::Frames(const JsonNode& command) {
+    int n = command.Has("n") ? command["n"].AsInt(-1) : 1;
+    if (n < 0)
+        return Result::Fail("frames: \"n\" is a whole number of frames, 0 or more");
+    return Result::Frames(Step(n));
+}
+
+AutomationDriver::Result AutomationDriver::Wait(const JsonNode& command) {
+    double seconds = command["seconds"].AsDouble(-1);
+    if (!command["seconds"].IsNumber() || seconds < 0)
+        return Result::Fail("wait: \"seconds\" is 0 or more");
+    // Unscaled simulated time: a paused game (time scale 0) still lets a wait end.
+    const TimeState& time = engine_.TimeInfo();
+    const double end = time.unscaledTime + seconds - 1e-9;
+    int frames = 0;
+    while (time.unscaledTime < end)
+        frames += Step(1);
+    return Result::Frames(frames);
+}
+
+AutomationDriver::Result AutomationDriver::Until(const JsonNode& command) {
+    std::function<bool()> holds;
+    const bool hasPath = command["path"].IsString();
+    int kinds = command.Has("active") + command.Has("text") + command.Has("interactable");
+    if (command["scene"].IsString() && !hasPath && kinds == 0) {
+        std::string scene = command["scene"].AsString();
+        holds = [this, scene] { return engine_.ActiveScene().Name() == scene; };
+    } else if (hasPath && kinds == 1) {
+        ObjectPathPattern pattern(command["path"].AsString());
+        if (command.Has("active")) {
+            bool want = command["active"].AsBool();
+            holds = [this, pattern, want] {
+                SceneObject* o = pattern.FindFirst(engine_.ActiveScene());
+                return (o && o->ActiveInHierarchy()) == want;
+            };
+        } else if (command.Has("text")) {
+            std::string want = command["text"].AsString();
+            holds = [this, pattern, want] {
+                SceneObject* o = pattern.FindFirst(engine_.ActiveScene());
+                const std::string* text = o ? ObjectText(*o) : nullptr;
+                return text && *text == want;
+            };
+        } else {
+            bool want = command["interactable"].AsBool();
+            holds = [this, pattern, want] {
+                SceneObject* o = pattern.FindFirst(engine_.ActiveScene());
+                Selectable* s = o ? o->GetComponent<Selectable>() : nullptr;
+                return s && s->IsInteractable() == want;
+            };
+        }
+    } else {
+        return Result::Fail("until takes {\"scene\": NAME} or a \"path\" with one of \"active\", \"text\", "
+                            "\"interactable\"");
+    }
+    const double timeout = command.Has("timeout") ? command["timeout"].AsDouble(-1) : kDefaultTimeout;
+    if (timeout < 0)
+        return Result::Fail("until: \"timeout\" is seconds, 0 or more");
+    const TimeState& time = engine_.TimeInfo();
+    const double end = time.unscaledTime + timeout - 1e-9;
+    int frames = 0;
+    while (!holds()) {
+        if (time.unscaledTime >= end) {
+            std::ostringstream seconds;
+            seconds << timeout;
+            return Result::Fail("timeout after " + seconds.str() + " s waiting for " + command.ToJsonText());
+        }
+        frames += Step(1);
+    }
+    return Result::Frames(frames);
+}
+
+bool AutomationDriver::ClickPoint(SceneObject& object, float& x, float& y, std::string& error) const {
+    if (!object.ActiveInHierarchy()) {
+        error = "'" + object.Path() + "' is not active";
+        return false;
+    }
+    if (auto* rect = object.GetComponent<RectTransform>()) {
+        Rect screen = rect->ScreenRect();
+        if (screen.width <= 0 || screen.height <= 0) {
+            error = "'" + object.Path() + "' has an empty screen rectangle";
+            return false;
+        }
+        x = screen.center().x;
+        y = screen.center().y;
+        return true;
+    }
+    if (auto* collider = object.GetComponent<Collider>()) {
+        Camera* camera = Camera::Main();
+        if (!camera) {
+            error = "no main camera to see '" + object.Path() + "'";
+            return false;
+        }
+        Vector3 screen = camera->WorldToScreenPoint(collider->Bounds().center);
+        if (screen.z <= 0) {
+            error = "'" + object.Path() + "' is behind the main camera";
+            return false;
+        }
+        x = screen.x;
+        y = screen.y;
+        return true;
+    }
+    error = "'" + object.Path() + "' has no rectangle or collider to click";
+    return false;
+}
+
+AutomationDriver::Result AutomationDriver::Click(const JsonNode& command) {
+    std::string error;
+    SceneObject* object = FindObject(command, error);
+    if (!object)
+        return Result::Fail("click: " + error);
+    return Press(*object, "click");
+}
+
+AutomationDriver::Result AutomationDriver::Press(SceneObject& object, const std::string& commandName) {
+    float x = 0;
+    float y = 0;
+    std::string error;
+    if (!ClickPoint(object, x, y, error))
+        return Result::Fail(commandName + ": " + error);
+    Input& input = engine_.GetInput();
+    input.SetMousePosition({x, y});
+    input.SetMouseButton(0, true);
+    Step(1);
+    input.SetMouseButton(0, false);
+    Result r = Result::Frames(Step(1) + 1);
+    r.body.Set("x", static_cast<double>(x)).Set("y", static_cast<double>(y));
+    return r;
+}
+
+AutomationDriver::Result AutomationDriver::Type(const JsonNode& command) {
+    if (!command["text"].IsString())
+        return Result::Fail("type: missing \"text\"");
+    std::string error;
+    SceneObject* object = FindObject(command, error);
+    if (!object)
+        return Result::Fail("type: " + error);
+    if (Result pressed = Press(*object, "type"); !pressed.error.empty())
+        return pressed;
+    // The press is on a live object; its input field must now be focused.
+    InputField* field = object->IsAlive() ? object->GetComponent<InputField>() : nullptr;
+    if (field && !field->IsFocused())
+        return Result::Fail("type: '" + object->Path() + "' did not take the focus");
+    engine_.GetInput().AddText(command["text"].AsString());
+    return Result::Frames(Step(1) + 2);
+}
+
+AutomationDriver::Result AutomationDriver::Key(const JsonNode& command) {
+    const std::string name = command["name"].AsString();
+    KeyCode key = KeyCodeFromName(name);
+    if (key == KeyCode::None)
+        return Result::Fail("key: unknown key '" + name + "'");
+    int frames = command.Has("frames") ? command["frames"].AsInt(0) : 1;
+    if (frames < 1)
+        return Result::Fail("key: \"frames\" is 1 or more");
+    Input& input = engine_.GetInput();
+    input.SetKey(key, true);
+    Step(frames);
+    input.SetKey(key, false);
+    return Result::Frames(Step(1) + frames);
+}
+
+AutomationDriver::Result AutomationDriver::Touch(const JsonNode& command) {
+    const JsonNode list = command["touches"];
+    if (!list.IsArray())
+        return Result::Fail("touch: \"touches\" is a list");
+    std::vector<::Touch> touches;
+    for (size_t i = 0; i < list.Size(); ++i) {
+        const JsonNode t = list[i];
+        ::Touch touch;
+        touch.fingerId = t["id"].AsInt(static_cast<int>(i));
+        touch.position = {static_cast<float>(t["x"].AsDouble()), static_cast<float>(t["y"].AsDouble())};
+        touch.deltaPosition = {static_cast<float>(t["dx"].AsDouble()),
+                               static_cast<float>(t["dy"].AsDouble())};
+        touch.tapCount = t["tapCount"].AsInt(1);
+        touch.deltaTime = static_cast<float>(engine_.TimeInfo().unscaledDeltaTime);
+        if (t.Has("phase") && !TouchPhaseFromName(t["phase"].AsString(), touch.phase)) {
+            return Result::Fail("touch: unknown phase '" + t["phase"].AsString() + "'");
+        }
+        touches.push_back(touch);
+    }
+    engine_.GetInput().SetTouchesForOneFrame(std::move(touches));
+    return Result::Frames(Step(1));
+}
+
+AutomationDriver::Result AutomationDriver::Call(const JsonNode& command) {
+    const std::string path = command["path"].AsString();
+    const std::string behaviour = command["behaviour"].AsString();
+    const std::string operation = command["operation"].AsString();
+    if (path.empty() || behaviour.empty() || operation.empty()) {
+        return Result::Fail("call needs \"path\", \"behaviour\" and \"operation\"");
+    }
+    const Registry& registry = Registry::Global();
+    Component* target = nullptr;
+    ObjectPathPattern(path).FindFirst(engine_.ActiveScene(), [&](const SceneObject& o) {
+        for (auto& c : o.Components()) {
+            if (c->IsAlive() && registry.TypeNameOf(*c) == behaviour)
+                target = c.get();
+            if (target)
+                return true;
+        }
+        return false;
+    });
+    if (!target)
+        return Result::Fail("call: no object '" + path + "' carries " + behaviour);
+    const TypeInfo* type = registry.FindFor(*target);
+    const OperationInfo* op = type ? type->FindOperation(operation) : nullptr;
+    if (!op)
+        return Result::Fail("call: unknown operation '" + operation + "' of " + behaviour);
+    FieldValue value;
+    std::string error;
+    if (command.Has("arg") && !ParseFieldValue(command["arg"].ToJsonText(), value, error)) {
+        return Result::Fail("call: argument: " + error);
+    }
+    OperationArg arg;
+    if (std::string e = op->readArg(value, PatternResolver(engine_.ActiveScene()), arg); !e.empty()) {
+        return Result::Fail("call: argument of '" + operation + "': " + e);
+    }
+    op->invoke(*target, arg);
+    return {};
+}
+
+JsonWriter AutomationDriver::DumpObject(const SceneObject& object) const {
+    JsonWriter node = JsonWriter::Object();
+    node.Set("name", object.Name()).Set("path", object.Path()).Set("active", object.ActiveInHierarchy());
+    if (object.ActiveSelf() != object.ActiveInHierarchy())
+        node.Set("activeSelf", object.ActiveSelf());
+    JsonWriter components = JsonWriter::Array();
+    for (auto& c : object.Components()) {
+        if (c->IsAlive())
+            components.Push(Registry::Global().TypeNameOf(*c));
+    }
+    node.Set("components", components);
+    if (const std::string* text = ObjectText(object))
+        node.Set("text", *text);
+    if (auto* selectable = object.GetComponent<Selectable>())
+        node.Set("interactable", selectable->IsInteractable());
+    if (auto* image = object.GetComponent<Image>())
+        node.Set("fillAmount", static_cast<double>(image->FillAmount()));
+    Vector3 p = object.GetTransform().Position();
+    node.Set("position", Numbers({p.x, p.y, p.z}));
+    JsonWriter children = JsonWriter::Array();
+    for (auto& child : object.Children()) {
+        if (child->IsAlive())
+            children.Push(DumpObject(*child));
+    }
+    node.Set("children", children);
+    return node;
+}
+
+AutomationDriver::Result AutomationDriver::Dump(const JsonNode& command) {
+    JsonWriter objects = JsonWriter::Array();
+    if (command.Has("path")) {
+        std::string error;
+        SceneObject* object = FindObject(command, error);
+        if (!object)
+            return Result::Fail("dump: " + error);
+        objects.Push(DumpObject(*object));
+    } else {
+        for (auto& root : engine_.ActiveScene().Roots()) {
+            if (root->IsAlive())
+                objects.Push(DumpObject(*root));
+        }
+    }
+    Result r;
+    r.body.Set("objects", objects);
+    return r;
+}
+
+AutomationDriver::Result AutomationDriver::Prefs() {
+    JsonWriter prefs = JsonWriter::Object();
+    if (prefs_) {
+        for (auto& [key, value] : prefs_())
+            prefs.Set(key, value);
+    }
+    Result r;
+    r.body.Set("prefs", prefs);
+    return r;
+}
+
+AutomationDriver::Result AutomationDriver::Logs() {
+    JsonWriter lines = JsonWriter::Array();
+    for (const CapturingLogSink::Line& line : logs_.Take())
+        lines.Push(line.text);
+    Result r;
+    r.body.Set("lines", lines);
+    return r;
+}
+
+AutomationDriver::Result AutomationDriver::Screenshot(const JsonNode& command) {
+    if (!screenshot_)
+        return Result::Fail("screenshot needs a window");
+    const std::string file = command["file"].AsString();
+    if (file.empty())
+        return Result::Fail("screenshot: missing \"file\"");
+    std::string error;
+    if (!screenshot_(file, error))
+        return Result::Fail("screenshot: " + error);
+    Result r;
+    r.body.Set("file", file);
+    return r;
+}

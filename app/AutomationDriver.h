@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Log.h"
+
+class Engine;
+class JsonNode;
+class JsonWriter;
+class SceneObject;
+
+// Drives the engine from one JSON command per line and answers one JSON line
+// each (docs/automation.md). Time moves only when a command runs frames, so a
+// script sees the same frames on every run. A window loop can feed the same
+// driver; only the screenshot needs it.
+class AutomationDriver {
+  public:
+    // The preference store's keys and values, secrets masked.
+    using PrefsSource = std::function<std::vector<std::pair<std::string, std::string>>()>;
+    // Writes the current frame to `file`; false with a message when it cannot.
+    using Screenshotter = std::function<bool(const std::string& file, std::string& error)>;
+
+    explicit AutomationDriver(Engine& engine);
+
+    void SetPrefsSource(PrefsSource source) { prefs_ = std::move(source); }
+    void SetScreenshotter(Screenshotter screenshotter) { screenshot_ = std::move(screenshotter); }
+
+    // Runs one command line and returns its answer (no newline).
+    std::string Execute(std::string_view line);
+    // After `quit`, after the application quit, or after a failed command that
+    // asked to stop on error.
+    bool Finished() const;
+    bool StoppedOnError() const { return stoppedOnError_; }
+
+  private:
+    struct Result;
+    Result Run(const JsonNode& command);
+    Result Frames(const JsonNode& command);
+    Result Wait(const JsonNode& command);
+    Result Until(const JsonNode& command);
+    Result Click(const JsonNode& command);
+    Result Press(SceneObject& object, const std::string& commandName);
+    Result Type(const JsonNode& command);
+    Result Key(const JsonNode& command);
+    Result Touch(const JsonNode& command);
+    Result Call(const JsonNode& command);
+    Result Dump(const JsonNode& command);
+    Result Prefs();
+    Result Logs();
+    Result Screenshot(const JsonNode& command);
+
+    // Runs frames; returns how many ran.
+    int Step(int frames);
+    SceneObject* FindObject(const JsonNode& command, std::string& error) const;
+    bool ClickPoint(SceneObject& object, float& x, float& y, std::string& error) const;
+    JsonWriter DumpObject(const SceneObject& object) const;
+
+    Engine& engine_;
+    CapturingLogSink logs_;
+    PrefsSource prefs_;
+    Screenshotter screenshot_;
+    bool quit_ = false;
+    bool stoppedOnError_ = false;
+};

@@ -1,0 +1,14 @@
+#include "app/RegisterAllTypes.h"
+
+#include "core/CoreRegistration.h"
+#include "platform/engine/components/ComponentRegistration.h"
+#include "platform/engine/registry/Registry.h"
+#include "platform/engine/ui/UiRegistration.h"
+#include "toolkit/ToolkitRegistration.h"
+
+void RegisterAllTypes(Registry& registry) {
+    RegisterUiTypes(registry);
+    RegisterSceneComponentTypes(registry);
+    RegisterCoreTypes(registry);
+    RegisterToolkitTypes(registry);
+}

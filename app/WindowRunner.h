@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class Engine;
+
+// What the windowed mode takes from the command line.
+struct WindowOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullScreen = false;
+    bool vsync = true;
+    // With a file, the back buffer of frame `afterFrames` is written there as
+    // PNG and the program quits.
+    std::string screenshot;
+    int afterFrames = 1;
+};
+
+// Reads --size WxH, --fullscreen, --no-vsync, --screenshot FILE and
+// --after-frames N; other arguments are left for the caller. False with a
+// message for a bad value.
+bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& options, std::string& error);
+
+// The windowed loop: SDL events become engine input, each engine frame is drawn
+// by the scene renderer and shown with vsync. Ends on quit (Application::Quit,
+// the window's close button) with everything released in order. The engine
+// should run on a RealClock here.
+class WindowRunner {
+  public:
+    WindowRunner(Engine& engine, WindowOptions options) : engine_(engine), options_(std::move(options)) {}
+    // The process exit code: 0, or 1 when no window could be opened or the screenshot failed.
+    int Run();
+
+  private:
+    Engine& engine_;
+    WindowOptions options_;
+};

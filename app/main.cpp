@@ -1,0 +1,57 @@
+#include <fstream>
+#include <iostream>
+
+#include "app/AppOptions.h"
+#include "app/AppServices.h"
+#include "app/HeadlessRunner.h"
+#include "app/WindowRunner.h"
+#include "platform/audio/SdlMixerAudioBackend.h"
+#include "platform/engine/components/AudioBackend.h"
+
+namespace {
+
+int RunWindowed(const AppOptions& options) {
+    WindowOptions window;
+    std::string error;
+    if (!ParseWindowOptions(options.windowArgs, window, error)) {
+        std::cerr << "arclass: " << error << '\n' << kAppUsage;
+        return 2;
+    }
+    AppServices services(options);
+    SdlMixerAudioBackend audio(options.dataDir);
+    AudioBackend::Install(&audio);
+    int code = 0;
+    {
+        Engine engine(std::make_unique<RealClock>());
+        services.Attach(engine);
+        SceneManager::LoadSceneAsync(options.startScene);
+        code = WindowRunner(engine, window).Run();
+        services.Detach(engine);
+    }
+    AudioBackend::Install(nullptr);
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    AppOptions options;
+    std::string error;
+    if (!ParseAppOptions(argc, argv, options, error)) {
+        std::cerr << "arclass: " << error << '\n' << kAppUsage;
+        return 2;
+    }
+    if (!options.headless) return RunWindowed(options);
+    if (options.script.empty()) {
+        std::cerr << "arclass: --headless runs a --script\n" << kAppUsage;
+        return 2;
+    }
+    HeadlessRunner runner(options);
+    if (options.script == "-") return runner.Run(std::cin, std::cout);
+    std::ifstream script(options.script);
+    if (!script) {
+        std::cerr << "arclass: cannot read the script " << options.script << '\n';
+        return 2;
+    }
+    return runner.Run(script, std::cout);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "platform/render/GltfModel.h"
+
+class Scene;
+class SceneObject;
+
+// Builds a loaded model as scene objects: one object per node with its local
+// placement, a MeshFilter and MeshRenderer where the node has a mesh (one child
+// object per further primitive), and one shared Material per model material
+// carrying "_Color"/"_BaseColor", "_MainTex", "_EmissionColor" with "_EMISSION",
+// and "_Mode"/"_Surface"/"_Cutoff" for its alpha mode. Returns the root object,
+// named `name`.
+SceneObject* InstantiateModel(const ModelData& model, Scene& scene, SceneObject* parent,
+                              const std::string& name);

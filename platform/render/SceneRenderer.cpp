@@ -1,0 +1,388 @@
+#include "platform/render/SceneRenderer.h"
+
+#include <algorithm>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/components/Camera.h"
+#include "platform/engine/components/Light.h"
+#include "platform/engine/components/LineRenderer.h"
+#include "platform/engine/components/Material.h"
+#include "platform/engine/components/Mesh.h"
+#include "platform/engine/components/MeshFilter.h"
+#include "platform/engine/components/MeshRenderer.h"
+#include "platform/engine/components/RenderSettings.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/CanvasGroup.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Mask.h"
+#include "platform/engine/ui/RawImage.h"
+#include "platform/engine/ui/RectMask2D.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Sprite.h"
+#include "platform/engine/ui/Text.h"
+#include "platform/render/Theme.h"
+
+namespace {
+
+// Materials follow the usual shader property names: "_Mode" 1 is a cut-out,
+// 2 and 3 are transparent; "_Surface" 1 is transparent; transparent surfaces
+// write depth only when "_ZWrite" is 1.
+constexpr float kModeCutout = 1;
+constexpr float kModeFade = 2;
+
+TextHAlign HAlignOf(TextAnchor a) {
+    switch (a) {
+    case TextAnchor::UpperCenter:
+    case TextAnchor::MiddleCenter:
+    case TextAnchor::LowerCenter:
+        return TextHAlign::Center;
+    case TextAnchor::UpperRight:
+    case TextAnchor::MiddleRight:
+    case TextAnchor::LowerRight:
+        return TextHAlign::Right;
+    default:
+        return TextHAlign::Left;
+    }
+}
+
+TextVAlign VAlignOf(TextAnchor a) {
+    switch (a) {
+    case TextAnchor::MiddleLeft:
+    case TextAnchor::MiddleCenter:
+    case TextAnchor::MiddleRight:
+        return TextVAlign::Middle;
+    case TextAnchor::LowerLeft:
+    case TextAnchor::LowerCenter:
+    case TextAnchor::LowerRight:
+        return TextVAlign::Bottom;
+    default:
+        return TextVAlign::Top;
+    }
+}
+
+std::optional<Rect> Intersect(std::optional<Rect> a, Rect b) {
+    if (!a)
+        return b;
+    float x0 = std::max(a->xMin(), b.xMin()), y0 = std::max(a->yMin(), b.yMin());
+    float x1 = std::min(a->xMax(), b.xMax()), y1 = std::min(a->yMax(), b.yMax());
+    return Rect::MinMaxRect(x0, y0, std::max(x0, x1), std::max(y0, y1));
+}
+
+// The rectangle of a UI object in the plane its canvas is drawn in: screen
+// pixels for screen-space canvases, the root canvas's local units for world-space ones.
+Rect PlaneRect(const RectTransform& rect, const Transform* worldRoot) {
+    if (!worldRoot)
+        return rect.ScreenRect();
+    auto corners = rect.WorldCorners();
+    Matrix4x4 toRoot = worldRoot->WorldToLocalMatrix();
+    Vector3 a = toRoot.MultiplyPoint3x4(corners[0]);
+    Vector3 c = toRoot.MultiplyPoint3x4(corners[2]);
+    return Rect::MinMaxRect(std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y));
+}
+
+UiFill FillOf(Image::FillMethod method) {
+    switch (method) {
+    case Image::FillMethod::Vertical:
+        return UiFill::Vertical;
+    case Image::FillMethod::Horizontal:
+        return UiFill::Horizontal;
+    default:
+        return UiFill::Radial360;
+    }
+}
+
+} // namespace
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [key, mesh] : meshes_)
+        renderer_.DeleteMesh(mesh.id);
+    for (auto& [key, texture] : textures_)
+        renderer_.DeleteTexture(texture.id);
+}
+
+void SceneRenderer::SetTargetSize(int width, int height) {
+    width_ = width;
+    height_ = height;
+}
+
+MeshId SceneRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
+    CachedMesh& cached = meshes_[mesh.get()];
+    // A different mesh at a reused address, or one whose arrays were replaced.
+    if (cached.id && (cached.source.lock() != mesh || cached.vertexCount != mesh->positions.size() ||
+                      cached.indexCount != mesh->indices.size())) {
+        renderer_.DeleteMesh(cached.id);
+        cached.id = 0;
+    }
+    if (!cached.id) {
+        cached.id = renderer_.UploadMesh({mesh->positions, mesh->normals, mesh->uvs, mesh->indices});
+        cached.source = mesh;
+        cached.vertexCount = mesh->positions.size();
+        cached.indexCount = mesh->indices.size();
+    }
+    return cached.id;
+}
+
+TextureId SceneRenderer::TextureFor(const std::shared_ptr<const Texture>& texture) {
+    if (!texture)
+        return renderer_.WhiteTexture();
+    CachedTexture& cached = textures_[texture.get()];
+    if (cached.id && cached.source.lock() != texture) {
+        if (cached.id != renderer_.MissingTexture())
+            renderer_.DeleteTexture(cached.id);
+        cached.id = 0;
+    }
+    if (!cached.id) {
+        cached.source = texture;
+        size_t expected = static_cast<size_t>(std::max(texture->width, 0)) *
+                          static_cast<size_t>(std::max(texture->height, 0)) * 4;
+        if (expected == 0 || texture->pixels.size() < expected) {
+            if (reportedTextures_.insert(texture->name).second) {
+                Log::Warning("Texture missing: " + texture->name + " (drawn as a placeholder)");
+            }
+            cached.id = renderer_.MissingTexture();
+        } else {
+            cached.id = renderer_.CreateTexture(texture->width, texture->height, texture->pixels.data());
+        }
+    }
+    return cached.id;
+}
+
+SurfaceState SceneRenderer::SurfaceOf(const Material* material) {
+    SurfaceState s;
+    if (!material)
+        return s;
+    s.baseColor = material->HasProperty("_BaseColor") ? material->GetColor("_BaseColor")
+                  : material->HasProperty("_Color")   ? material->GetColor("_Color")
+                                                      : Color::White();
+    auto texture = material->GetTexture("_BaseMap");
+    if (!texture)
+        texture = material->mainTexture();
+    if (texture)
+        s.baseTexture = TextureFor(texture);
+    if (material->IsKeywordEnabled("_EMISSION"))
+        s.emission = material->GetColor("_EmissionColor");
+    float mode = material->HasProperty("_Mode") ? material->GetFloat("_Mode") : 0;
+    bool transparent =
+        mode >= kModeFade || (material->HasProperty("_Surface") && material->GetFloat("_Surface") == 1);
+    if (mode == kModeCutout)
+        s.alphaCutoff = material->HasProperty("_Cutoff") ? material->GetFloat("_Cutoff") : 0.5f;
+    s.blend = transparent;
+    s.depthWrite = !transparent || (material->HasProperty("_ZWrite") && material->GetInt("_ZWrite") == 1);
+    return s;
+}
+
+void SceneRenderer::Draw(Scene& scene) {
+    renderer_.BeginFrame(width_, height_, Theme::kBackground);
+    auto cameras = scene.FindObjectsOfType<Camera>();
+    std::erase_if(cameras, [](Camera* c) { return !c->IsActiveAndEnabled(); });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    for (Camera* camera : cameras)
+        DrawCamera(scene, *camera);
+
+    auto canvases = scene.FindObjectsOfType<Canvas>();
+    std::erase_if(canvases, [](Canvas* c) {
+        return !c->IsActiveAndEnabled() || !c->IsRootCanvas() || !c->IsScreenSpace();
+    });
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    Matrix4x4 screen = Matrix4x4::Ortho(0, static_cast<float>(width_), 0, static_cast<float>(height_), -1, 1);
+    for (Canvas* canvas : canvases)
+        DrawCanvas(*canvas, screen, false);
+}
+
+void SceneRenderer::DrawCamera(Scene& scene, const Camera& camera) {
+    if (camera.clearFlags == CameraClearFlags::Skybox)
+        renderer_.DrawBackground(Theme::kStageTop, Theme::kStageBottom);
+    if (camera.clearFlags == CameraClearFlags::SolidColor) {
+        Color c = camera.backgroundColor;
+        renderer_.DrawBackground(c, c);
+    }
+    renderer_.SetCamera(camera.WorldToCameraMatrix(), camera.ProjectionMatrix());
+    Color ambient = RenderSettings::AmbientLight() * RenderSettings::AmbientIntensity();
+    Vector3 toLight{0.3f, 0.8f, -0.5f};
+    Color lightColor = Color::Black();
+    for (Light* light : scene.FindObjectsOfType<Light>()) {
+        if (light->IsActiveAndEnabled() && light->type == LightType::Directional) {
+            toLight = -light->GetTransform().Forward();
+            lightColor = light->color * light->intensity;
+            break;
+        }
+    }
+    renderer_.SetLighting(ambient, toLight, lightColor);
+
+    struct Item {
+        MeshId mesh;
+        Matrix4x4 model;
+        SurfaceState surface;
+        float distance;
+    };
+    std::vector<Item> opaque, transparent;
+    Vector3 eye = camera.GetTransform().Position();
+    for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+        if (!r->IsActiveAndEnabled())
+            continue;
+        auto* filter = r->GetComponent<MeshFilter>();
+        if (!filter || !filter->sharedMesh || filter->sharedMesh->positions.empty())
+            continue;
+        MeshId id = MeshFor(filter->sharedMesh);
+        Matrix4x4 model = r->GetTransform().LocalToWorldMatrix();
+        float distance = Vector3::Distance(model.GetPosition(), eye);
+        auto material = r->sharedMaterial();
+        SurfaceState surface = SurfaceOf(material.get());
+        (surface.blend ? transparent : opaque).push_back({id, model, surface, distance});
+    }
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    for (const Item& item : opaque)
+        renderer_.DrawMesh(item.mesh, item.model, item.surface);
+    for (const Item& item : transparent)
+        renderer_.DrawMesh(item.mesh, item.model, item.surface);
+
+    // Lines: a strip facing the camera, width times the multiplier, colour blended along it.
+    std::vector<FlatVertex> lines;
+    for (LineRenderer* line : scene.FindObjectsOfType<LineRenderer>()) {
+        if (!line->IsActiveAndEnabled() || line->positionCount() < 2)
+            continue;
+        int n = line->positionCount();
+        for (int i = 0; i + 1 < n + (line->loop ? 1 : 0); ++i) {
+            Vector3 a = line->WorldPosition(i), b = line->WorldPosition((i + 1) % n);
+            float ta = static_cast<float>(i) / static_cast<float>(n - 1);
+            float tb = static_cast<float>(std::min(i + 1, n - 1)) / static_cast<float>(n - 1);
+            float wa =
+                (line->startWidth + (line->endWidth - line->startWidth) * ta) * line->widthMultiplier * 0.5f;
+            float wb =
+                (line->startWidth + (line->endWidth - line->startWidth) * tb) * line->widthMultiplier * 0.5f;
+            Vector3 side = Vector3::Cross(b - a, eye - a).Normalized();
+            Color ca = Color::Lerp(line->startColor, line->endColor, ta);
+            Color cb = Color::Lerp(line->startColor, line->endColor, tb);
+            if (auto material = line->sharedMaterial()) {
+                Color tint = SurfaceOf(material.get()).baseColor;
+                ca = ca * tint;
+                cb = cb * tint;
+            }
+            auto v = [](Vector3 p, Color c) {
+                FlatVertex f;
+                f.position = p;
+                f.color = c;
+                return f;
+            };
+            FlatVertex p0 = v(a - side * wa, ca), p1 = v(a + side * wa, ca), p2 = v(b + side * wb, cb),
+                       p3 = v(b - side * wb, cb);
+            lines.insert(lines.end(), {p0, p1, p2, p0, p2, p3});
+        }
+    }
+    renderer_.DrawFlat(lines, renderer_.WhiteTexture(), renderer_.ViewProjection(), std::nullopt, true);
+
+    // World-space canvases drawn by this camera.
+    for (Canvas* canvas : scene.FindObjectsOfType<Canvas>()) {
+        if (!canvas->IsActiveAndEnabled() || canvas->IsScreenSpace() || !canvas->IsRootCanvas())
+            continue;
+        if (canvas->Camera() != static_cast<const CanvasCamera*>(&camera) && canvas->worldCamera)
+            continue;
+        DrawCanvas(*canvas, renderer_.ViewProjection() * canvas->GetTransform().LocalToWorldMatrix(), true);
+    }
+}
+
+void SceneRenderer::DrawCanvas(const Canvas& canvas, const Matrix4x4& transform, bool world) {
+    painter_.Clear();
+    const Transform* root = world ? &canvas.GetTransform() : nullptr;
+    struct Visit {
+        const SceneObject* object;
+        std::optional<Rect> clip;
+    };
+    std::vector<Visit> stack{{&canvas.Object(), std::nullopt}};
+    float canvasArea = 0;
+    if (auto* rt = canvas.Object().GetComponent<RectTransform>())
+        canvasArea = PlaneRect(*rt, root).width * PlaneRect(*rt, root).height;
+    while (!stack.empty()) {
+        Visit visit = stack.back();
+        stack.pop_back();
+        const SceneObject& object = *visit.object;
+        if (!object.ActiveInHierarchy())
+            continue;
+        auto* rect = object.GetComponent<RectTransform>();
+        std::optional<Rect> childClip = visit.clip;
+        if (rect) {
+            Rect plane = PlaneRect(*rect, root);
+            float alpha = CanvasGroup::EffectiveAlpha(object);
+            Rect local = rect->GetRect();
+            float unit = local.width > 0 ? plane.width / local.width : 1;
+            painter_.SetClip(visit.clip);
+            auto* mask = object.GetComponent<Mask>();
+            bool drawOwn = !mask || mask->showMaskGraphic;
+            if (auto* image = object.GetComponent<Image>(); image && image->IsActiveAndEnabled() && drawOwn) {
+                UiQuadStyle style;
+                style.color = image->color * image->tint;
+                style.color.a *= alpha;
+                TextureId texture = renderer_.WhiteTexture();
+                if (image->sprite && image->sprite->texture) {
+                    const auto& s = *image->sprite;
+                    texture = TextureFor(s.texture);
+                    float tw = static_cast<float>(std::max(1, s.texture->width));
+                    float th = static_cast<float>(std::max(1, s.texture->height));
+                    if (s.rect.width > 0 && s.rect.height > 0) {
+                        // Sprite rectangles count from the bottom of the texture.
+                        style.uv = {s.rect.x / tw, 1 - (s.rect.y + s.rect.height) / th, s.rect.width / tw,
+                                    s.rect.height / th};
+                    }
+                } else if (plane.width * plane.height < canvasArea * 0.9f) {
+                    // A plain colour panel gets the theme's rounded corners and, when
+                    // it is a card on the page, a soft shadow; full-screen backdrops stay square.
+                    style.radius = Theme::kCardRadius * unit;
+                    if (style.color.a >= 0.99f && image->color == Theme::kCard) {
+                        UiQuadStyle shadow;
+                        shadow.color = Theme::kShadow;
+                        shadow.color.a *= alpha;
+                        shadow.radius = style.radius;
+                        shadow.softness = Theme::kShadowBlur * unit;
+                        Rect below{plane.x, plane.y - Theme::kShadowOffset * unit, plane.width, plane.height};
+                        painter_.AddRect(below, renderer_.WhiteTexture(), shadow);
+                    }
+                }
+                if (image->type == Image::Type::Filled) {
+                    painter_.AddFilledRect(plane, texture, style, FillOf(image->fillMethod),
+                                           image->FillAmount());
+                } else {
+                    painter_.AddRect(plane, texture, style);
+                }
+            }
+            if (auto* raw = object.GetComponent<RawImage>(); raw && raw->IsActiveAndEnabled() && drawOwn) {
+                UiQuadStyle style;
+                style.color = raw->color * raw->tint;
+                style.color.a *= alpha;
+                // uvRect counts from the bottom; the painter's v from the top.
+                style.uv = {raw->uvRect.x, 1 - raw->uvRect.y - raw->uvRect.height, raw->uvRect.width,
+                            raw->uvRect.height};
+                painter_.AddRect(plane, raw->texture ? TextureFor(raw->texture) : renderer_.MissingTexture(),
+                                 style);
+            }
+            if (auto* text = object.GetComponent<Text>();
+                text && text->IsActiveAndEnabled() && !text->GetText().empty()) {
+                TextStyle base;
+                base.color = text->color * text->tint;
+                base.size = static_cast<float>(text->fontSize) * unit;
+                base.bold = text->fontStyle == FontStyle::Bold || text->fontStyle == FontStyle::BoldAndItalic;
+                auto runs = ParseRichText(text->GetText(), base, text->richText);
+                TextLayoutSettings settings{
+                    plane.width, plane.height, true, HAlignOf(text->alignment), VAlignOf(text->alignment), 1};
+                auto laid = layout_.Layout(runs, settings);
+                painter_.AddText(laid, atlas_,
+                                 renderer_.GlyphAtlasTexture() ? renderer_.GlyphAtlasTexture() : 1,
+                                 {plane.xMin(), plane.yMax()}, 1, alpha);
+            }
+            if (mask || object.GetComponent<RectMask2D>())
+                childClip = Intersect(visit.clip, plane);
+        }
+        const auto& children = object.Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back({it->get(), childClip});
+    }
+    // Glyphs rasterised while painting go up before the batches that use them.
+    renderer_.SetGlyphAtlas(GlyphAtlas::kSize, atlas_.Pixels().data(), atlas_.Version());
+    for (const UiBatch& batch : painter_.Batches()) {
+        bool glyphs = !batch.vertices.empty() && batch.vertices.front().coverageOnly > 0;
+        renderer_.DrawFlat(batch.vertices, glyphs ? renderer_.GlyphAtlasTexture() : batch.texture, transform,
+                           batch.clip, world);
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/UiPainter.h"
+#include "platform/text/FontLibrary.h"
+#include "platform/text/GlyphAtlas.h"
+#include "platform/text/TextLayout.h"
+
+class Camera;
+class Canvas;
+class Material;
+struct Mesh;
+struct Texture;
+
+// Draws the active scene each frame: for every enabled camera (by depth) its
+// background, the mesh and line renderers with the scene's ambient colour and
+// first directional light, and the world-space canvases that name it; then the
+// screen-space canvases by sorting order. Opaque meshes first, transparent ones
+// after them from back to front.
+class SceneRenderer : public FrameService {
+  public:
+    explicit SceneRenderer(GlRenderer& renderer) : renderer_(renderer) {}
+    ~SceneRenderer() override;
+
+    // Drawable size in pixels of the frame to draw.
+    void SetTargetSize(int width, int height);
+    void Draw(Scene& scene) override;
+
+    FontLibrary& Fonts() { return fonts_; }
+
+  private:
+    struct CachedMesh {
+        std::weak_ptr<Mesh> source;
+        size_t vertexCount = 0;
+        size_t indexCount = 0;
+        MeshId id = 0;
+    };
+    struct CachedTexture {
+        std::weak_ptr<const Texture> source;
+        TextureId id = 0;
+    };
+    void DrawCamera(Scene& scene, const Camera& camera);
+    void DrawCanvas(const Canvas& canvas, const Matrix4x4& transform, bool world);
+    MeshId MeshFor(const std::shared_ptr<Mesh>& mesh);
+    TextureId TextureFor(const std::shared_ptr<const Texture>& texture);
+    SurfaceState SurfaceOf(const Material* material);
+
+    GlRenderer& renderer_;
+    int width_ = 1280;
+    int height_ = 720;
+    FontLibrary fonts_;
+    GlyphAtlas atlas_;
+    TextLayout layout_{fonts_};
+    UiPainter painter_;
+    std::map<const Mesh*, CachedMesh> meshes_;
+    std::map<const Texture*, CachedTexture> textures_;
+    std::set<std::string> reportedTextures_;
+};

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "platform/audio/SdlMixerAudioBackend.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/components/AudioSource.h"
+
+namespace {
+
+// A mono 16-bit WAV of `seconds` of a 440 Hz tone.
+std::vector<uint8_t> Wav(float seconds, int rate = 22050) {
+    auto frames = static_cast<uint32_t>(seconds * static_cast<float>(rate));
+    std::vector<uint8_t> out;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        for (int i = 0; i < 2; ++i)
+            out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    tag("RIFF");
+    u32(36 + frames * 2);
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(static_cast<uint32_t>(rate));
+    u32(static_cast<uint32_t>(rate * 2));
+    u16(2);
+    u16(16);
+    tag("data");
+    u32(frames * 2);
+    for (uint32_t i = 0; i < frames; ++i) {
+        u16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 2 * M_PI * 440 / rate))));
+    }
+    return out;
+}
+
+// SDL keeps a few bytes of audio driver state until the process ends.
+struct SdlAllocationsNotOurs {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler disabler;
+#endif
+};
+
+class AudioTest : public ::testing::Test {
+  protected:
+    SdlAllocationsNotOurs sdl;
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        folder = std::filesystem::temp_directory_path() / ("arclass-audio-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        auto bytes = Wav(0.5f);
+        std::ofstream(folder / "tone.wav", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        backend = std::make_unique<SdlMixerAudioBackend>(folder.string());
+        AudioBackend::Install(backend.get());
+        source = engine.ActiveScene().CreateObject("Speaker")->AddComponent<AudioSource>();
+        source->playOnAwake = false;
+        engine.Frame();
+    }
+    void TearDown() override {
+        engine.ActiveScene().DiscardAll();
+        AudioBackend::Install(nullptr);
+        backend.reset();
+        std::filesystem::remove_all(folder);
+    }
+    std::filesystem::path folder;
+    Engine engine{std::make_unique<FixedStepClock>(0.02)};
+    std::unique_ptr<SdlMixerAudioBackend> backend;
+    AudioSource* source = nullptr;
+};
+
+TEST_F(AudioTest, AClipLoadsByNameWithItsLengthAndPlaysStopsAndOverlaps) {
+    ASSERT_TRUE(backend->HasDevice());
+    auto clip = backend->LoadClip("tone");
+    ASSERT_TRUE(clip->samples);
+    EXPECT_NEAR(clip->length, 0.5f, 0.01f);
+    EXPECT_EQ(backend->LoadClip("tone.wav")->samples != nullptr, true);
+    EXPECT_EQ(backend->LoadClip("tone"), clip); // cached
+
+    source->clip = clip;
+    source->Play();
+    EXPECT_EQ(backend->SoundingChannels(*source), 1);
+    source->PlayOneShot(clip);
+    source->PlayOneShot(clip);
+    EXPECT_EQ(backend->SoundingChannels(*source), 3);
+    source->Pause();
+    source->UnPause();
+    EXPECT_EQ(backend->SoundingChannels(*source), 3);
+    source->Play(); // restarts the clip from the top, alone
+    EXPECT_EQ(backend->SoundingChannels(*source), 1);
+    source->Stop();
+    EXPECT_EQ(backend->SoundingChannels(*source), 0);
+}
+
+TEST_F(AudioTest, DelayedPlayStartsAfterTheDelay) {
+    source->clip = backend->LoadClip("tone");
+    source->PlayDelayed(0.1f);
+    EXPECT_EQ(backend->SoundingChannels(*source), 0);
+    engine.RunUntil([&] { return backend->SoundingChannels(*source) > 0; }, 20);
+    EXPECT_EQ(backend->SoundingChannels(*source), 1);
+}
+
+TEST_F(AudioTest, ClipsFromMemoryAndUndecodableBytes) {
+    CapturingLogSink log;
+    auto clip = backend->AddClip("bundle/voice", Wav(0.25f));
+    EXPECT_NEAR(clip->length, 0.25f, 0.01f);
+    EXPECT_EQ(backend->LoadClip("bundle/voice"), clip);
+    auto bad = backend->AddClip("bundle/noise", {1, 2, 3, 4});
+    EXPECT_FALSE(bad->samples);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].text.rfind("Audio clip bundle/noise cannot be decoded", 0), 0u);
+}
+
+TEST_F(AudioTest, MissingOrUnsafeClipNamesAreSilentWithOneLogLine) {
+    CapturingLogSink log;
+    for (std::string name : {"nothing-here", "../tone", "/etc/passwd"}) {
+        auto clip = backend->LoadClip(name);
+        backend->LoadClip(name);
+        EXPECT_EQ(clip->name, name);
+        EXPECT_FALSE(clip->samples);
+        EXPECT_EQ(clip->length, 0);
+        EXPECT_TRUE(log.Contains("Audio clip not found: " + name));
+        source->clip = clip;
+        source->Play();
+        EXPECT_EQ(backend->SoundingChannels(*source), 0);
+    }
+    EXPECT_EQ(log.lines.size(), 3u);
+}
+
+TEST(AudioWithoutDevice, IsSilentAndNotAnError) {
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = previous ? previous : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SdlAllocationsNotOurs sdl;
+    CapturingLogSink log;
+    {
+        SdlMixerAudioBackend backend("/nonexistent");
+        EXPECT_FALSE(backend.HasDevice());
+        Engine engine(std::make_unique<FixedStepClock>(0.02));
+        auto* source = engine.ActiveScene().CreateObject("S")->AddComponent<AudioSource>();
+        AudioClip clip;
+        backend.Play(*source, clip);
+        EXPECT_EQ(backend.SoundingChannels(*source), 0);
+    }
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].level, LogLevel::Info);
+    EXPECT_NE(log.lines[0].text.find("sounds are silent"), std::string::npos);
+    if (previous)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+}
+
+} // namespace
