@@ -1,6 +1,7 @@
 #include "app/RegisterAllTypes.h"
 
 #include "core/CoreRegistration.h"
+#include "menu/MenuRegistration.h"
 #include "platform/engine/components/ComponentRegistration.h"
 #include "platform/engine/registry/Registry.h"
 #include "platform/engine/ui/UiRegistration.h"
@@ -11,4 +12,5 @@ void RegisterAllTypes(Registry& registry) {
     RegisterSceneComponentTypes(registry);
     RegisterCoreTypes(registry);
     RegisterToolkitTypes(registry);
+    RegisterMenuTypes(registry);
 }

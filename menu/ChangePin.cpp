@@ -1,0 +1,82 @@
+#include "menu/ChangePin.h"
+
+#include "core/AccountFormCycle.h"
+#include "core/BackendRequest.h"
+#include "core/BackendResponse.h"
+#include "core/GenericConstant.h"
+#include "menu/MenuFormManager.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/ui/InputField.h"
+
+namespace {
+std::string TextOf(const Ref<InputField>& field) {
+    return field ? field->GetText() : std::string();
+}
+} // namespace
+
+void ChangePin::OnEnable() {
+    ClearFields();
+}
+
+void ChangePin::ClearFields() {
+    for (const Ref<InputField>* field : {&old_pin, &new_pin, &confirm_new_pin}) {
+        if (InputField* f = field->Get())
+            f->SetText("");
+    }
+}
+
+void ChangePin::SendChangePinRequest() {
+    MenuFormManager* menu = MenuFormManager::Instance.Get();
+    if (!menu) {
+        Log::Error("Password change needs the main menu controller");
+        return;
+    }
+    StopAllTasks();
+    AccountFormCycle(*menu, AccountForm::ChangePin).Submit();
+    StartTask(ChangeRequest());
+}
+
+Task ChangePin::ChangeRequest() {
+    WebForm form;
+    form.AddField("old_password", TextOf(old_pin));
+    form.AddField("new_password", TextOf(new_pin));
+    form.AddField("confirm_password", TextOf(confirm_new_pin));
+    download = BackendRequest::Post(GenericConstant::CHANGEPIN_URL, form);
+    download->SendWebRequest();
+    co_await *download;
+    std::shared_ptr<WebRequest> request = download;
+
+    MenuFormManager* menu = MenuFormManager::Instance.Get();
+    if (!menu)
+        co_return;
+    AccountFormCycle cycle(*menu, AccountForm::ChangePin);
+    ClassifiedResponse response = BackendResponse::Classify(*request);
+    if (response.outcome == RequestOutcome::NetworkError)
+        Log::Info("There is internet connection error!");
+    if (response.outcome == RequestOutcome::HttpError)
+        Log::Info("There is server error!");
+    if (response.Failed()) {
+        StartTask(AccountFormCycle::FailureStatus(cycle, *request));
+        co_return;
+    }
+    jsonObj = response.body;
+    if (BackendResponse::StatusAndSuccessMessagePresent(jsonObj)) {
+        StartTask(SuccessStatus(BackendResponse::SuccessMessageText(jsonObj)));
+    } else {
+        StartTask(AccountFormCycle::RefusalStatus(cycle, BackendResponse::ErrorsText(jsonObj)));
+    }
+}
+
+Task ChangePin::SuccessStatus(std::string message) {
+    MenuFormManager* menu = MenuFormManager::Instance.Get();
+    if (!menu)
+        co_return;
+    AccountFormCycle cycle(*menu, AccountForm::ChangePin);
+    co_await AccountFormCycle::SuccessStatus(cycle, message);
+    co_await WaitSeconds(GenericConstant::BUTTON_INTRACTIVITY_WAITTIME);
+    cycle.Unlock();
+    ClearFields();
+    if (SceneObject* form = menu->changepin_form.Get())
+        form->SetActive(false);
+}

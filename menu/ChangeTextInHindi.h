@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/engine/Behaviour.h"
+
+// Shows, on its first frame, the text that the plain label of its own object holds as
+// Hindi text. Later changes to the label are not converted.
+class ChangeTextInHindi : public Behaviour {
+  public:
+    void Start() override;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Ref.h"
+
+class Button;
+
+// Opens and closes the side menu's profile, colour and settings buttons through the
+// boolean of each button's animator.
+class MenuAnimationController : public Behaviour {
+  public:
+    // Profile, colour, settings; each with an animator.
+    std::vector<Ref<Button>> menus;
+
+    void OpenMenu();
+    void CloseMenu();
+
+  private:
+    Task DeactivateAfterClose();
+};

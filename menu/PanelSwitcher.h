@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/engine/Behaviour.h"
+
+class SceneObject;
+
+// Lets the menu's controls open and close panels: scene files bind a button's click to
+// these operations with the panel as the argument.
+class PanelSwitcher : public Behaviour {
+  public:
+    void Show(SceneObject* panel);
+    void Hide(SceneObject* panel);
+};

@@ -1,0 +1,103 @@
+#include "menu/UpdateProfile.h"
+
+#include "core/AccountFormCycle.h"
+#include "core/AppLocalDBManager.h"
+#include "core/BackendRequest.h"
+#include "core/BackendResponse.h"
+#include "core/GenericConstant.h"
+#include "menu/MenuFormManager.h"
+#include "menu/SelectedTogglePosition.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/ToggleGroup.h"
+
+namespace {
+
+constexpr double kErrorMessageSeconds = 5;
+
+void SetActive(const Ref<SceneObject>& object, bool active) {
+    if (SceneObject* o = object.Get())
+        o->SetActive(active);
+}
+
+} // namespace
+
+bool UpdateProfile::OffersCollaboration() {
+    return AppLocalDBManager::UserType() == "Teacher" && AppLocalDBManager::Collaboration() == "1";
+}
+
+void UpdateProfile::OnEnable() {
+    if (InputField* field = first_name.Get()) {
+        field->SetText("");
+        if (!AppLocalDBManager::FirstName().empty())
+            field->SetText(AppLocalDBManager::FirstName());
+    }
+    SetActive(errorMessage, false);
+    SetActive(colloabrationBG, OffersCollaboration());
+}
+
+void UpdateProfile::SendUpdateProfileRequest() {
+    // Length only: a field of blanks passes.
+    if (!first_name || first_name->GetText().empty()) {
+        SetActive(errorMessage, true);
+        InvokeDelayed("HideErrorMessage", kErrorMessageSeconds, [this] { SetActive(errorMessage, false); });
+        return;
+    }
+    MenuFormManager* menu = MenuFormManager::Instance.Get();
+    if (!menu) {
+        Log::Error("Profile update needs the main menu controller");
+        return;
+    }
+    StopAllTasks();
+    AccountFormCycle(*menu, AccountForm::UpdateProfile).Submit();
+    StartTask(UpdateRequest());
+}
+
+Task UpdateProfile::UpdateRequest() {
+    WebForm form;
+    form.AddField("first_name", first_name ? first_name->GetText() : std::string());
+    if (OffersCollaboration() && colloabrationToggleGroup) {
+        form.AddField("collaboration", SelectedTogglePosition(*colloabrationToggleGroup));
+    }
+    download = BackendRequest::Post(GenericConstant::PROFILE_URL, form);
+    download->SendWebRequest();
+    co_await *download;
+    std::shared_ptr<WebRequest> request = download;
+
+    MenuFormManager* menu = MenuFormManager::Instance.Get();
+    if (!menu)
+        co_return;
+    AccountFormCycle cycle(*menu, AccountForm::UpdateProfile);
+    ClassifiedResponse response = BackendResponse::Classify(*request);
+    if (response.outcome == RequestOutcome::NetworkError)
+        Log::Info("There is internet connection error!");
+    if (response.outcome == RequestOutcome::HttpError)
+        Log::Info("There is server error!");
+    if (response.Failed()) {
+        StartTask(AccountFormCycle::FailureStatus(cycle, *request));
+        co_return;
+    }
+    jsonObj = response.body;
+    if (BackendResponse::StatusAndSuccessMessagePresent(jsonObj)) {
+        StartTask(SuccessStatus(BackendResponse::SuccessMessageText(jsonObj)));
+    } else {
+        StartTask(AccountFormCycle::RefusalStatus(cycle, BackendResponse::ErrorsText(jsonObj)));
+    }
+}
+
+Task UpdateProfile::SuccessStatus(std::string message) {
+    MenuFormManager* menu = MenuFormManager::Instance.Get();
+    if (!menu)
+        co_return;
+    AccountFormCycle cycle(*menu, AccountForm::UpdateProfile);
+    Log::Info(message);
+    co_await AccountFormCycle::SuccessStatus(cycle, message);
+    co_await WaitSeconds(GenericConstant::BUTTON_INTRACTIVITY_WAITTIME);
+    cycle.Unlock();
+    if (InputField* field = first_name.Get())
+        field->SetText("");
+    SetActive(errorMessage, false);
+    SetActive(menu->updateProfile_form, false);
+    menu->GetUserProfileData();
+}

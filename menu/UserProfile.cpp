@@ -1,0 +1,45 @@
+#include "menu/UserProfile.h"
+
+#include "core/AppLocalDBManager.h"
+#include "menu/MenuFormManager.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Text.h"
+
+namespace {
+
+void Show(const Ref<Text>& label, std::string text) {
+    if (Text* t = label.Get())
+        t->SetText(std::move(text));
+}
+
+void ShowRow(const Ref<Text>& label, bool shown) {
+    if (Text* t = label.Get(); t && t->Object().Parent())
+        t->Object().Parent()->SetActive(shown);
+}
+
+} // namespace
+
+void UserProfile::OnEnable() {
+    Show(first_name, AppLocalDBManager::FirstName());
+    Show(email_id, AppLocalDBManager::EmailId());
+    Show(user_type, AppLocalDBManager::UserType());
+    Show(header_message, AppLocalDBManager::ARChallengeHeaderMessage());
+    Show(score, AppLocalDBManager::ARChallengeScore());
+    Show(time, AppLocalDBManager::ARChallengeTime());
+    Show(percentile, AppLocalDBManager::ARChallengePercentile());
+    Show(footer_message, AppLocalDBManager::ARChallengeFooterMessage());
+
+    const bool teacher = user_type && user_type->GetText() == "Teacher";
+    if (teacher) {
+        Show(collabration, AppLocalDBManager::Collaboration() == "0" ? "Yes" : "No");
+        Show(class_id, AppLocalDBManager::ClassId());
+    }
+    ShowRow(collabration, teacher);
+    ShowRow(class_id, teacher);
+
+    // On the controller, so closing the view does not end the download.
+    if (MenuFormManager* menu = MenuFormManager::Instance.Get()) {
+        menu->StartTask(menu->GetThumbnail(profile_pic, AppLocalDBManager::AvatarUrl()));
+    }
+}
