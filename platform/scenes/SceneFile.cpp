@@ -1,5 +1,6 @@
 #include "platform/scenes/SceneFile.h"
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -86,7 +87,9 @@ std::string Trimmed(std::string_view path) {
 // JSON to specs; stops at the first problem.
 class Parser {
   public:
-    explicit Parser(const Registry& registry) : registry_(registry) {}
+    // `includeDir`: the folder that "include" paths are relative to; empty where
+    // includes are not allowed (prefabs inside bundles).
+    Parser(const Registry& registry, std::string includeDir) : registry_(registry), includeDir_(std::move(includeDir)) {}
 
     bool Objects(const Json& list, const std::string& parentPath, std::vector<ObjectSpec>& out,
                  Problem& problem) {
@@ -147,6 +150,9 @@ class Parser {
             } else if (key == "children") {
                 if (!Objects(value, spec.path, spec.children, problem))
                     return false;
+            } else if (key == "include") {
+                if (!Include(value, spec, problem))
+                    return false;
             } else {
                 return Fail(problem, spec.path, "unknown key '" + key + "'");
             }
@@ -206,6 +212,37 @@ class Parser {
         }
         spec.components.push_back(std::move(component));
         return true;
+    }
+
+    // Another file's objects become children of this one; their paths, and the
+    // references inside them, are paths of the whole scene. Only plain relative
+    // paths inside the including file's folder are accepted.
+    bool Include(const Json& value, ObjectSpec& spec, Problem& problem) {
+        constexpr int kMaxIncludeDepth = 8; // also ends include cycles
+        if (includeDir_.empty())
+            return Fail(problem, spec.path, "\"include\" is not allowed in this file");
+        if (!value.is_string())
+            return Fail(problem, spec.path, "\"include\" is a file path");
+        const std::string relative = value.get<std::string>();
+        const std::filesystem::path path(relative);
+        bool plain = !relative.empty() && path.is_relative();
+        for (const auto& part : path) plain = plain && part != "..";
+        if (!plain)
+            return Fail(problem, spec.path, "include '" + relative + "' must be a relative path inside the scene folder");
+        if (includeDepth_ >= kMaxIncludeDepth)
+            return Fail(problem, spec.path, "include '" + relative + "' nests too deep");
+        std::ifstream in(std::filesystem::path(includeDir_) / path, std::ios::binary);
+        if (!in)
+            return Fail(problem, spec.path, "include '" + relative + "' cannot be read");
+        std::ostringstream text;
+        text << in.rdbuf();
+        Json doc = Json::parse(text.str(), nullptr, false);
+        if (doc.is_discarded() || !doc.is_object() || !doc.contains("objects") || doc.size() != 1)
+            return Fail(problem, spec.path, "include '" + relative + "' is not a scene file with a list \"objects\"");
+        ++includeDepth_;
+        const bool ok = Objects(doc["objects"], spec.path, spec.children, problem);
+        --includeDepth_;
+        return ok;
     }
 
     bool Typed(const std::string& typeName, ComponentSpec& component, const ObjectSpec& spec,
@@ -269,6 +306,8 @@ class Parser {
     }
 
     const Registry& registry_;
+    std::string includeDir_;
+    int includeDepth_ = 0;
 };
 
 void IndexPaths(const std::vector<ObjectSpec>& objects,
@@ -473,7 +512,8 @@ std::string Located(const std::string& source, const Problem& problem) {
 SceneFile::SceneFile() = default;
 SceneFile::~SceneFile() = default;
 
-bool SceneFile::Read(std::string_view jsonText, std::string sourceName, std::string& error) {
+bool SceneFile::Read(std::string_view jsonText, std::string sourceName, std::string& error,
+                     std::string includeDir) {
     source_ = std::move(sourceName);
     roots_.clear();
     Json doc;
@@ -495,7 +535,7 @@ bool SceneFile::Read(std::string_view jsonText, std::string sourceName, std::str
     }
     Problem problem;
     std::vector<ObjectSpec> roots;
-    Parser parser(Registry::Global());
+    Parser parser(Registry::Global(), std::move(includeDir));
     if (!parser.Objects(doc["objects"], "", roots, problem) || !Check(roots, SpecResolver(roots), problem)) {
         error = Located(source_, problem);
         return false;
@@ -536,7 +576,9 @@ bool LoadSceneFile(const std::string& path, Scene& scene, std::string& error) {
     text << in.rdbuf();
     SceneFile file;
     std::vector<SceneObject*> created;
-    return file.Read(text.str(), path, error) && file.Build(scene, nullptr, created, error);
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return file.Read(text.str(), path, error, folder.empty() ? "." : folder) &&
+           file.Build(scene, nullptr, created, error);
 }
 
 SceneObject* InstantiatePrefab(const std::string& jsonText, const std::string& sourceName,

@@ -29,7 +29,9 @@ class SceneFile {
 
     // Parses and checks the text. On failure `error` reads
     // "<sourceName>: <object path>: <what is wrong, naming the name>".
-    bool Read(std::string_view jsonText, std::string sourceName, std::string& error);
+    // `includeDir` is the folder of the file, for "include"; empty (prefabs) allows none.
+    bool Read(std::string_view jsonText, std::string sourceName, std::string& error,
+              std::string includeDir = {});
 
     size_t RootCount() const { return roots_.size(); }
 

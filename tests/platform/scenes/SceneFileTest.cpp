@@ -248,3 +248,45 @@ TEST(FieldValueText, JsonValuesBecomeFieldValues) {
 }
 
 } // namespace
+
+TEST_F(SceneFileTest, AnIncludedPartBecomesChildrenAndReachesTheWholeScene) {
+    std::filesystem::create_directories(dir / "parts");
+    Write("parts/Part.json", R"({"objects": [
+      {"name": "Inner", "components": [{"type": "Switchboard",
+        "fields": {"panel": {"path": "Board/Panel"}, "lamp": {"path": "Host/Inner/Bulb"}}}],
+       "children": [{"name": "Bulb", "components": [{"type": "Lamp"}]}]}]})");
+    std::string main = Replace(kScene, R"({"name": "Lamp", "components": [{"type": "Lamp"}]},)",
+                               R"({"name": "Lamp", "components": [{"type": "Lamp"}]},
+                                  {"name": "Host", "include": "parts/Part.json"},)");
+    std::string error;
+    ASSERT_TRUE(LoadSceneFile(Write("WithPart.json", main), scene(), error)) << error;
+    auto* inner = scene().Find("Host/Inner")->GetComponent<Switchboard>();
+    EXPECT_EQ(inner->panel.Get(), scene().Find("Board/Panel"));
+    EXPECT_EQ(inner->lamp.Get(), scene().Find("Host/Inner/Bulb")->GetComponent<Lamp>());
+}
+
+TEST_F(SceneFileTest, IncludesAreRefusedOutsideTheSceneFolderAndInPrefabs) {
+    struct Case {
+        const char* include;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"../Outside.json", "Host: include '../Outside.json' must be a relative path inside the scene folder"},
+        {"/etc/passwd", "Host: include '/etc/passwd' must be a relative path inside the scene folder"},
+        {"Missing.json", "Host: include 'Missing.json' cannot be read"},
+        {"Self.json", "include 'Self.json' nests too deep"},
+    };
+    Write("Self.json", R"({"objects": [{"name": "Host", "include": "Self.json"}]})");
+    for (const Case& c : cases) {
+        std::string text = std::string(R"({"objects": [{"name": "Host", "include": ")") + c.include + R"("}]})";
+        std::string error;
+        EXPECT_FALSE(LoadSceneFile(Write("Inc.json", text), scene(), error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_TRUE(scene().Roots().empty());
+    }
+    std::string error;
+    EXPECT_EQ(InstantiatePrefab(R"({"objects": [{"name": "P", "include": "Self.json"}]})", "bundle.zip:P.json",
+                                nullptr, error),
+              nullptr);
+    EXPECT_NE(error.find("\"include\" is not allowed in this file"), std::string::npos) << error;
+}
