@@ -7,10 +7,13 @@
 #include "platform/device/AppSettings.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/components/AnimationBackend.h"
 #include "platform/engine/physics/SimplePhysicsWorld.h"
 #include "platform/engine/registry/Registry.h"
 #include "platform/engine/registry/SubtreeCloner.h"
 #include "platform/http/CurlHttpTransport.h"
+#include "platform/render/ModelAnimationBackend.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/store/PreferenceStore.h"
 
 namespace {
@@ -41,9 +44,14 @@ AppServices::AppServices(const AppOptions& options) : options_(options) {
     HttpTransport::SetCurrent(http_.get());
     bundles_ = std::make_unique<BundleCache>(options.dataDir);
     BundleCache::SetCurrent(bundles_.get());
+    // Models named by scene files (not by bundles) live beside the scenes.
+    ModelRenderer::SetContentFolder(options.sceneDir);
+    animation_ = std::make_unique<ModelAnimationBackend>();
+    AnimationBackend::Install(animation_.get());
 }
 
 AppServices::~AppServices() {
+    AnimationBackend::Install(nullptr);
     BundleCache::SetCurrent(nullptr);
     HttpTransport::SetCurrent(nullptr);
     PreferenceStore::SetCurrent(nullptr);

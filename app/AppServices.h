@@ -9,10 +9,11 @@ class PreferenceStore;
 class CurlHttpTransport;
 class BundleCache;
 class SimplePhysicsWorld;
+class ModelAnimationBackend;
 
 // What one run of the application stands on besides its loop: the preference
 // store, the settings (build defaults, the settings file, --server), the HTTP
-// transport polled once per frame, the bundle cache and physics. Both the
+// transport polled once per frame, the bundle cache, physics and model animation. Both the
 // headless and the windowed runner build one before the first frame.
 class AppServices : public FrameService {
 public:
@@ -34,4 +35,5 @@ private:
     std::unique_ptr<CurlHttpTransport> http_;
     std::unique_ptr<BundleCache> bundles_;
     std::unique_ptr<SimplePhysicsWorld> physics_;
+    std::unique_ptr<ModelAnimationBackend> animation_;
 };

@@ -1,10 +1,13 @@
 #include "app/RegisterAllTypes.h"
 
+#include "catalogue/CatalogueRegistration.h"
 #include "core/CoreRegistration.h"
 #include "menu/MenuRegistration.h"
 #include "platform/engine/components/ComponentRegistration.h"
 #include "platform/engine/registry/Registry.h"
 #include "platform/engine/ui/UiRegistration.h"
+#include "platform/render/RenderRegistration.h"
+#include "toolkit/ContentUtilityRegistration.h"
 #include "toolkit/ToolkitRegistration.h"
 
 void RegisterAllTypes(Registry& registry) {
@@ -13,4 +16,7 @@ void RegisterAllTypes(Registry& registry) {
     RegisterCoreTypes(registry);
     RegisterToolkitTypes(registry);
     RegisterMenuTypes(registry);
+    RegisterContentUtilityTypes(registry);
+    RegisterCatalogueTypes(registry);
+    RegisterRenderTypes(registry);
 }

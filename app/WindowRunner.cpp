@@ -2,9 +2,12 @@
 
 #include <charconv>
 #include <chrono>
+#include <istream>
+#include <ostream>
 
 #include <SDL.h>
 
+#include "app/AutomationDriver.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/render/GlRenderer.h"
@@ -54,6 +57,23 @@ bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& opt
     return true;
 }
 
+void WindowRunner::Drive(AutomationDriver& driver, std::istream& script, std::ostream& answers) {
+    driver_ = &driver;
+    script_ = &script;
+    answers_ = &answers;
+}
+
+bool WindowRunner::DriveOneCommand() {
+    std::string line;
+    while (std::getline(*script_, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos)
+            continue;
+        *answers_ << driver_->Execute(line) << '\n' << std::flush;
+        return !driver_->Finished();
+    }
+    return false;
+}
+
 int WindowRunner::Run() {
     WindowSettings settings;
     settings.width = options_.width;
@@ -70,6 +90,14 @@ int WindowRunner::Run() {
     SdlInputMapper input(engine_.GetInput());
     engine_.AddService(&sceneRenderer);
     engine_.ScreenState().fullScreen = options_.fullScreen;
+    if (driver_) {
+        driver_->SetScreenshotter([&renderer](const std::string& file, std::string& error) {
+            if (WritePng(file, renderer.Width(), renderer.Height(), renderer.ReadPixels()))
+                return true;
+            error = "cannot write " + file;
+            return false;
+        });
+    }
 
     const auto start = std::chrono::steady_clock::now();
     auto now = [&] {
@@ -101,6 +129,13 @@ int WindowRunner::Run() {
         }
         renderer.PresentToWindow(window->Width(), window->Height());
         window->Swap();
+        if (driver_ && !DriveOneCommand())
+            break;
+    }
+    if (driver_) {
+        driver_->SetScreenshotter(nullptr);
+        if (driver_->StoppedOnError())
+            exitCode = 1;
     }
     engine_.RemoveService(&sceneRenderer);
     return exitCode;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
+class AutomationDriver;
 class Engine;
 
 // What the windowed mode takes from the command line.
@@ -29,10 +31,21 @@ bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& opt
 class WindowRunner {
   public:
     WindowRunner(Engine& engine, WindowOptions options) : engine_(engine), options_(std::move(options)) {}
-    // The process exit code: 0, or 1 when no window could be opened or the screenshot failed.
+    // Feeds `driver` one command line of `script` per window frame, answers on
+    // `answers`, and gives it the window's screenshots; the run then ends with the
+    // script, as a headless one does.
+    void Drive(AutomationDriver& driver, std::istream& script, std::ostream& answers);
+    // The process exit code: 0, or 1 when no window could be opened, the screenshot
+    // failed or a driven command stopped the run on its error.
     int Run();
 
   private:
+    // Runs the next command; false when the script or the driver is done.
+    bool DriveOneCommand();
+
     Engine& engine_;
     WindowOptions options_;
+    AutomationDriver* driver_ = nullptr;
+    std::istream* script_ = nullptr;
+    std::ostream* answers_ = nullptr;
 };

@@ -3,10 +3,12 @@
 
 #include "app/AppOptions.h"
 #include "app/AppServices.h"
+#include "app/AutomationDriver.h"
 #include "app/HeadlessRunner.h"
 #include "app/WindowRunner.h"
 #include "platform/audio/SdlMixerAudioBackend.h"
 #include "platform/engine/components/AudioBackend.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace {
 
@@ -17,6 +19,14 @@ int RunWindowed(const AppOptions& options) {
         std::cerr << "arclass: " << error << '\n' << kAppUsage;
         return 2;
     }
+    std::ifstream scriptFile;
+    if (!options.script.empty() && options.script != "-") {
+        scriptFile.open(options.script);
+        if (!scriptFile) {
+            std::cerr << "arclass: cannot read the script " << options.script << '\n';
+            return 2;
+        }
+    }
     AppServices services(options);
     SdlMixerAudioBackend audio(options.dataDir);
     AudioBackend::Install(&audio);
@@ -25,7 +35,12 @@ int RunWindowed(const AppOptions& options) {
         Engine engine(std::make_unique<RealClock>());
         services.Attach(engine);
         SceneManager::LoadSceneAsync(options.startScene);
-        code = WindowRunner(engine, window).Run();
+        WindowRunner runner(engine, window);
+        AutomationDriver driver(engine);
+        driver.SetPrefsSource([&services] { return services.Store().Dump(true); });
+        if (!options.script.empty())
+            runner.Drive(driver, options.script == "-" ? std::cin : scriptFile, std::cout);
+        code = runner.Run();
         services.Detach(engine);
     }
     AudioBackend::Install(nullptr);

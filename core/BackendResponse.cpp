@@ -46,12 +46,22 @@ bool BackendResponse::StatusPrintsTrue(const JsonNode& body) {
     return body["status"].ToJsonText() == "true";
 }
 
+// The cleaning works on a string's characters, not on its printed form: printing would
+// bring back escapes (\" for a quote, \n for a line break) that the user must not see.
+// Brackets, quotes and commas between the elements of a printed array go anyway, so an
+// array's text is its elements' texts run together.
 std::string BackendResponse::ErrorsText(const JsonNode& body) {
-    return FormUtility::WebMessageFormatCorrectionType_1(body["errors"].ToJsonText());
+    const JsonNode errors = body["errors"];
+    if (!errors.IsArray())
+        return FormUtility::WebMessageFormatCorrectionType_1(errors.AsString());
+    std::string text;
+    for (size_t i = 0; i < errors.Size(); ++i)
+        text += FormUtility::WebMessageFormatCorrectionType_1(errors[i].AsString());
+    return text;
 }
 
 std::string BackendResponse::SuccessMessageText(const JsonNode& body) {
-    return FormUtility::WebMessageFormatCorrectionType_2(body["success_message"].ToJsonText());
+    return FormUtility::WebMessageFormatCorrectionType_2(body["success_message"].AsString());
 }
 
 const std::string& BackendResponse::FailureMessage(const WebRequest& request) {

@@ -45,7 +45,8 @@ class BackendResponse {
     // "status" printed as JSON text is exactly "true".
     static bool StatusPrintsTrue(const JsonNode& body);
 
-    // "errors" printed as JSON text, without brackets, quotes and commas.
+    // "errors" (a string, or the texts of an array run together) without brackets, quotes
+    // and commas.
     static std::string ErrorsText(const JsonNode& body);
     // "success_message" without quotes and commas.
     static std::string SuccessMessageText(const JsonNode& body);

@@ -2,6 +2,7 @@
 
 #include "platform/engine/components/Material.h"
 #include "platform/engine/components/Renderer.h"
+#include "platform/engine/SceneObject.h"
 
 void SceneFading::Start() {
     Renderer* renderer = GetComponent<Renderer>();

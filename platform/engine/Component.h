@@ -24,6 +24,7 @@ public:
     bool IsAlive() const { return life_->alive && !destroyPending_; }
     const std::shared_ptr<LifeFlag>& Life() const { return life_; }
 
+    // Defined in SceneObject.h: include it where these are called.
     template <class T>
     T* GetComponent() const;
     template <class T>

@@ -1,6 +1,7 @@
 #include "platform/engine/Scene.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/engine/Engine.h"
 
@@ -57,7 +58,11 @@ void Scene::Register(Behaviour& behaviour) {
 }
 
 void Scene::SyncBehaviour(Behaviour& b) {
-    if (wakeSuspensions_ > 0 || tearingDown_ || !b.IsAlive()) return;
+    if (tearingDown_ || !b.IsAlive()) return;
+    if (wakeSuspensions_ > 0) {
+        NoteWake(b.Object());
+        return;
+    }
     SceneObject& object = b.Object();
     if (object.activeInHierarchy_ && !b.awakened_) {
         b.awakened_ = true;
@@ -101,7 +106,37 @@ Scene::WakeSuspension::WakeSuspension(Scene& scene) : scene_(scene) { ++scene_.w
 
 Scene::WakeSuspension::~WakeSuspension() {
     if (--scene_.wakeSuspensions_ > 0) return;
-    for (size_t i = 0; i < scene_.roots_.size(); ++i) scene_.SyncSubtree(*scene_.roots_[i]);
+    scene_.WakeNoted();
+}
+
+void Scene::NoteWake(SceneObject& object) {
+    if (object.wakePending_) return;
+    object.wakePending_ = true;
+    wakeQueue_.emplace_back(object.life_, &object);
+}
+
+// Wakes only what was built while waking was suspended, in hierarchy order:
+// each noted object is woken through its highest noted ancestor, so a parent's
+// behaviours wake before its children's whatever order they were added in.
+void Scene::WakeNoted() {
+    auto queue = std::move(wakeQueue_);
+    wakeQueue_.clear();
+    std::vector<std::pair<std::shared_ptr<LifeFlag>, SceneObject*>> tops;
+    std::unordered_set<const SceneObject*> seen;
+    for (auto& [life, object] : queue) {
+        if (!life->alive) continue;
+        SceneObject* top = object;
+        for (SceneObject* p = object->parent_; p; p = p->parent_) {
+            if (p->wakePending_) top = p;
+        }
+        if (seen.insert(top).second) tops.emplace_back(top->life_, top);
+    }
+    for (auto& [life, object] : queue) {
+        if (life->alive) object->wakePending_ = false;
+    }
+    for (auto& [life, top] : tops) {
+        if (life->alive) SyncSubtree(*top);
+    }
 }
 
 void Scene::RunStarts() {

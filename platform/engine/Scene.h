@@ -81,6 +81,8 @@ private:
     void Register(Behaviour& behaviour);
     void SyncBehaviour(Behaviour& behaviour);
     void SyncSubtree(SceneObject& object);
+    void NoteWake(SceneObject& object);
+    void WakeNoted();
     void ObjectDeactivated(SceneObject& object);
     void DestroyNow(SceneObject& object);
     void DestroyNow(Component& component);
@@ -105,6 +107,8 @@ private:
     std::vector<std::pair<std::shared_ptr<LifeFlag>, SceneObject*>> destroyObjects_;
     std::vector<std::pair<std::shared_ptr<LifeFlag>, Component*>> destroyComponents_;
     std::vector<TimedDestroy> timedDestroys_;
+    // Objects whose behaviours asked to wake while waking was suspended.
+    std::vector<std::pair<std::shared_ptr<LifeFlag>, SceneObject*>> wakeQueue_;
     int wakeSuspensions_ = 0;
     bool tearingDown_ = false;
 };

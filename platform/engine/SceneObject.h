@@ -117,6 +117,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyPending_ = false;
+    bool wakePending_ = false; // in the scene's wake queue
     std::shared_ptr<LifeFlag> life_ = std::make_shared<LifeFlag>();
 };
 

@@ -492,6 +492,10 @@ void GlRenderer::DrawFlat(const std::vector<FlatVertex>& triangles, TextureId te
     triangles_ += static_cast<int>(triangles.size() / 3);
 }
 
+void GlRenderer::Finish() const {
+    glFinish();
+}
+
 std::vector<uint8_t> GlRenderer::ReadPixels() const {
     std::vector<uint8_t> pixels(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_->framebuffer);

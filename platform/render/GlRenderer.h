@@ -94,6 +94,8 @@ class GlRenderer {
     const Matrix4x4& ViewProjection() const { return viewProjection_; }
     const Matrix4x4& View() const { return view_; }
 
+    // Waits until the GPU has drawn everything asked so far (frame-time measurements).
+    void Finish() const;
     // The current frame, RGBA8, rows from the top.
     std::vector<uint8_t> ReadPixels() const;
 

@@ -68,23 +68,30 @@ void AttachPrimitive(SceneObject& object, const ModelPrimitive& primitive, const
 
 SceneObject* InstantiateModel(const ModelData& model, Scene& scene, SceneObject* parent,
                               const std::string& name) {
+    SceneObject* root = scene.CreateObject(name, parent);
+    InstantiateModelNodes(model, scene, *root);
+    return root;
+}
+
+std::vector<SceneObject*> InstantiateModelNodes(const ModelData& model, Scene& scene, SceneObject& parent) {
+    const std::string& name = parent.Name();
     std::vector<std::shared_ptr<Material>> materials;
     for (const ModelMaterial& m : model.materials)
         materials.push_back(MakeMaterial(model, m, name));
     auto fallback = std::make_shared<Material>();
     fallback->SetColor("_Color", Color::White());
 
-    SceneObject* root = scene.CreateObject(name, parent);
     std::vector<SceneObject*> objects(model.nodes.size(), nullptr);
     // Parents are made before their children: walk from the roots.
     std::vector<std::pair<int, SceneObject*>> pending;
-    for (int r : model.roots)
-        pending.emplace_back(r, root);
+    for (auto it = model.roots.rbegin(); it != model.roots.rend(); ++it)
+        pending.emplace_back(*it, &parent);
     while (!pending.empty()) {
         auto [index, under] = pending.back();
         pending.pop_back();
         const ModelNode& node = model.nodes[static_cast<size_t>(index)];
         SceneObject* object = scene.CreateObject(node.name, under);
+        objects[static_cast<size_t>(index)] = object;
         Transform& t = object->GetTransform();
         t.SetLocalPosition(node.position);
         t.SetLocalRotation(node.rotation);
@@ -100,5 +107,5 @@ SceneObject* InstantiateModel(const ModelData& model, Scene& scene, SceneObject*
         for (auto it = node.children.rbegin(); it != node.children.rend(); ++it)
             pending.emplace_back(*it, object);
     }
-    return root;
+    return objects;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/render/GltfModel.h"
 
@@ -15,3 +16,6 @@ class SceneObject;
 // named `name`.
 SceneObject* InstantiateModel(const ModelData& model, Scene& scene, SceneObject* parent,
                               const std::string& name);
+// The same without the extra root: the model's root nodes become children of
+// `parent`. Returns the object made for each node, by node index.
+std::vector<SceneObject*> InstantiateModelNodes(const ModelData& model, Scene& scene, SceneObject& parent);

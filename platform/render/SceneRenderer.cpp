@@ -10,10 +10,12 @@
 #include "platform/engine/components/Mesh.h"
 #include "platform/engine/components/MeshFilter.h"
 #include "platform/engine/components/MeshRenderer.h"
+#include "platform/engine/components/ParticleSystem.h"
 #include "platform/engine/components/RenderSettings.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/Mask.h"
 #include "platform/engine/ui/RawImage.h"
 #include "platform/engine/ui/RectMask2D.h"
@@ -89,6 +91,16 @@ UiFill FillOf(Image::FillMethod method) {
     default:
         return UiFill::Radial360;
     }
+}
+
+// The first `characters` code points of UTF-8 text.
+std::string Utf8Prefix(const std::string& text, int characters) {
+    size_t end = 0;
+    for (int seen = 0; end < text.size(); ++end) {
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && seen++ == characters)
+            break;
+    }
+    return text.substr(0, end);
 }
 
 } // namespace
@@ -273,6 +285,7 @@ void SceneRenderer::DrawCamera(Scene& scene, const Camera& camera) {
         }
     }
     renderer_.DrawFlat(lines, renderer_.WhiteTexture(), renderer_.ViewProjection(), std::nullopt, true);
+    DrawParticles(scene, camera);
 
     // World-space canvases drawn by this camera.
     for (Canvas* canvas : scene.FindObjectsOfType<Canvas>()) {
@@ -284,8 +297,86 @@ void SceneRenderer::DrawCamera(Scene& scene, const Camera& camera) {
     }
 }
 
+void SceneRenderer::DrawParticles(Scene& scene, const Camera& camera) {
+    // Soft round billboards facing the camera, blended from back to front.
+    const Transform& eye = camera.GetTransform();
+    const Vector3 right = eye.Right(), up = eye.Up(), forward = eye.Forward();
+    std::vector<const ParticleSystem::Particle*> particles;
+    for (ParticleSystem* system : scene.FindObjectsOfType<ParticleSystem>()) {
+        if (system->IsActiveAndEnabled()) {
+            for (const ParticleSystem::Particle& p : system->Particles())
+                particles.push_back(&p);
+        }
+    }
+    auto depth = [&](const ParticleSystem::Particle* p) { return Vector3::Dot(p->position - eye.Position(), forward); };
+    std::stable_sort(particles.begin(), particles.end(),
+                     [&](auto* a, auto* b) { return depth(a) > depth(b); });
+    std::vector<FlatVertex> quads;
+    quads.reserve(particles.size() * 6);
+    for (const ParticleSystem::Particle* p : particles) {
+        const float half = p->size * 0.5f;
+        auto corner = [&](float sx, float sy) {
+            FlatVertex v;
+            v.position = p->position + right * (sx * half) + up * (sy * half);
+            v.color = p->color;
+            v.local = {sx * half, sy * half};
+            v.halfSize = {half, half};
+            v.radius = half;
+            v.softness = half * 0.5f;
+            return v;
+        };
+        FlatVertex a = corner(-1, -1), b = corner(1, -1), c = corner(1, 1), d = corner(-1, 1);
+        quads.insert(quads.end(), {a, b, c, a, c, d});
+    }
+    renderer_.DrawFlat(quads, renderer_.WhiteTexture(), renderer_.ViewProjection(), std::nullopt, true);
+}
+
+void SceneRenderer::AddCaret(const InputField& field, const Text& text, const TextStyle& base,
+                             const TextLayoutSettings& settings, const Rect& plane, float unit) {
+    // Single-line fields: a character index maps to the width of the text before it.
+    const std::string shown = field.DisplayedText();
+    auto widthOf = [&](int characters) {
+        TextLayoutSettings line{1e6f, settings.height, false, TextHAlign::Left, TextVAlign::Top, 1};
+        return layout_.Layout(ParseRichText(Utf8Prefix(shown, characters), base, false), line).contentWidth;
+    };
+    const float full = widthOf(1 << 30);
+    float left = plane.xMin();
+    if (settings.hAlign == TextHAlign::Center)
+        left += (plane.width - full) / 2;
+    else if (settings.hAlign == TextHAlign::Right)
+        left = plane.xMax() - full;
+    const float height = std::min(plane.height, base.size * 1.3f);
+    float bottom = plane.yMax() - height;
+    if (settings.vAlign == TextVAlign::Middle)
+        bottom = plane.y + (plane.height - height) / 2;
+    else if (settings.vAlign == TextVAlign::Bottom)
+        bottom = plane.yMin();
+    const int caret = field.CaretPosition(), anchor = field.SelectionAnchorPosition();
+    const float caretX = left + widthOf(caret);
+    if (anchor != caret) {
+        const float anchorX = left + widthOf(anchor);
+        UiQuadStyle selection;
+        selection.color = Theme::kSelection;
+        painter_.AddRect(Rect::MinMaxRect(std::min(caretX, anchorX), bottom, std::max(caretX, anchorX), bottom + height),
+                         renderer_.WhiteTexture(), selection);
+    }
+    UiQuadStyle bar;
+    bar.color = text.color * text.tint;
+    const float width = std::max(1.0f, Theme::kCaretWidth * unit);
+    painter_.AddRect({caretX - width / 2, bottom, width, height}, renderer_.WhiteTexture(), bar);
+}
+
 void SceneRenderer::DrawCanvas(const Canvas& canvas, const Matrix4x4& transform, bool world) {
     painter_.Clear();
+    // The atlas texture must exist before glyphs are batched by it, or the first
+    // frame's glyphs would join the batch of whatever texture has the same id.
+    renderer_.SetGlyphAtlas(GlyphAtlas::kSize, atlas_.Pixels().data(), atlas_.Version());
+    // The focused field shows its caret and selection with the text it edits.
+    const InputField* editing = nullptr;
+    for (InputField* field : canvas.Object().GetComponentsInChildren<InputField>()) {
+        if (field->IsFocused() && field->textComponent)
+            editing = field;
+    }
     const Transform* root = world ? &canvas.GetTransform() : nullptr;
     struct Visit {
         const SceneObject* object;
@@ -367,9 +458,11 @@ void SceneRenderer::DrawCanvas(const Canvas& canvas, const Matrix4x4& transform,
                 TextLayoutSettings settings{
                     plane.width, plane.height, true, HAlignOf(text->alignment), VAlignOf(text->alignment), 1};
                 auto laid = layout_.Layout(runs, settings);
-                painter_.AddText(laid, atlas_,
-                                 renderer_.GlyphAtlasTexture() ? renderer_.GlyphAtlasTexture() : 1,
-                                 {plane.xMin(), plane.yMax()}, 1, alpha);
+                const bool caret = editing && editing->textComponent.Get() == text;
+                if (caret)
+                    AddCaret(*editing, *text, base, settings, plane, unit);
+                painter_.AddText(laid, atlas_, renderer_.GlyphAtlasTexture(), {plane.xMin(), plane.yMax()}, 1,
+                                 alpha);
             }
             if (mask || object.GetComponent<RectMask2D>())
                 childClip = Intersect(visit.clip, plane);

@@ -14,15 +14,18 @@
 
 class Camera;
 class Canvas;
+class InputField;
+class Text;
 class Material;
 struct Mesh;
 struct Texture;
 
 // Draws the active scene each frame: for every enabled camera (by depth) its
 // background, the mesh and line renderers with the scene's ambient colour and
-// first directional light, and the world-space canvases that name it; then the
-// screen-space canvases by sorting order. Opaque meshes first, transparent ones
-// after them from back to front.
+// first directional light, the particles as billboards, and the world-space
+// canvases that name it; then the screen-space canvases by sorting order, with
+// the caret and selection of the focused input field. Opaque meshes first,
+// transparent ones after them from back to front.
 class SceneRenderer : public FrameService {
   public:
     explicit SceneRenderer(GlRenderer& renderer) : renderer_(renderer) {}
@@ -46,7 +49,10 @@ class SceneRenderer : public FrameService {
         TextureId id = 0;
     };
     void DrawCamera(Scene& scene, const Camera& camera);
+    void DrawParticles(Scene& scene, const Camera& camera);
     void DrawCanvas(const Canvas& canvas, const Matrix4x4& transform, bool world);
+    void AddCaret(const InputField& field, const Text& text, const TextStyle& base,
+                  const TextLayoutSettings& settings, const Rect& plane, float unit);
     MeshId MeshFor(const std::shared_ptr<Mesh>& mesh);
     TextureId TextureFor(const std::shared_ptr<const Texture>& texture);
     SurfaceState SurfaceOf(const Material* material);

@@ -24,6 +24,8 @@ constexpr Color kSecondaryText = Rgb(0x5B6675);
 constexpr Color kStageTop = Rgb(0xDDE6F3);
 constexpr Color kStageBottom = Rgb(0xF6F8FB);
 constexpr Color kShadow = Rgb(0x1B2330, 0.12f);
+// Behind the selected characters of the field being edited.
+constexpr Color kSelection = Rgb(0x2F6FED, 0.3f);
 // Drawn where a texture could not be loaded, so the gap is visible.
 constexpr Color kMissingA = Rgb(0xFF00FF);
 constexpr Color kMissingB = Rgb(0x202020);
@@ -41,6 +43,7 @@ constexpr float kCardRadius = 12;
 constexpr float kPillRadius = 24;
 constexpr float kShadowOffset = 2;
 constexpr float kShadowBlur = 8;
+constexpr float kCaretWidth = 2;
 // The shorter screen side the units are designed for (a phone in landscape).
 constexpr float kReferenceShortSide = 720;
 

@@ -7,8 +7,10 @@
 #include "platform/engine/physics/SphereCollider.h"
 #include "platform/engine/registry/Registry.h"
 #include "platform/engine/registry/SubtreeCloner.h"
+#include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/EventHandlers.h"
 #include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/Selectable.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiRegistration.h"
 #include "platform/json/JsonNode.h"
@@ -213,6 +215,42 @@ TEST_F(AutomationDriverTest, ClickOnAnObjectWithAColliderGoesThroughTheMainCamer
     EXPECT_GT(clicked["x"].AsDouble(), 640);
     EXPECT_GT(clicked["y"].AsDouble(), 360);
     EXPECT_EQ(counter->clicks, 1);
+}
+
+TEST_F(AutomationDriverTest, UntilInteractableCountsCanvasGroupsAndUntilSceneFollowsALoad) {
+    Scene& scene = engine.ActiveScene();
+    EXPECT_EQ(Ok(R"({"cmd":"until","path":"**/GreetButton","interactable":true,"timeout":0})")["frames"].AsInt(),
+              0);
+    // A canvas group above the control locks it too.
+    auto* group = scene.Find("Canvas")->AddComponent<CanvasGroup>();
+    group->interactable = false;
+    Ok(R"({"cmd":"until","path":"**/GreetButton","interactable":false,"timeout":0})");
+    EXPECT_EQ(Error(R"({"cmd":"until","path":"**/GreetButton","interactable":true,"timeout":0.05})")
+                  .substr(0, 20),
+              "timeout after 0.05 s");
+    group->interactable = true;
+    scene.Find("Canvas/GreetButton")->GetComponent<Selectable>()->interactable = false;
+    EXPECT_FALSE(Ok(R"({"cmd":"dump","path":"**/GreetButton"})")["objects"][0]["interactable"].AsBool());
+
+    Ok(R"({"cmd":"until","scene":"DriverSample","timeout":0})");
+    EXPECT_EQ(Error(R"({"cmd":"until","scene":"Elsewhere","timeout":0.05})").substr(0, 20),
+              "timeout after 0.05 s");
+    engine.Scenes().Register("Elsewhere", 4, [](Scene&) { return true; });
+    SceneManager::LoadSceneAsync("Elsewhere");
+    EXPECT_EQ(Ok(R"({"cmd":"until","scene":"Elsewhere","timeout":1})")["frames"].AsInt(), 1);
+    EXPECT_EQ(Ok(R"({"cmd":"scene"})")["scene"].AsString(), "Elsewhere");
+}
+
+TEST_F(AutomationDriverTest, CallActsOnTheFirstMatchInSceneOrderThatCarriesTheBehaviour) {
+    // "**" matches EventSystem, Logic and Canvas before Canvas/Title, the first with a Text.
+    Ok(R"({"cmd":"call","path":"**","behaviour":"Text","operation":"SetText","arg":"first"})");
+    Scene& scene = engine.ActiveScene();
+    EXPECT_EQ(scene.Find("Canvas/Title")->GetComponent<Text>()->GetText(), "first");
+    EXPECT_EQ(scene.Find("Canvas/NameField/Text")->GetComponent<Text>()->GetText(), "");
+    // Both button texts match; the first in child order takes the call.
+    Ok(R"({"cmd":"call","path":"Canvas/*/Text","behaviour":"Text","operation":"SetText","arg":"inner"})");
+    EXPECT_EQ(scene.Find("Canvas/NameField/Text")->GetComponent<Text>()->GetText(), "inner");
+    EXPECT_EQ(scene.Find("Canvas/GreetButton/Text")->GetComponent<Text>()->GetText(), "Greet");
 }
 
 } // namespace

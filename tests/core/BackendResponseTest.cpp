@@ -86,6 +86,12 @@ TEST(BackendResponse, CleanedTextsShownToTheUser) {
     EXPECT_EQ(BackendResponse::ErrorsText(body(R"({"errors":"Blocked"})")), "Blocked");
     EXPECT_EQ(BackendResponse::SuccessMessageText(body(R"({"success_message":"Saved, thank you"})")),
               "Saved thank you");
+    // Escapes are decoded before cleaning: no stray backslash, a real line break.
+    EXPECT_EQ(BackendResponse::SuccessMessageText(body(R"({"success_message":"PIN \"1234\" set\nBye"})")),
+              "PIN 1234 set\nBye");
+    EXPECT_EQ(BackendResponse::ErrorsText(body(R"({"errors":["Use \"a-z\"","\u0939\/x"]})")),
+              "Use a-z\xe0\xa4\xb9/x");
+    EXPECT_EQ(BackendResponse::ErrorsText(body(R"({"errors":[["Nested"],3]})")), "Nested3");
 }
 
 TEST(BackendResponse, FailureMessageNamesTheKindOfFailure) {
@@ -94,4 +100,53 @@ TEST(BackendResponse, FailureMessageNamesTheKindOfFailure) {
     EXPECT_EQ(BackendResponse::FailureMessage(*Finished(f, 500, "")), GenericConstant::SERVER_ERROR_MSG);
     EXPECT_EQ(BackendResponse::FailureMessage(*Finished(f, 200, "<html>")),
               GenericConstant::SERVER_ERROR_MSG);
+}
+
+// The texts the user reads and the server expects, exactly as they are written.
+TEST(GenericConstant, MessagesNamesAndEndpointPaths) {
+    using G = GenericConstant;
+    EXPECT_EQ(G::NETWORK_ERROR_MSG, "Network error! Please check your internet connection.");
+    EXPECT_EQ(G::SERVER_ERROR_MSG, "Server under maintenance! We'll be back shortly.");
+    EXPECT_EQ(G::CONTENTNOTAVAILABLE_ERROR_MSG,
+              "Sorry! content is not available at this time. Please try another content.");
+    EXPECT_EQ(G::WARNING, "Warning");
+    EXPECT_EQ(G::SUCCESS, "Success");
+    EXPECT_EQ(G::HEADER_KEY, "X-API-KEY");
+    EXPECT_EQ(G::PLATFORM_TYPE, "X-PLATFORM-KEY");
+    EXPECT_EQ(G::BUTTON_INTRACTIVITY_WAITTIME, 0.2);
+    EXPECT_EQ(static_cast<int>(G::TeacherColloabratorEnum::Yes), 0);
+    EXPECT_EQ(static_cast<int>(G::TeacherColloabratorEnum::No), 1);
+
+    struct Row {
+        Endpoint endpoint;
+        std::string_view path;
+        TokenCarrier token;
+    };
+    using T = TokenCarrier;
+    const Row rows[] = {
+        {G::VERSION_URL, "api/version/", T::None},
+        {G::PROFILE_URL, "api/profile/", T::Header},
+        {G::LOGOUT_URL, "api/logout/", T::Header},
+        {G::LOGIN_URL, "api/login/", T::None},
+        {G::REGISTER_CLASS_ID, "api/register-class/", T::Header},
+        {G::SIGNUP_URL, "api/sign-up/", T::None},
+        {G::FORGETPIN_URL, "api/forgot-password/", T::None},
+        {G::CHANGEPIN_URL, "api/change-password/", T::Header},
+        {G::GETBOARD_URL, "api/get-board", T::None},
+        {G::FREE_CONTENT_API, "api/contents/", T::FormField},
+        {G::ASSIGN_CONTENT_API, "api/assign-contents/", T::Header},
+        {G::VIEW_API, "api/content-view/", T::FormField},
+        {G::RATING_API, "api/rating/", T::Header},
+        {G::MATERIAL_API, "api/material", T::None},
+        {G::ASSESSMENT_SUBMIT_API, "api/submit_content_material", T::Header},
+        {G::AR_CHALLENGE_API, "api/ar-challenge/", T::FormField},
+        {G::SUBMIT_CHALLENGE_API, "api/submit-challenge/", T::FormField},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.endpoint.path, row.path);
+        EXPECT_EQ(row.endpoint.token, row.token) << row.path;
+        const ServerBase base =
+            row.path == "api/submit-challenge/" ? ServerBase::Challenge : ServerBase::Content;
+        EXPECT_EQ(row.endpoint.base, base) << row.path;
+    }
 }

@@ -11,9 +11,11 @@
 #include "platform/engine/components/Light.h"
 #include "platform/engine/components/Material.h"
 #include "platform/engine/components/MeshRenderer.h"
+#include "platform/engine/components/ParticleSystem.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/RawImage.h"
 #include "platform/engine/ui/RectMask2D.h"
 #include "platform/engine/ui/RectTransform.h"
@@ -197,6 +199,86 @@ TEST_F(SceneScreenshotTest, AMissingTextureIsLoggedOnceAndShownAsThePlaceholder)
     EXPECT_GT(Ink(px, {0, 0, 320, 180}, Theme::kStageBottom), 20000);
     EXPECT_EQ(log.lines.size(), 1u);
     EXPECT_TRUE(log.Contains("Texture missing: thumb_42.png (drawn as a placeholder)"));
+}
+
+TEST_F(SceneScreenshotTest, ParticlesAreDrawnAsRoundBillboardsFacingTheCamera) {
+    Scene& scene = engine.ActiveScene();
+    auto* cam = scene.CreateObject("Main Camera")->AddComponent<Camera>();
+    cam->GetTransform().SetPosition({0, 0, -6});
+    auto* particles = scene.CreateObject("Sparks")->AddComponent<ParticleSystem>();
+    particles->Stop();
+    particles->startSpeed = 0;
+    particles->startSize = 2;
+    particles->startColor = Color::Red();
+    particles->Emit(10);
+    engine.Frame();
+    auto px = renderer->ReadPixels();
+    Rgb centre = At(px, kWidth / 2, kHeight / 2);
+    EXPECT_GT(centre.r, 200);
+    EXPECT_LT(centre.g, 60);
+    // Two units across at six units: the disc's edge is about 52 pixels from its centre,
+    // so the square's corner stays clear.
+    Rgb corner = At(px, kWidth / 2 + 45, kHeight / 2 + 45);
+    EXPECT_GT(corner.g, 150);
+    // Turned away from the camera, a flat quad would vanish; a billboard stays.
+    particles->GetTransform().SetRotation(Quaternion::Euler(0, 90, 0));
+    cam->GetTransform().SetPosition({6, 0, 0});
+    cam->GetTransform().LookAt({0, 0, 0});
+    engine.Frame();
+    px = renderer->ReadPixels();
+    EXPECT_GT(At(px, kWidth / 2, kHeight / 2).r, 200);
+    EXPECT_LT(At(px, kWidth / 2, kHeight / 2).g, 60);
+}
+
+TEST_F(SceneScreenshotTest, TheFocusedInputFieldShowsItsCaretWhereTheCaretIs) {
+    Scene& scene = engine.ActiveScene();
+    SceneObject* canvasObject = scene.CreateObject("Canvas");
+    canvasObject->AddComponent<RectTransform>();
+    canvasObject->AddComponent<Canvas>();
+    auto* box = Widget("NameField", canvasObject, {100, 150, 400, 40});
+    box->Object().AddComponent<Image>()->color = Theme::kCard;
+    auto* label = Widget("Text", &box->Object(), {110, 150, 380, 40});
+    auto* text = label->Object().AddComponent<Text>();
+    text->color = Theme::kText;
+    text->fontSize = 24;
+    text->alignment = TextAnchor::MiddleLeft;
+    auto* field = box->Object().AddComponent<InputField>();
+    field->textComponent = text;
+    field->SetText("Hello");
+    engine.Frame(); // the first frame draws the text as every later one does
+    const auto idle = renderer->ReadPixels();
+    // The columns where a frame differs from the unfocused one.
+    auto changedColumns = [&](const std::vector<uint8_t>& px) {
+        std::pair<int, int> range{kWidth, -1};
+        for (int y = 150; y < 190; ++y)
+            for (int x = 100; x < 500; ++x) {
+                Rgb a = At(px, x, y), b = At(idle, x, y);
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60) {
+                    range.first = std::min(range.first, x);
+                    range.second = std::max(range.second, x);
+                }
+            }
+        return range;
+    };
+    field->ActivateInputField();
+    ASSERT_TRUE(field->IsFocused());
+    engine.Frame();
+    auto atEnd = changedColumns(renderer->ReadPixels());
+    ASSERT_GE(atEnd.second, 0) << "no caret drawn";
+    EXPECT_LE(atEnd.second - atEnd.first, 3); // a thin bar
+    EXPECT_GT(atEnd.first, 150);              // after the word, not at the start
+    EXPECT_LT(atEnd.first, 220);
+
+    field->SetCaretPosition(0);
+    engine.Frame();
+    auto atStart = changedColumns(renderer->ReadPixels());
+    ASSERT_GE(atStart.second, 0);
+    EXPECT_LE(atStart.second - atStart.first, 3);
+    EXPECT_NEAR(atStart.first, 110, 2);
+
+    field->DeactivateInputField();
+    engine.Frame();
+    EXPECT_EQ(changedColumns(renderer->ReadPixels()).second, -1);
 }
 
 } // namespace

@@ -1,0 +1,54 @@
+#include "catalogue/AssignContent.h"
+
+#include "core/AppLocalDBManager.h"
+#include "core/BackendRequest.h"
+#include "core/BackendResponse.h"
+#include "core/CommonController.h"
+#include "core/GenericConstant.h"
+#include "menu/MenuFormManager.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/http/WebRequest.h"
+
+namespace {
+
+void SetLoader(bool active) {
+    if (MenuFormManager* menu = MenuFormManager::Instance.Get()) menu->SetRequestLoaderActive(active);
+}
+
+} // namespace
+
+void AssignContent::SendAssignContentRequest() {
+    StopAllTasks();
+    SetLoader(true);
+    StartTask(AssignRequest());
+}
+
+Task AssignContent::AssignRequest() {
+    WebForm form;
+    const std::string contentId = AppLocalDBManager::ContentTempId();
+    form.AddField("content_id", contentId);
+    Log::Info("ContentTempId- " + contentId);
+    download = BackendRequest::Post(GenericConstant::ASSIGN_CONTENT_API, form);
+    download->SendWebRequest();
+    co_await *download;
+    if (download->IsNetworkError() || download->IsHttpError()) {
+        Log::Error(download->IsNetworkError() ? "There is internet connection error!" : "There is server error!");
+        SetLoader(false);
+        co_return;
+    }
+    jsonObj = JsonNode::Parse(download->Text());
+    if (jsonObj.IsNull()) {
+        SetLoader(false);
+        co_return;
+    }
+    if (BackendResponse::StatusAndSuccessMessagePresent(jsonObj)) {
+        Log::Info(BackendResponse::SuccessMessageText(jsonObj));
+        Log::Info("Load game play scene");
+        if (auto* navigation = Object().GetScene().FindObjectOfType<CommonController>(true)) navigation->LoadGamePlayScene();
+        co_return;
+    }
+    Log::Error(BackendResponse::ErrorsText(jsonObj));
+    SetLoader(false);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/json/JsonNode.h"
+
+class WebRequest;
+
+// The teacher's assign control: sends the module to assign and, once the server accepts,
+// opens the game-play scene for the module last launched.
+class AssignContent : public Behaviour {
+  public:
+    std::shared_ptr<WebRequest> download;
+    JsonNode jsonObj;
+
+    void SendAssignContentRequest();
+
+  private:
+    Task AssignRequest();
+};

@@ -1,0 +1,50 @@
+#include "catalogue/BoardListRequest.h"
+
+#include "catalogue/InitialLoadingPanel.h"
+#include "core/BackendRequest.h"
+#include "core/BackendResponse.h"
+#include "core/GenericConstant.h"
+#include "platform/engine/Log.h"
+#include "platform/json/FormUtility.h"
+#include "platform/json/JsonNode.h"
+
+namespace {
+
+std::string Cleaned(const JsonNode& value) { return FormUtility::URLCorrection(value.ToJsonText()); }
+
+} // namespace
+
+std::vector<Board> BoardListRequest::ReadBoards(const JsonNode& data, bool firstOnly) {
+    std::vector<Board> boards;
+    if (!data.IsArray()) return boards;
+    const std::size_t count = firstOnly ? std::min<std::size_t>(data.Size(), 1) : data.Size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const JsonNode element = data[i];
+        Board board{Cleaned(element["board_id"]), Cleaned(element["board_name"]), {}};
+        const JsonNode classes = element["classes"];
+        for (std::size_t c = 0; c < classes.Size(); ++c)
+            board.classesLists.push_back({Cleaned(classes[c]["id"]), Cleaned(classes[c]["name"])});
+        boards.push_back(std::move(board));
+    }
+    return boards;
+}
+
+Task BoardListRequest::Fetch(std::vector<Board>& boards, bool firstOnly, bool& received) {
+    received = false;
+    std::shared_ptr<WebRequest> request = BackendRequest::Get(GenericConstant::GETBOARD_URL);
+    request->SendWebRequest();
+    co_await *request;
+    if (request->IsNetworkError() || request->IsHttpError()) {
+        InitialLoadingPanel::ShowFailure(*request);
+        co_return;
+    }
+    InitialLoadingPanel::Hide();
+    const JsonNode body = JsonNode::Parse(request->Text());
+    if (body.IsNull()) co_return;
+    if (!BackendResponse::StatusTrue(body)) {
+        Log::Error("Error in getting board data!");
+        co_return;
+    }
+    for (Board& board : ReadBoards(body["data"], firstOnly)) boards.push_back(std::move(board));
+    received = true;
+}

@@ -1,0 +1,36 @@
+#include "catalogue/ControllVerticalHorizontalScrolling.h"
+
+#include "platform/engine/Input.h"
+#include "platform/engine/SceneObject.h"
+
+namespace {
+
+void SetActive(const Ref<SceneObject>& object, bool active) {
+    if (SceneObject* o = object.Get()) o->SetActive(active);
+}
+
+} // namespace
+
+void ControllVerticalHorizontalScrolling::Start() { SetActive(screenFader, true); }
+
+void ControllVerticalHorizontalScrolling::Update() {
+    if (Input::TouchCount() == 0) return;
+    const Touch touch = Input::GetTouch(0);
+    switch (touch.phase) {
+    case TouchPhase::Began:
+        startPos = touch.position;
+        directionChosen = false;
+        SetActive(ColliderPanel, false);
+        break;
+    case TouchPhase::Moved:
+        direction = touch.position - startPos;
+        SetActive(ColliderPanel, touch.position.y - startPos.y > 1);
+        break;
+    case TouchPhase::Ended:
+        directionChosen = true;
+        SetActive(ColliderPanel, false);
+        break;
+    case TouchPhase::Stationary:
+    case TouchPhase::Canceled: break;
+    }
+}

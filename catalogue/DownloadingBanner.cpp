@@ -1,0 +1,69 @@
+#include "catalogue/DownloadingBanner.h"
+
+#include "catalogue/ScrollSnapRect.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Sprite.h"
+#include "platform/engine/ui/Texture.h"
+#include "platform/http/WebRequest.h"
+
+namespace {
+
+SceneObject* ChildAt(SceneObject& parent, std::size_t index) {
+    return index < parent.Children().size() ? parent.Children()[index].get() : nullptr;
+}
+
+} // namespace
+
+void DownloadingBanner::Start() { StartTask(InitSlider()); }
+
+Task DownloadingBanner::InitSlider() {
+    SceneObject* container = bannerContainer.Get();
+    if (!container) co_return;
+    SceneObject* pages = ChildAt(*container, 0);
+    SceneObject* dots = ChildAt(*container, 1);
+    co_await parseBanner(jsonObj);
+
+    for (const Banner& banner : bannerList) {
+        www = WebRequest::Get(banner.banner_imageUrl);
+        www->SendWebRequest();
+        co_await *www;
+        std::optional<WebRequest::Image> picture =
+            www->IsNetworkError() || www->IsHttpError() ? std::nullopt : www->DownloadedTexture();
+        if (!picture) {
+            // A banner that does not arrive gets no page, so pages and dots stay paired.
+            Log::Error("Banner " + banner.banner_id + " not loaded: " + www->Error());
+            continue;
+        }
+        auto texture = std::make_shared<Texture>();
+        texture->name = banner.banner_imageUrl;
+        texture->width = picture->width;
+        texture->height = picture->height;
+        texture->pixels = std::move(picture->rgba);
+        rect = Rect{0, 0, static_cast<float>(picture->width), static_cast<float>(picture->height)};
+        if (SceneObject* pageTemplate = imageSlider.Get(); pageTemplate && pages) {
+            SceneObject* page = Instantiate(*pageTemplate, pages);
+            page->SetActive(true);
+            if (Image* image = page->GetComponent<Image>()) image->sprite = Sprite::Create(texture, rect, {0.5f, 0.5f}, 100);
+        }
+        if (SceneObject* dotTemplate = imageNumber.Get(); dotTemplate && dots) Instantiate(*dotTemplate, dots)->SetActive(true);
+    }
+    if (auto* snap = container->GetComponent<ScrollSnapRect>()) snap->SetEnabled(true);
+}
+
+Task DownloadingBanner::parseBanner(JsonNode json) {
+    if (json.IsNull()) co_return;
+    Log::Info("get in");
+    bannerList.clear();
+    if (!json.Has("banners")) co_return;
+    Log::Info("get in in");
+    const JsonNode banners = json["banners"];
+    for (std::size_t i = 0; i < banners.Size(); ++i) {
+        Banner banner{banners[i]["banner_id"].AsString(), banners[i]["banner_url"].AsString()};
+        Log::Info(banner.banner_imageUrl);
+        bannerList.push_back(std::move(banner));
+    }
+    co_await EndOfFrame();
+}

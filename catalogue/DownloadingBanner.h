@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "catalogue/Banner.h"
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/math/Rect.h"
+#include "platform/json/JsonNode.h"
+
+class SceneObject;
+class WebRequest;
+
+// Loads the banner pictures into pages of the banner strip, one page dot each, and then
+// lets the strip's ScrollSnapRect lay them out. No request supplies the banner list yet,
+// so `jsonObj` starts absent and the strip stays empty.
+class DownloadingBanner : public Behaviour {
+  public:
+    Ref<SceneObject> bannerContainer; // child 0: pages, child 1: dots; carries a disabled ScrollSnapRect
+    Ref<SceneObject> imageSlider;     // page template: an image
+    Ref<SceneObject> imageNumber;     // dot template: an image
+
+    std::vector<Banner> bannerList;
+    JsonNode jsonObj;
+    std::shared_ptr<WebRequest> www;
+    Rect rect;
+
+    void Start() override;
+
+  private:
+    Task InitSlider();
+    Task parseBanner(JsonNode json);
+};

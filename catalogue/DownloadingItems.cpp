@@ -1,0 +1,282 @@
+#include "catalogue/DownloadingItems.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "catalogue/ARChallengeStatusRequest.h"
+#include "catalogue/CatalogueParser.h"
+#include "catalogue/GetContentByClass.h"
+#include "catalogue/InitialLoadingPanel.h"
+#include "catalogue/Item.h"
+#include "catalogue/ModuleCollaboratorDescription.h"
+#include "core/ActiveSettings.h"
+#include "core/AppLocalDBManager.h"
+#include "core/BackendRequest.h"
+#include "core/CommonController.h"
+#include "core/GenericConstant.h"
+#include "menu/MenuFormManager.h"
+#include "platform/bundles/BundleCache.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/Texture.h"
+#include "platform/http/WebRequest.h"
+#include "platform/store/PreferenceStore.h"
+
+namespace {
+
+MenuFormManager* Menu() { return MenuFormManager::Instance.Get(); }
+
+void SetActive(const Ref<SceneObject>& object, bool active) {
+    if (SceneObject* o = object.Get()) o->SetActive(active);
+}
+
+void SetText(const Ref<Text>& label, const std::string& text) {
+    if (Text* t = label.Get()) t->SetText(text);
+}
+
+std::string UpperCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+// The build's platform, as the store behaviour beside the catalogue carries it.
+DevicePlatform PlatformOf(const Behaviour& catalogue) {
+    if (auto* db = catalogue.GetComponent<AppLocalDBManager>()) return db->GetDevicePlatform();
+    return DevicePlatformFromName(ActiveSettings::Current().devicePlatform).value_or(DevicePlatform::AndroidVuforia);
+}
+
+ModuleCollaboratorDescription* DescriptionPanel() {
+    MenuFormManager* menu = Menu();
+    SceneObject* popup = menu ? menu->contentDescriptionPopup.Get() : nullptr;
+    return popup ? popup->GetComponent<ModuleCollaboratorDescription>() : nullptr;
+}
+
+} // namespace
+
+void DownloadingItems::Awake() {
+    commonController = GetComponent<CommonController>();
+    GetContents(AppLocalDBManager::BoardClassId());
+}
+
+void DownloadingItems::GetContents(std::optional<std::string> classId) {
+    StopAllTasks();
+    StartTask(InitCategory(std::move(classId)));
+}
+
+void DownloadingItems::ClearBoardContentSelection() {
+    AppLocalDBManager::BoardClassId("");
+    if (auto* strip = Object().GetScene().FindObjectOfType<GetContentByClass>(true)) strip->ResetSelectedClass();
+    GetContents(std::nullopt);
+}
+
+Task DownloadingItems::InitCategory(std::optional<std::string> classId) {
+    WebForm form;
+    form.AddField("content_category", 1);
+    BackendRequest::AddPlatform(form, PlatformOf(*this));
+    if (classId) form.AddField("board_class", *classId);
+    if (AppLocalDBManager::LoginStatus()) BackendRequest::AddToken(form);
+    download = BackendRequest::Post(GenericConstant::FREE_CONTENT_API, form);
+    download->SendWebRequest();
+    MenuFormManager* menu = Menu();
+    if (menu) SetActive(menu->circularLoaderGO, true);
+    co_await *download;
+
+    menu = Menu();
+    if (download->IsNetworkError() || download->IsHttpError()) {
+        // Hidden, unlike the busy indicator of old: the failure control offers the way on.
+        if (menu) SetActive(menu->circularLoaderGO, false);
+        InitialLoadingPanel::ShowFailure(*download);
+        co_return;
+    }
+    if (menu) SetActive(menu->circularLoaderGO, false);
+    if (SceneObject* container = categoryContainer.Get()) {
+        for (auto& row : container->Children()) Destroy(row.get());
+    }
+    jsonObj = JsonNode::Parse(download->Text());
+    Log::Info("Contents - " + download->Text());
+    co_await parseCategory();
+    // The new rows and items wake together once all are made, not the scene once per item.
+    Scene::WakeSuspension hold(Object().GetScene());
+    GetItemName(GetCategoryName());
+}
+
+Task DownloadingItems::parseCategory() {
+    if (!jsonObj.IsNull()) {
+        std::string error;
+        if (!CatalogueParser::Parse(jsonObj, AppLocalDBManager::LoginStatus(), itemsCategoryList, error))
+            Log::Error("Catalogue answer not read: " + error);
+    }
+    co_await EndOfFrame();
+}
+
+std::vector<SceneObject*> DownloadingItems::GetCategoryName() {
+    std::vector<SceneObject*> parents;
+    cat_name.clear();
+    SceneObject* container = categoryContainer.Get();
+    SceneObject* rowTemplate = categotyPanel.Get();
+    if (!container || !rowTemplate) return parents;
+    for (const Category& category : itemsCategoryList) {
+        SceneObject* row = Instantiate(*rowTemplate, container);
+        row->SetActive(true);
+        row->SetName(category.categoryName);
+        if (Text* title = row->GetComponentInChildren<Text>(true))
+            title->SetText(category.categoryName != cat_name ? UpperCase(category.categoryName) : "");
+        cat_name = category.categoryName;
+        parents.push_back(row->Children().size() > 1 ? row->Children()[1].get() : nullptr);
+    }
+    return parents;
+}
+
+void DownloadingItems::GetItemName(const std::vector<SceneObject*>& parents) {
+    for (std::size_t k = 0; k < parents.size() && k < itemsCategoryList.size(); ++k) {
+        if (parents[k]) GetItemNameByCategoryList(itemsCategoryList[k], *parents[k]);
+    }
+}
+
+void DownloadingItems::GetItemNameByCategoryList(const Category& category, SceneObject& parent) {
+    SceneObject* itemTemplate = itemPanel.Get();
+    if (!itemTemplate) return;
+    for (const ModuleDetail& detail : category.abDetailList) {
+        SceneObject* button = Instantiate(*itemTemplate, &parent);
+        button->SetActive(true);
+        button->SetName(detail.ItemName);
+        Item* item = button->GetComponent<Item>();
+        if (item) {
+            SetText(item->totalViews, detail.Views);
+            SetText(item->totalReviews, detail.Reviews);
+            item->CalculateRatingPercentage(detail.Ratings);
+            SetText(item->moduleName, detail.ItemName);
+            StartTask(LoadThumbnail(item, detail.ItemUrl));
+            bool unreleased = detail.PreLaunchStatus == 0;
+            SetActive(item->preLaunchGO, unreleased);
+            if (unreleased) SetText(item->preLaunchRemainingDays, detail.PreLaunchRemainingDays);
+        }
+        // The press names the pressed button, which carries the entry's name.
+        if (Button* press = button->GetComponent<Button>()) {
+            Ref<SceneObject> pressed(button);
+            press->onClick.AddListener([this, pressed] {
+                if (SceneObject* b = pressed.Get()) LoadARScene(b->Name());
+            });
+        }
+    }
+}
+
+Task DownloadingItems::LoadThumbnail(Ref<Item> item, std::string address) {
+    auto request = WebRequest::Get(address);
+    request->SendWebRequest();
+    co_await *request;
+    if (request->IsNetworkError() || request->IsHttpError()) {
+        Log::Error(request->Error());
+        co_return;
+    }
+    std::optional<WebRequest::Image> picture = request->DownloadedTexture();
+    Item* target = item.Get();
+    if (!picture || !target) co_return;
+    auto texture = std::make_shared<Texture>();
+    texture->name = address;
+    texture->width = picture->width;
+    texture->height = picture->height;
+    texture->pixels = std::move(picture->rgba);
+    target->ModuleIcon(std::move(texture));
+}
+
+void DownloadingItems::LoadARScene(const std::string& clickedItemName) {
+    const ModuleDetail* found = nullptr;
+    for (const Category& category : itemsCategoryList) {
+        for (const ModuleDetail& detail : category.abDetailList) {
+            if (detail.ItemName == clickedItemName) {
+                found = &detail;
+                break;
+            }
+        }
+        if (found) break;
+    }
+    if (!found) return;
+    // A copy: a fetch started by a listener below may replace the list.
+    const ModuleDetail detail = *found;
+    Log::Info("Clicked items " + clickedItemName);
+    WriteLaunchKeys(clickedItemName, detail);
+    ShowDescription(detail);
+    Decide(detail);
+}
+
+void DownloadingItems::WriteLaunchKeys(const std::string& clickedItemName, const ModuleDetail& detail) {
+    PreferenceStore& store = PreferenceStore::Current();
+    AppLocalDBManager::ContentNames(clickedItemName);
+    store.SetString(GenericConstant::AB_URL_KEY, detail.AbUrl);
+    store.SetString(GenericConstant::AB_NAME_KEY, detail.AbName);
+    store.SetInt(GenericConstant::AB_VERSION_KEY, detail.AbVersion);
+    store.SetString(GenericConstant::CONTENT_MODULE_NAME_KEY, detail.ItemName);
+    store.SetString(GenericConstant::CONTENT_ID_KEY, detail.ContentId);
+    AppLocalDBManager::ApiToken(AppLocalDBManager::ApiToken());
+    store.SetInt(GenericConstant::CONTENT_RATING_STATUS_KEY, detail.ContentRatingStatus);
+    store.SetInt(GenericConstant::ASSESSMENT_STATUS_KEY, detail.Assessment);
+    AppLocalDBManager::ContentViewModeAR(detail.ArChallenge == 1);
+}
+
+void DownloadingItems::ShowDescription(const ModuleDetail& detail) {
+    ModuleCollaboratorDescription* panel = DescriptionPanel();
+    if (!panel) return;
+    SetActive(panel->contentDescriptionPopup, true);
+    SetText(panel->contentDescription, detail.Description);
+    SetText(panel->collaboratorName, detail.CollaboratorName);
+    SetText(panel->collaboratorDescription, detail.CollaboratorDescription);
+    SetActive(panel->colloabratorTitle, !detail.CollaboratorAvatar.empty());
+    Image* avatar = panel->CollaboratorAvatar();
+    if (MenuFormManager* menu = Menu()) menu->StartTask(menu->GetThumbnail(avatar, detail.CollaboratorAvatar));
+
+    SetActive(panel->launchGO, false);
+    SetActive(panel->signinGO, false);
+    if (Text* prelaunch = panel->prelaunchDate.Get()) prelaunch->Object().SetActive(false);
+    SetActive(panel->maxAttemptExausted, false);
+    SetActive(panel->m_acceptTnC, false);
+}
+
+void DownloadingItems::Decide(const ModuleDetail& detail) {
+    if (detail.PreLaunchStatus == 0) {
+        ShowPrelaunchMessage(detail.PreLaunchRemainingDaysDetail);
+        return;
+    }
+    ModuleCollaboratorDescription* panel = DescriptionPanel();
+    if (detail.ArChallenge != 0) {
+        if (panel) SetActive(panel->launchGO, true);
+        return;
+    }
+    Log::Info("This is ar challenge");
+    if (!AppLocalDBManager::LoginStatus()) {
+        if (panel) SetActive(panel->signinGO, true);
+        return;
+    }
+    int challengeId = 0;
+    const std::string& id = detail.ContentId;
+    auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), challengeId);
+    if (ec != std::errc() || end != id.data() + id.size()) {
+        Log::Error("Challenge id is not a number: " + id);
+    } else if (auto* challenge = Object().GetScene().FindObjectOfType<ARChallengeStatusRequest>()) {
+        challenge->GetChallengeStatus(challengeId);
+    }
+    Log::Info("Challenge logged in");
+}
+
+void DownloadingItems::ShowPrelaunchMessage(const std::string& text) {
+    ModuleCollaboratorDescription* panel = DescriptionPanel();
+    Text* prelaunch = panel ? panel->prelaunchDate.Get() : nullptr;
+    if (!prelaunch) return;
+    prelaunch->Object().SetActive(true);
+    prelaunch->SetText(text);
+}
+
+void DownloadingItems::ClearAB() { StartTask(ClearAssetsAllBundle()); }
+
+Task DownloadingItems::ClearAssetsAllBundle() {
+    MenuFormManager* menu = Menu();
+    if (menu) menu->SetRequestLoaderActive(true);
+    BundleCache::Current().ClearCache();
+    co_await WaitSeconds(0.2);
+    if ((menu = Menu())) menu->SetRequestLoaderActive(false);
+}

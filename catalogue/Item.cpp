@@ -1,0 +1,26 @@
+#include "catalogue/Item.h"
+
+#include "catalogue/ContentRating.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RawImage.h"
+#include "platform/engine/ui/RectTransform.h"
+
+std::shared_ptr<const Texture> Item::ModuleIcon() const {
+    RawImage* icon = moduleIcon.Get();
+    return icon ? icon->texture : nullptr;
+}
+
+void Item::ModuleIcon(std::shared_ptr<const Texture> texture) {
+    if (RawImage* icon = moduleIcon.Get()) icon->texture = std::move(texture);
+}
+
+void Item::CalculateRatingPercentage(float rating) {
+    Image* mask = ratingMask.Get();
+    if (!mask) return;
+    RectTransform* rect = mask->GetRectTransform();
+    if (!rect) return;
+    float right = -(rating * ContentRating::MY_RATING_RANGE / -ContentRating::SERVER_RATING_RANGE +
+                    ContentRating::MY_RATING_RANGE);
+    rect->SetOffsetMax({right, rect->OffsetMax().y});
+}

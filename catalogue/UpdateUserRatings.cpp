@@ -1,0 +1,95 @@
+#include "catalogue/UpdateUserRatings.h"
+
+#include "catalogue/OpenModule.h"
+#include "core/AppLocalDBManager.h"
+#include "core/BackendRequest.h"
+#include "core/GenericConstant.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/http/WebRequest.h"
+#include "platform/store/PreferenceStore.h"
+
+namespace {
+
+constexpr float kBackAfterSkip = 4.0f;   // seconds before the menu when no panel is shown
+constexpr float kBackAfterRating = 3.0f; // seconds the success panel shows
+
+void SetActive(const Ref<SceneObject>& object, bool active) {
+    if (SceneObject* o = object.Get()) o->SetActive(active);
+}
+
+} // namespace
+
+void UpdateUserRatings::Awake() {
+    PreferenceStore& store = PreferenceStore::Current();
+    if (!store.HasKey(GenericConstant::RATING_PANEL_DISPLAY_COUNTER_KEY))
+        store.SetInt(GenericConstant::RATING_PANEL_DISPLAY_COUNTER_KEY, -1);
+    _ratePanelDisplayCounter = store.GetInt(GenericConstant::RATING_PANEL_DISPLAY_COUNTER_KEY);
+}
+
+void UpdateUserRatings::Start() {
+    _isRated = PreferenceStore::Current().GetInt(GenericConstant::CONTENT_RATING_STATUS_KEY) == 1;
+}
+
+void UpdateUserRatings::InitRating() {
+    // -1 -> 0, 0 -> 1, 1 -> 2, 2 -> 3, then back to 0: the panel may show on every fourth exit.
+    _ratePanelDisplayCounter = _ratePanelDisplayCounter >= 3 ? 0 : _ratePanelDisplayCounter + 1;
+    PreferenceStore::Current().SetInt(GenericConstant::RATING_PANEL_DISPLAY_COUNTER_KEY, _ratePanelDisplayCounter);
+    if (!AppLocalDBManager::LoginStatus() || _isRated || _ratePanelDisplayCounter != 0) {
+        SetActive(_spinner, true);
+        BackToMenu(kBackAfterSkip);
+        return;
+    }
+    _ratedApp = 0;
+    SetActive(_ratingPanel, true);
+}
+
+void UpdateUserRatings::RateApplication(int rate) {
+    _ratedApp = rate;
+    if (rate >= 1) {
+        if (Button* accept = acceptButton.Get()) accept->interactable = true;
+    }
+    for (std::size_t i = 0; i < starButton.size(); ++i) {
+        Button* star = starButton[i].Get();
+        if (!star) continue;
+        const bool filled = rate >= 1 && static_cast<int>(i) < rate;
+        for (auto& child : star->Object().Children()) child->SetActive(filled);
+    }
+}
+
+void UpdateUserRatings::AcceptRating() {
+    SetActive(_spinner, true);
+    StartTask(SendRating());
+}
+
+Task UpdateUserRatings::SendRating() {
+    WebForm form;
+    form.AddField("content_id", OpenModule::ContentId());
+    form.AddField("rating", _ratedApp);
+    _uwr = BackendRequest::Post(GenericConstant::RATING_API, form);
+    _uwr->SendWebRequest();
+    co_await *_uwr;
+    if (_uwr->IsNetworkError() || _uwr->IsHttpError()) {
+        Log::Error(_uwr->IsNetworkError() ? "There is internet connection error!" : "There is server error!");
+        // The panel stays so the user can send again or leave; it must not stay locked.
+        SetActive(_spinner, false);
+        co_return;
+    }
+    Log::Info("Updated content rating success!");
+    SetActive(_spinner, false);
+    SetActive(_ratingSuccessPanel, true);
+    BackToMenu(kBackAfterRating);
+}
+
+void UpdateUserRatings::RateLater() {
+    SetActive(_ratingPanel, false);
+    BackToMenu(0);
+}
+
+void UpdateUserRatings::BackToMenu(float backWaitTime) {
+    InvokeDelayed("InvokeBack", backWaitTime, [this] { InvokeBack(); });
+}
+
+void UpdateUserRatings::InvokeBack() { SceneManager::LoadSceneAsync("MainMenu"); }

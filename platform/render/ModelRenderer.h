@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/bundles/BundleAssetUser.h"
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Ref.h"
+#include "platform/render/GltfModel.h"
+
+class SceneObject;
+
+// Shows a glTF binary model: its nodes become child objects named after them
+// (with mesh renderers and the model's materials), so behaviours find the parts
+// by path. A model from a bundle names its file with "model"; a scene outside a
+// bundle names one with "modelFile", relative to the content folder. The clip
+// named by "animation" plays in a loop from the start unless an Animator or a
+// legacy Animation above or on this object plays something.
+class ModelRenderer : public Behaviour, public BundleAssetUser {
+  public:
+    std::string model;
+    std::string modelFile;
+    std::string animation;
+
+    // Builds the model from the bundle file `model`; a missing or damaged file fails.
+    bool ResolveBundleAssets(const BundleAssets& assets, std::string& error) override;
+    // Builds the model from `modelFile` when no bundle did.
+    void Awake() override;
+    void Update() override;
+
+    // Builds the nodes from glTF binary bytes; false with `error` when they are no usable model.
+    bool Build(const std::string& bytes, const std::string& name, std::string& error);
+    bool Built() const { return built_; }
+
+    // Seconds of the named clip; 0 when the model has none by that name.
+    float ClipLength(std::string_view clip) const;
+    // Poses the nodes at `seconds` into the clip; false when there is no such clip.
+    bool Sample(std::string_view clip, float seconds);
+
+    // The folder "modelFile" paths are relative to; empty: none, so such models fail.
+    static void SetContentFolder(std::string folder);
+
+  private:
+    const ModelAnimation* FindClip(std::string_view clip) const;
+    // An Animator or legacy Animation plays this model, so the own clip stays still.
+    bool AnimatedByAPlayer() const;
+    void LoadFile();
+    // Makes the node objects of a loaded model and keeps its clips.
+    void Adopt(const ModelData& data, const std::string& name);
+
+    std::vector<ModelAnimation> animations_;
+    std::vector<Ref<SceneObject>> nodes_;
+    bool built_ = false;
+    float animationTime_ = 0;
+};

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "catalogue/DownloadingAssetsBundleNew.h"
+#include "tests/catalogue/CatalogueFixture.h"
+#include "toolkit/GameMenuController.h"
+#include "toolkit/UtilityContent.h"
+
+namespace {
+
+constexpr const char* kUrl = "https://arclass.test/content/bundles/heart.zip";
+const char* kPrefab = R"({"objects":[{"name":"HumanHeart","children":[{"name":"RightAtrium"}]}]})";
+
+struct DownloaderTest : CatalogueFixture, ::testing::Test {
+    TempBundleCache cache;
+    DownloadingAssetsBundleNew* loader = nullptr;
+    SceneObject* content = nullptr;
+    SceneObject* progress = nullptr;
+    Button* resize = nullptr;
+    Button* music = nullptr;
+
+    void Store(const std::string& url, int version, const std::string& name = "HumanHeart") {
+        store.SetString("aburl", url);
+        store.SetString("abname", name);
+        store.SetInt("abversion", version);
+        store.SetString("content_notes", "Notes");
+    }
+    // A fresh game-play scene; its downloader starts on the first frame.
+    void Open(bool caution = false) {
+        engine.Scenes().Register("GamePlayNormalMode", 2, [this, caution](Scene& scene) {
+            Scene::WakeSuspension hold(scene);
+            SceneObject* canvas = Make("Canvas", nullptr);
+            content = Make("ContentParent", nullptr, false);
+            content->GetTransform().SetLocalPosition({1, 2, 3});
+            progress = Make("Progress", canvas);
+            progress->SetActive(false);
+            Image* fill = MakeWith<Image>("Fill", progress);
+            Text* percent = MakeWith<Text>("Percent", progress);
+            SceneObject* error = Make("InternetErrorMsg", canvas);
+            error->SetActive(false);
+            MakeWith<Text>("Message", error);
+            MakeWith<RawImage>("Icon", error);
+            SceneObject* cautionPanel = caution ? Make("Caution", canvas) : nullptr;
+            if (cautionPanel) cautionPanel->SetActive(false);
+            resize = MakeWith<Button>("Resize", canvas);
+            SceneObject* musicButton = Make("Music", canvas);
+            music = musicButton->AddComponent<Button>();
+            GameMenuController* gameMenu = MakeWith<GameMenuController>("GameMenu", canvas);
+            gameMenu->m_musicUI = MakeWith<Image>("Icon", musicButton);
+            Make("Utility", nullptr, false)->AddComponent<UtilityContent>();
+
+            loader = Make("Downloader", nullptr, false)->AddComponent<DownloadingAssetsBundleNew>();
+            loader->_parent = content;
+            loader->fillAmountImg = fill;
+            loader->downloadProgressText = percent;
+            loader->internetErrorMsg = error;
+            loader->serverErrorIcon = "ServerErrorIcon";
+            loader->networkErrorIcon = "NetworkErrorIcon";
+            loader->resizePanel = resize;
+            loader->m_ContentNotes = MakeWith<Text>("Notes", canvas);
+            if (cautionPanel) loader->_cautionPanel = cautionPanel;
+            return true;
+        });
+        SceneManager::LoadSceneAsync("GamePlayNormalMode");
+        Frames(2);
+    }
+    std::string ErrorText() { return loader->errorMsg->GetText(); }
+    std::string ErrorIcon() { return loader->errorIcon->texture ? loader->errorIcon->texture->name : ""; }
+};
+
+} // namespace
+
+TEST_F(DownloaderTest, DownloadsWithProgressSpawnsUnderTheParentAndCachesTheVersion) {
+    Store(kUrl, 3);
+    Open();
+    EXPECT_EQ(loader->m_ContentNotes->GetText(), "Notes");
+    ASSERT_EQ(transport.Requests().size(), 1u);
+    EXPECT_EQ(transport.Requests()[0].method, "GET");
+    EXPECT_EQ(transport.Requests()[0].url, kUrl);
+    EXPECT_TRUE(progress->ActiveSelf());
+    EXPECT_FALSE(resize->interactable);
+
+    const std::string bytes = MakeBundle("human_heart", {{"HumanHeart", kPrefab}});
+    transport.ReportProgress(0, bytes.size() / 2, bytes.size());
+    Frames(1);
+    EXPECT_EQ(loader->downloadProgressText->GetText(), "50%");
+    EXPECT_NEAR(loader->fillAmountImg->FillAmount(), 0.5f, 0.01f);
+    transport.ReportProgress(0, bytes.size(), bytes.size());
+    Frames(1);
+    EXPECT_EQ(loader->downloadProgressText->GetText(), "100%");
+    transport.Respond(0, 200, bytes);
+    Frames(3);
+
+    SceneObject* model = loader->spawnedModule.Get();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->Path(), "ContentParent/HumanHeart");
+    EXPECT_NE(model->Find("RightAtrium"), nullptr);
+    EXPECT_EQ(model->GetTransform().LocalPosition(), (Vector3{0, 0, 0}));
+    EXPECT_FALSE(progress->ActiveSelf());
+    EXPECT_FALSE(loader->internetErrorMsg->ActiveSelf());
+    EXPECT_TRUE(resize->interactable);
+    EXPECT_FALSE(music->interactable); // no background music in this module
+    EXPECT_EQ(loader->bundle, nullptr);  // unloaded, the model kept
+    EXPECT_TRUE(cache.cache.IsVersionCached(kUrl, 3));
+
+    // The same version again: served from the cache, no request at all.
+    Open();
+    EXPECT_EQ(transport.Requests().size(), 1u);
+    ASSERT_NE(loader->spawnedModule.Get(), nullptr);
+
+    // A higher version downloads again and replaces the old one.
+    Store(kUrl, 4);
+    Open();
+    ASSERT_EQ(transport.Requests().size(), 2u);
+    transport.Respond(1, 200, bytes);
+    Frames(2);
+    EXPECT_NE(loader->spawnedModule.Get(), nullptr);
+    EXPECT_TRUE(cache.cache.IsVersionCached(kUrl, 4));
+    EXPECT_FALSE(cache.cache.IsVersionCached(kUrl, 3));
+}
+
+TEST_F(DownloaderTest, FailuresShowTheirMessageAndIconAndSpawnNothing) {
+    struct Case {
+        const char* name;
+        std::string url, assetName;
+        int status; // 0: network error, -1: no request expected, -2: cut transfer
+        std::string message, icon;
+    };
+    const std::vector<Case> cases = {
+        {"null address", "null", "HumanHeart", -1, GenericConstant::CONTENTNOTAVAILABLE_ERROR_MSG, "ServerErrorIcon"},
+        {"null name", kUrl, "null", 200, GenericConstant::CONTENTNOTAVAILABLE_ERROR_MSG, "ServerErrorIcon"},
+        {"network", kUrl, "HumanHeart", 0, GenericConstant::NETWORK_ERROR_MSG, "NetworkErrorIcon"},
+        {"http", kUrl, "HumanHeart", 404, GenericConstant::SERVER_ERROR_MSG, "ServerErrorIcon"},
+        {"cut transfer", kUrl, "HumanHeart", -2, GenericConstant::NETWORK_ERROR_MSG, "NetworkErrorIcon"},
+        {"unknown template", kUrl, "Liver", 200, GenericConstant::CONTENTNOTAVAILABLE_ERROR_MSG, "ServerErrorIcon"},
+    };
+    const std::string bytes = MakeBundle("human_heart", {{"HumanHeart", kPrefab}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cache.cache.ClearCache();
+        Store(c.url, 5, c.assetName);
+        const std::size_t before = transport.Requests().size();
+        Open();
+        if (c.status == -1) {
+            EXPECT_EQ(transport.Requests().size(), before);
+        } else if (c.status == 0) {
+            transport.FailWithNetworkError(before, "Could not connect");
+        } else if (c.status == -2) {
+            transport.Respond(before, 200, bytes.substr(0, bytes.size() / 2));
+        } else {
+            transport.Respond(before, c.status, c.status == 200 ? bytes : "missing");
+        }
+        Frames(2);
+        EXPECT_EQ(loader->spawnedModule.Get(), nullptr);
+        EXPECT_TRUE(loader->internetErrorMsg->ActiveSelf());
+        EXPECT_EQ(ErrorText(), c.message);
+        EXPECT_EQ(ErrorIcon(), c.icon);
+        EXPECT_FALSE(resize->interactable);
+        EXPECT_FALSE(progress->ActiveSelf());
+        EXPECT_EQ(cache.cache.IsVersionCached(kUrl, 5), c.status == 200); // only a whole archive is cached
+    }
+    EXPECT_TRUE(logs.Contains("Bundle address is \"null\""));
+}
+
+TEST_F(DownloaderTest, CautionPanelShowsOnceAndItsControlStartsTheDownload) {
+    Store(kUrl, 3);
+    Open(true);
+    EXPECT_TRUE(loader->_cautionPanel->ActiveSelf());
+    EXPECT_TRUE(transport.Requests().empty());
+    EXPECT_EQ(store.GetInt("cautionstatus"), 1);
+    loader->ABDownloadingStart();
+    loader->ABDownloadingStart();
+    EXPECT_FALSE(loader->_cautionPanel->ActiveSelf());
+    EXPECT_EQ(transport.Requests().size(), 1u);
+
+    Open(true); // the flag is shared with the main menu's caution panel: shown once only
+    EXPECT_FALSE(loader->_cautionPanel->ActiveSelf());
+    EXPECT_EQ(transport.Requests().size(), 2u);
+}
