@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,10 @@ public:
 private:
     friend class Scene;
     friend class SceneObject;
+    friend class TaskScheduler;
+    // Tasks and delayed calls this behaviour has with the scheduler, so that
+    // ending a behaviour with none costs nothing.
+    mutable uint32_t scheduled_ = 0;
     bool enabled_ = true;
     bool awakened_ = false;
     bool started_ = false;

@@ -6,6 +6,7 @@
 
 #include "platform/engine/Ref.h"
 
+class Behaviour;
 class SceneObject;
 class Transform;
 
@@ -36,6 +37,7 @@ private:
     friend class SceneObject;
     friend class Scene;
     SceneObject* owner_ = nullptr;
+    Behaviour* behaviour_ = nullptr; // this, when it is a Behaviour (found once, on attach)
     std::shared_ptr<LifeFlag> life_;
     bool destroyPending_ = false;
 };

@@ -86,7 +86,7 @@ void Scene::SyncSubtree(SceneObject& object) {
     if (!object.activeInHierarchy_) return;
     // Index loops: a hook may add components or children while we walk.
     for (size_t i = 0; i < object.components_.size(); ++i) {
-        if (auto* b = dynamic_cast<Behaviour*>(object.components_[i].get())) SyncBehaviour(*b);
+        if (Behaviour* b = object.components_[i]->behaviour_) SyncBehaviour(*b);
         if (!object.activeInHierarchy_) return;
     }
     for (size_t i = 0; i < object.children_.size(); ++i) SyncSubtree(*object.children_[i]);
@@ -94,7 +94,7 @@ void Scene::SyncSubtree(SceneObject& object) {
 
 void Scene::ObjectDeactivated(SceneObject& object) {
     for (size_t i = 0; i < object.components_.size(); ++i) {
-        if (auto* b = dynamic_cast<Behaviour*>(object.components_[i].get())) {
+        if (Behaviour* b = object.components_[i]->behaviour_) {
             SyncBehaviour(*b);
             engine_.Tasks().EndAllOf(*b);
         }
@@ -246,7 +246,7 @@ void Scene::ProcessDestroys() {
 
 void Scene::TearDownComponent(Component& component) {
     if (!component.life_->alive) return;
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    if (Behaviour* b = component.behaviour_) {
         if (b->activeAndEnabled_) {
             b->activeAndEnabled_ = false;
             b->OnDisable();

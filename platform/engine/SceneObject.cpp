@@ -41,7 +41,8 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component* raw = component.get();
     components_.push_back(std::move(component));
-    if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+    raw->behaviour_ = dynamic_cast<Behaviour*>(raw);
+    if (Behaviour* b = raw->behaviour_) {
         scene_.Register(*b);
         scene_.SyncBehaviour(*b);
     }

@@ -36,6 +36,7 @@ TaskHandle TaskScheduler::Launch(const Behaviour& owner, const std::shared_ptr<L
     handle.promise().ownerLife = life;
     uint64_t id = nextId_++;
     tasks_.push_back(Record{id, handle, &owner, life});
+    ++owner.scheduled_;
     ResumeAt(tasks_.size() - 1);
     return TaskHandle{id};
 }
@@ -140,7 +141,12 @@ void TaskScheduler::ResumeEndOfFrameTasks() {
 
 void TaskScheduler::Compact() {
     if (!hasFinished_) return;
-    tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), [](const Record& r) { return r.stopped && !r.handle; }),
+    tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(),
+                                [](const Record& r) {
+                                    if (!r.stopped || r.handle) return false;
+                                    if (r.ownerLife->alive) --r.owner->scheduled_;
+                                    return true;
+                                }),
                  tasks_.end());
     hasFinished_ = false;
 }
@@ -176,6 +182,7 @@ void TaskScheduler::StopAll(const Behaviour& owner) {
 void TaskScheduler::Invoke(Behaviour& owner, std::string name, double delay, double interval,
                            std::function<void()> call) {
     calls_.push_back(DelayedCall{&owner, owner.Life(), std::move(name), time_.time + delay, interval, std::move(call)});
+    ++owner.scheduled_;
 }
 
 void TaskScheduler::CancelInvoke(const Behaviour& owner, std::string_view name) {
@@ -197,6 +204,7 @@ bool TaskScheduler::IsInvoking(const Behaviour& owner, std::string_view name) co
 }
 
 void TaskScheduler::EndAllOf(const Behaviour& owner) {
+    if (owner.scheduled_ == 0) return;
     StopAll(owner);
     CancelAllInvokes(owner);
 }
@@ -222,7 +230,12 @@ void TaskScheduler::RunDelayedCalls() {
         call();
     }
     if (anyCancelled) {
-        calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const DelayedCall& c) { return c.cancelled; }),
+        calls_.erase(std::remove_if(calls_.begin(), calls_.end(),
+                                    [](const DelayedCall& c) {
+                                        if (!c.cancelled) return false;
+                                        if (c.ownerLife->alive) --c.owner->scheduled_;
+                                        return true;
+                                    }),
                      calls_.end());
     }
 }
