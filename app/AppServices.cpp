@@ -1,5 +1,7 @@
 #include "app/AppServices.h"
 
+#include <filesystem>
+
 #include "app/RegisterAllTypes.h"
 #include "app/RegisterScenes.h"
 #include "core/ActiveSettings.h"
@@ -12,11 +14,31 @@
 #include "platform/engine/registry/Registry.h"
 #include "platform/engine/registry/SubtreeCloner.h"
 #include "platform/http/CurlHttpTransport.h"
+#include "platform/engine/ui/Sprite.h"
+#include "platform/render/ImageFiles.h"
 #include "platform/render/ModelAnimationBackend.h"
 #include "platform/render/ModelRenderer.h"
 #include "platform/store/PreferenceStore.h"
 
 namespace {
+// The application's own pictures (icons, page dots, the default avatar), named
+// after their files, for the sprite names that scene files use.
+void RegisterBuiltInSprites(const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (entry.path().extension() != ".png") continue;
+        auto texture = std::make_shared<Texture>();
+        texture->name = entry.path().stem().string();
+        if (!ReadImage(entry.path().string(), texture->width, texture->height, texture->pixels)) {
+            Log::Error("Built-in picture could not be read: " + entry.path().string());
+            continue;
+        }
+        Rect whole{0, 0, static_cast<float>(texture->width), static_cast<float>(texture->height)};
+        Sprite::Register(Sprite::Create(texture, whole, {0.5f, 0.5f}, 100));
+    }
+    if (ec) Log::Error("Built-in pictures folder missing: " + folder.string());
+}
+
 // A base address ends in "/" so that endpoint paths append as written.
 std::string WithSlash(std::string url) {
     if (!url.empty() && url.back() != '/') url += '/';
@@ -48,6 +70,7 @@ AppServices::AppServices(const AppOptions& options) : options_(options) {
     ModelRenderer::SetContentFolder(options.sceneDir);
     animation_ = std::make_unique<ModelAnimationBackend>();
     AnimationBackend::Install(animation_.get());
+    RegisterBuiltInSprites(ARCLASS_ASSET_DIR "/sprites");
 }
 
 AppServices::~AppServices() {

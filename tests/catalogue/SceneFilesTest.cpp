@@ -3,8 +3,8 @@
 #include <fstream>
 #include <iterator>
 
-#include <nlohmann/json.hpp>
-
+#include "catalogue/DownloadingItems.h"
+#include "catalogue/GetContentByClass.h"
 #include "core/CoreRegistration.h"
 #include "menu/MenuRegistration.h"
 #include "platform/scenes/SceneFile.h"
@@ -19,35 +19,6 @@ namespace {
 std::string ReadText(const std::string& path) {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The main menu with the catalogue part placed into its containers: each container takes
-// the components and children of the part's object of the same name.
-std::string MainMenuWithPart() {
-    using Json = nlohmann::ordered_json;
-    Json menu = Json::parse(ReadText(ARCLASS_SOURCE_DIR "/scenes/MainMenu.json"));
-    Json part = Json::parse(ReadText(ARCLASS_SOURCE_DIR "/scenes/parts/MainMenuCatalogue.json"));
-    for (Json& canvas : menu["objects"]) {
-        if (canvas["name"] != "Canvas") continue;
-        for (Json& container : canvas["children"]) {
-            for (const Json& piece : part["objects"]) {
-                if (piece["name"] != container["name"]) continue;
-                for (const char* key : {"components", "children"}) {
-                    if (!piece.contains(key)) continue;
-                    for (const Json& item : piece[key]) container[key].push_back(item);
-                }
-            }
-        }
-    }
-    for (Json& object : menu["objects"]) {
-        if (object["name"] == "MenuManager")
-            object["components"].push_back({{"type", "DownloadingItems"},
-                                            {"fields",
-                                             {{"categoryContainer", {{"path", "Canvas/CataloguePanel/Rows/Content"}}},
-                                              {"categotyPanel", {{"path", "Canvas/CataloguePanel/Templates/RowTemplate"}}},
-                                              {"itemPanel", {{"path", "Canvas/CataloguePanel/Templates/ItemTemplate"}}}}}});
-    }
-    return menu.dump();
 }
 
 struct SceneFilesTest : CatalogueFixture, ::testing::Test {
@@ -69,8 +40,10 @@ TEST_F(SceneFilesTest, GamePlayNormalModeReadsAndBuilds) {
     EXPECT_NE(SceneNow().Find("Canvas/ContentManagerButtons/m_assessmentBtn"), nullptr);
 }
 
-TEST_F(SceneFilesTest, CataloguePartReadsInsideTheMainMenu) {
-    SceneFile file;
+TEST_F(SceneFilesTest, TheMainMenuBuildsWithItsCataloguePartsIncluded) {
     std::string error;
-    ASSERT_TRUE(file.Read(MainMenuWithPart(), "MainMenu+MainMenuCatalogue", error)) << error;
+    ASSERT_TRUE(LoadSceneFile(ARCLASS_SOURCE_DIR "/scenes/MainMenu.json", SceneNow(), error)) << error;
+    EXPECT_NE(SceneNow().Find("Canvas/CataloguePanel/Templates/ItemTemplate"), nullptr);
+    EXPECT_NE(SceneNow().Find("Canvas/ClassStrip")->GetComponent<GetContentByClass>(), nullptr);
+    EXPECT_NE(SceneNow().Find("MenuManager")->GetComponent<DownloadingItems>(), nullptr);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -94,21 +96,25 @@ std::string TextIn(const JsonNode& node, const std::string& name) {
 
 TEST_F(MenuAccountsE2E, FirstStartSignInProfileAndSignOutWithTheDemoStudent) {
     const std::string profile = "Canvas/ProfileScreen/profile_form";
+    const std::string dumpProfile = R"({"cmd":"dump","path":")" + profile + R"("})";
     const std::vector<std::string> script{
         R"({"cmd":"scene"})",
         R"({"cmd":"prefs"})",
         Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
         R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
+        // The board list's loading panel covers the screen until the boards arrive.
+        Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
         R"({"cmd":"click","path":"Canvas/TopBar/displayProfile"})",
         Until("Canvas/signin_form", R"("active":true)", 1),
         R"({"cmd":"type","path":"Canvas/signin_form/Card/u_emailId","text":"student@arclass.demo"})",
         R"({"cmd":"type","path":"Canvas/signin_form/Card/u_pin","text":"Student123"})",
         R"({"cmd":"click","path":"Canvas/signin_form/Card/SignInButton"})",
         Until("Canvas/TopBar/VirtualClassLauncher", R"("active":true)", 30),
+        Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
         R"({"cmd":"click","path":"Canvas/TopBar/displayProfile"})",
         Until(profile, R"("active":true)", 30),
         Until(profile + "/EmailRow/email_id", R"("text":"student@arclass.demo")", 5),
-        R"({"cmd":"dump","path":")" + profile + R"("})",
+        dumpProfile,
         R"({"cmd":"prefs"})",
         R"({"cmd":"click","path":"Canvas/ProfileScreen/CloseButton"})",
         R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Show","arg":{"path":"Canvas/SettingsPanel"}})",
@@ -133,13 +139,14 @@ TEST_F(MenuAccountsE2E, FirstStartSignInProfileAndSignOutWithTheDemoStudent) {
     EXPECT_EQ(fresh["helpvideostatus"].AsString(), "1");
     EXPECT_EQ(fresh["loginstatus"].AsString(), "0");
 
-    JsonNode signedIn = answers[14]["prefs"];
+    const size_t dumpAt = static_cast<size_t>(std::find(script.begin(), script.end(), dumpProfile) - script.begin());
+    JsonNode signedIn = answers[dumpAt + 1]["prefs"];
     EXPECT_EQ(signedIn["loginstatus"].AsString(), "1");
     EXPECT_EQ(signedIn["email_id"].AsString(), "student@arclass.demo");
     EXPECT_EQ(signedIn["first_name"].AsString(), "Asha");
     EXPECT_EQ(signedIn["user_type"].AsString(), "Student");
     EXPECT_EQ(signedIn["api_token"].AsString(), "<secret:64 chars>");
-    JsonNode view = answers[13]["objects"];
+    JsonNode view = answers[dumpAt]["objects"];
     EXPECT_EQ(TextIn(view, "first_name"), signedIn["first_name"].AsString());
     EXPECT_EQ(TextIn(view, "email_id"), signedIn["email_id"].AsString());
     EXPECT_EQ(TextIn(view, "user_type"), "Student");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "catalogue/CatalogueRegistration.h"
 #include "core/CoreRegistration.h"
 #include "menu/MenuRegistration.h"
 #include "menu/UserSignIn.h"
@@ -9,6 +10,7 @@
 #include "platform/engine/ui/UiRegistration.h"
 #include "platform/scenes/SceneFile.h"
 #include "tests/menu/MenuFixture.h"
+#include "toolkit/ContentUtilityRegistration.h"
 #include "toolkit/ToolkitRegistration.h"
 
 namespace {
@@ -20,6 +22,9 @@ struct SceneFileFixture : MenuFixture {
         RegisterCoreTypes(Registry::Global());
         RegisterToolkitTypes(Registry::Global());
         RegisterMenuTypes(Registry::Global());
+        // The scene also holds the catalogue.
+        RegisterContentUtilityTypes(Registry::Global());
+        RegisterCatalogueTypes(Registry::Global());
         InstallSubtreeCloner(engine);
         RegisterSceneFile(engine.Scenes(), "MainMenu", 0, ARCLASS_SOURCE_DIR "/scenes/MainMenu.json");
     }
@@ -54,7 +59,8 @@ TEST(MainMenuScene, LoadsWithEveryControllerFieldSetAndStartsAsOnAFreshInstallat
         EXPECT_NE(f.scene().Find(room), nullptr) << room;
     }
     EXPECT_TRUE(m._helpVideoPanel->ActiveSelf());
-    EXPECT_EQ(f.RequestCount(), 1u);
+    // The version check, the board list and the catalogue of the stored class.
+    EXPECT_EQ(f.RequestCount(), 3u);
 
     // The profile button opens the sign-in form, whose fields are wired.
     m.displayProfile->Press();

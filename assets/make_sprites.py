@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Draws the application's built-in icons (warning, success, avatar, page dots,
+music and voice-over switches) as PNG files in assets/sprites/. Standard library
+only; the output is deterministic, so the files are committed."""
+import math
+import os
+import struct
+import zlib
+
+SIZE = 96
+SS = 4  # samples per pixel side
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+PRIMARY = (0x2F, 0x6F, 0xED)
+SUCCESS = (0x1F, 0xA4, 0x63)
+WARNING = (0xE5, 0x48, 0x4D)
+GREY = (0xB8, 0xC0, 0xCC)
+TEXT = (0x1B, 0x23, 0x30)
+WHITE = (0xFF, 0xFF, 0xFF)
+
+
+def png(path, pixels):
+    raw = b"".join(b"\x00" + bytes(row) for row in pixels)
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+def render(layers):
+    """layers: list of (inside(x, y) -> bool, rgb), later layers on top; coordinates 0..1, y down."""
+    rows = []
+    for py in range(SIZE):
+        row = []
+        for px in range(SIZE):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for sy in range(SS):
+                for sx in range(SS):
+                    x = (px + (sx + 0.5) / SS) / SIZE
+                    y = (py + (sy + 0.5) / SS) / SIZE
+                    colour = None
+                    for inside, rgb in layers:
+                        if inside(x, y):
+                            colour = rgb
+                    if colour:
+                        acc[0] += colour[0]
+                        acc[1] += colour[1]
+                        acc[2] += colour[2]
+                        acc[3] += 1
+            n = SS * SS
+            if acc[3]:
+                row += [round(acc[0] / acc[3]), round(acc[1] / acc[3]), round(acc[2] / acc[3]), round(255 * acc[3] / n)]
+            else:
+                row += [0, 0, 0, 0]
+        rows.append(row)
+    return rows
+
+
+def circle(cx, cy, r):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def ring(cx, cy, r, w):
+    return lambda x, y: (r - w) ** 2 <= (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def segment(ax, ay, bx, by, w):
+    def inside(x, y):
+        dx, dy = bx - ax, by - ay
+        t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+        return math.hypot(x - (ax + t * dx), y - (ay + t * dy)) <= w / 2
+    return inside
+
+
+def rounded_triangle(inset):
+    top, left, right = (0.5, 0.1 + inset), (0.08 + inset, 0.88 - inset * 0.5), (0.92 - inset, 0.88 - inset * 0.5)
+    def side(p, q, x, y):
+        return (q[0] - p[0]) * (y - p[1]) - (q[1] - p[1]) * (x - p[0])
+    return lambda x, y: side(top, right, x, y) >= 0 and side(right, left, x, y) >= 0 and side(left, top, x, y) >= 0
+
+
+def rect(x0, y0, x1, y1):
+    return lambda x, y: x0 <= x <= x1 and y0 <= y <= y1
+
+
+def speaker(colour):
+    return [(rect(0.16, 0.38, 0.34, 0.62), colour),
+            (lambda x, y: 0.30 <= x <= 0.52 and abs(y - 0.5) <= 0.12 + (x - 0.30) * 1.0, colour)]
+
+
+def note(colour):
+    return [(circle(0.36, 0.72, 0.12), colour), (rect(0.42, 0.2, 0.48, 0.72), colour),
+            (segment(0.45, 0.22, 0.72, 0.32, 0.07), colour)]
+
+
+SPRITES = {
+    "WarningIcon": [(rounded_triangle(0.0), WARNING), (rect(0.46, 0.36, 0.54, 0.64), WHITE), (circle(0.5, 0.75, 0.045), WHITE)],
+    "SuccessIcon": [(circle(0.5, 0.5, 0.44), SUCCESS), (segment(0.3, 0.52, 0.44, 0.66, 0.09), WHITE),
+                    (segment(0.44, 0.66, 0.72, 0.36, 0.09), WHITE)],
+    "DefaultAvatar": [(circle(0.5, 0.5, 0.48), GREY), (circle(0.5, 0.38, 0.17), WHITE),
+                      (lambda x, y: (x - 0.5) ** 2 + (y - 0.95) ** 2 <= 0.33 ** 2 and (x - 0.5) ** 2 + (y - 0.5) ** 2 <= 0.48 ** 2, WHITE)],
+    "DotOn": [(circle(0.5, 0.5, 0.4), PRIMARY)],
+    "DotOff": [(circle(0.5, 0.5, 0.4), GREY)],
+    "MusicOn": note(PRIMARY),
+    "MusicOff": note(GREY) + [(segment(0.15, 0.15, 0.85, 0.85, 0.07), WARNING)],
+    "VoiceOverOn": speaker(PRIMARY) + [(lambda x, y: x > 0.58 and ring(0.5, 0.5, 0.30, 0.06)(x, y), PRIMARY)],
+    "VoiceOverOff": speaker(GREY) + [(segment(0.15, 0.15, 0.85, 0.85, 0.07), WARNING)],
+}
+
+for name, layers in SPRITES.items():
+    png(os.path.join(HERE, "sprites", name + ".png"), render(layers))
+print("wrote", len(SPRITES), "sprites")
