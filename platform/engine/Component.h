@@ -1,7 +1,11 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/Ref.h"
@@ -41,3 +45,24 @@ private:
     std::shared_ptr<LifeFlag> life_;
     bool destroyPending_ = false;
 };
+
+// dynamic_cast<T*>(component), with the answer for each dynamic type remembered:
+// the UI asks objects for their components many times a frame, and a failed
+// dynamic_cast walks the whole class tree comparing type names.
+template <class T>
+T* ComponentCast(Component* component) {
+    if constexpr (requires(Component* c) { static_cast<T*>(c); }) {
+        struct Entry {
+            const std::type_info* type;
+            bool is;
+        };
+        // One memo per thread, so that threads building objects need no lock.
+        thread_local std::array<Entry, 64> memo{};
+        const std::type_info* type = &typeid(*component);
+        Entry& entry = memo[(reinterpret_cast<std::uintptr_t>(type) >> 4) % memo.size()];
+        if (entry.type != type) entry = {type, dynamic_cast<T*>(component) != nullptr};
+        return entry.is ? static_cast<T*>(component) : nullptr;
+    } else {
+        return dynamic_cast<T*>(component); // not a component class: a cross cast
+    }
+}

@@ -54,7 +54,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) return t;
+            if (T* t = ComponentCast<T>(c.get()); t && c->IsAlive()) return t;
         }
         return nullptr;
     }
@@ -62,7 +62,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) found.push_back(t);
+            if (T* t = ComponentCast<T>(c.get()); t && c->IsAlive()) found.push_back(t);
         }
         return found;
     }

@@ -103,7 +103,11 @@ Canvas* RectTransform::RootCanvas() const {
 }
 
 Rect RectTransform::LocalRect() const {
-    const Vector2 size = Vector2::Scale(ParentSize(), anchorMax_ - anchorMin_) + sizeDelta_;
+    return RectIn(ParentSize());
+}
+
+Rect RectTransform::RectIn(Vector2 parentSize) const {
+    const Vector2 size = Vector2::Scale(parentSize, anchorMax_ - anchorMin_) + sizeDelta_;
     return SizedAroundPivot(size, pivot_);
 }
 
@@ -113,10 +117,15 @@ Vector2 RectTransform::ParentSize() const {
 }
 
 void RectTransform::Refresh() const {
+    RefreshChain();
+}
+
+Rect RectTransform::RefreshChain() const {
     // Reads bring the layout up to date; the component itself is never const.
     auto& self = const_cast<RectTransform&>(*this);
+    Rect parentRect{};
     if (RectTransform* parent = ParentRect()) {
-        parent->Refresh();
+        parentRect = parent->RefreshChain();
         auto* group = parent->Object().GetComponent<LayoutGroup>();
         if (group && group->IsActiveAndEnabled())
             group->Arrange(*parent);
@@ -128,15 +137,15 @@ void RectTransform::Refresh() const {
     if (canvas && canvas->IsScreenSpace() && canvas->IsRootCanvas()) {
         canvas->PlaceOnScreen(self);
         written_.reset();
-        return;
+    } else {
+        WriteTransform(parentRect);
     }
-    WriteTransform();
+    return RectIn(parentRect.size());
 }
 
-void RectTransform::WriteTransform() const {
+void RectTransform::WriteTransform(const Rect& parent) const {
     Transform& t = GetTransform();
     const Vector3 current = t.LocalPosition();
-    const Rect parent = ParentRect() ? ParentRect()->LocalRect() : Rect{};
     const Vector2 anchorPoint =
         parent.position() + Vector2::Scale(parent.size(), Lerp(anchorMin_, anchorMax_, pivot_));
     if (written_ && (current.x != written_->x || current.y != written_->y)) {
@@ -151,13 +160,11 @@ void RectTransform::WriteTransform() const {
 }
 
 Rect RectTransform::GetRect() const {
-    Refresh();
-    return LocalRect();
+    return RefreshChain();
 }
 
 std::array<Vector3, 4> RectTransform::WorldCorners() const {
-    Refresh();
-    const Rect r = LocalRect();
+    const Rect r = RefreshChain();
     const Matrix4x4 m = GetTransform().LocalToWorldMatrix();
     return {m.MultiplyPoint3x4({r.xMin(), r.yMin(), 0}), m.MultiplyPoint3x4({r.xMin(), r.yMax(), 0}),
             m.MultiplyPoint3x4({r.xMax(), r.yMax(), 0}), m.MultiplyPoint3x4({r.xMax(), r.yMin(), 0})};

@@ -70,8 +70,12 @@ class RectTransform : public Component {
   private:
     // Without a refresh: callers have refreshed the chain.
     Rect LocalRect() const;
+    Rect RectIn(Vector2 parentSize) const;
     Vector2 ParentSize() const;
-    void WriteTransform() const;
+    // Refresh(), giving the rectangle it leaves: each level hands its own to its
+    // children, so that no level measures the chain above it again.
+    Rect RefreshChain() const;
+    void WriteTransform(const Rect& parent) const;
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
