@@ -1,11 +1,11 @@
 // Bundle delivery: opening a cached 50 MB bundle and spawning its model, and
 // downloading the same bundle over loopback through our HTTP client and bundle
-// cache versus plain libcurl (what the curl tool gets) in the same run.
+// cache versus curl (the program, and libcurl into memory) in the same run.
 //
-// The file is served by a small cpp-httplib server started here, or by the server at
-// ARCLASS_BENCH_BUNDLE_URL when that is set (e.g. arclass-server serving the file as
-// <content>/bundles/bench_50mb.zip); the bench then writes the file it expects to
-// ARCLASS_BENCH_BUNDLE_FILE first if that is set too.
+// The file is served by arclass-server (the one built next to this bench, started here
+// with --demo on a free port and a temporary content folder holding the bundle), or by
+// a small cpp-httplib server started here when that program is not built; the line
+// "bundle server: ..." on standard error says which.
 #include <benchmark/benchmark.h>
 
 #include "platform/bundles/AssetBundle.h"
@@ -23,12 +23,23 @@
 #include <curl/curl.h>
 #include <httplib.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <regex>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -134,26 +145,101 @@ void StoreDownloadedBundle(benchmark::State& state) {
 }
 BENCHMARK(StoreDownloadedBundle)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A program started with an argument vector (no shell), its output sent to files; its
+// process id, or -1 when it cannot be started.
+pid_t Spawn(const std::vector<std::string>& argv, const std::filesystem::path& out,
+            const std::filesystem::path& err) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    int error = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? pid : -1;
+}
+
+// The program's exit code, or -1 when it did not end normally.
+int WaitFor(pid_t pid) {
+    int status = 0;
+    if (pid <= 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ostringstream text;
+    text << std::ifstream(path).rdbuf();
+    return text.str();
+}
+
+// arclass-server as the build places it: <build>/bin, next to this bench's <build>/bench.
+std::filesystem::path ServerProgram() {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self.parent_path().parent_path() / "bin" / "arclass-server";
+}
+
+// arclass-server --demo on a free loopback port, serving <folder>/content; its address, or
+// empty when it does not start.
+std::string StartArclassServer(const std::filesystem::path& program, pid_t& pid) {
+    const std::filesystem::path folder = BenchFolder() / "server";
+    std::filesystem::create_directories(folder / "content" / "bundles");
+    std::ofstream(folder / "content" / "bundles" / "bench_50mb.zip", std::ios::binary) << BundleBytes();
+    pid = Spawn({program.string(), "--demo", "--port", "0", "--bind", "127.0.0.1", "--db",
+                 (folder / "demo.db").string(), "--content", (folder / "content").string()},
+                folder / "server.out", folder / "server.err");
+    // --port 0: the server names the port it took.
+    const std::regex listening(R"(listening on (http://127\.0\.0\.1:\d+/))");
+    for (int i = 0; pid > 0 && i < 400; ++i) {
+        std::smatch found;
+        const std::string out = ReadText(folder / "server.out");
+        if (std::regex_search(out, found, listening))
+            return found[1].str() + "content/bundles/bench_50mb.zip";
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
+}
+
 // The address of the 50 MB bundle, served for the whole run.
 const std::string& BundleUrl() {
     static std::unique_ptr<httplib::Server> server;
     static std::thread thread;
+    static pid_t serverPid = -1;
     static const std::string url = [] {
-        if (const char* file = std::getenv("ARCLASS_BENCH_BUNDLE_FILE")) {
-            std::ofstream(file, std::ios::binary) << BundleBytes();
+        std::atexit([] {
+            if (serverPid > 0) {
+                ::kill(serverPid, SIGTERM);
+                WaitFor(serverPid);
+            }
+            if (server) {
+                server->stop();
+                thread.join();
+            }
+            std::error_code ec;
+            std::filesystem::remove_all(BenchFolder(), ec);
+        });
+        const std::filesystem::path program = ServerProgram();
+        if (!program.empty() && std::filesystem::exists(program)) {
+            std::string address = StartArclassServer(program, serverPid);
+            if (!address.empty()) {
+                std::fprintf(stderr, "bundle server: arclass-server %s\n", address.c_str());
+                return address;
+            }
         }
-        if (const char* given = std::getenv("ARCLASS_BENCH_BUNDLE_URL"))
-            return std::string(given);
         BundleBytes();
         server = std::make_unique<httplib::Server>();
         server->set_mount_point("/bundles", BenchFolder().string());
         int port = server->bind_to_any_port("127.0.0.1");
         thread = std::thread([] { server->listen_after_bind(); });
-        std::atexit([] {
-            server->stop();
-            thread.join();
-        });
-        return "http://127.0.0.1:" + std::to_string(port) + "/bundles/bench_50mb.zip";
+        std::string address = "http://127.0.0.1:" + std::to_string(port) + "/bundles/bench_50mb.zip";
+        std::fprintf(stderr, "bundle server: cpp-httplib in the bench (arclass-server not built) %s\n", address.c_str());
+        return address;
     }();
     return url;
 }
@@ -182,6 +268,23 @@ void CurlDownload(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BundleBytes().size()));
 }
 BENCHMARK(CurlDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The curl program itself, writing the file as our cache does (without the flush).
+void CurlTool(benchmark::State& state) {
+    const std::string& url = BundleUrl();
+    const std::filesystem::path file = BenchFolder() / "curl-tool.zip";
+    for (auto _ : state) {
+        pid_t pid = Spawn({"/usr/bin/curl", "--silent", "--fail", "--output", file.string(), url}, "/dev/null",
+                          BenchFolder() / "curl-tool.err");
+        std::error_code ec;
+        if (WaitFor(pid) != 0 || std::filesystem::file_size(file, ec) != BundleBytes().size()) {
+            state.SkipWithError("the curl program did not fetch the bundle");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BundleBytes().size()));
+}
+BENCHMARK(CurlTool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Through WebRequest, CurlHttpTransport and the cache: the transfer, writing the
 // temporary file, checking every entry, renaming it into place, opening the bundle.

@@ -33,8 +33,7 @@ Task AssignContent::AssignRequest() {
     download = BackendRequest::Post(GenericConstant::ASSIGN_CONTENT_API, form);
     download->SendWebRequest();
     co_await *download;
-    if (download->IsNetworkError() || download->IsHttpError()) {
-        Log::Error(download->IsNetworkError() ? "There is internet connection error!" : "There is server error!");
+    if (BackendResponse::LogBackgroundFailure(*download)) {
         SetLoader(false);
         co_return;
     }

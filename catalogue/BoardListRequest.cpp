@@ -10,7 +10,10 @@
 
 namespace {
 
-std::string Cleaned(const JsonNode& value) { return FormUtility::URLCorrection(value.ToJsonText()); }
+// The value's text (a string's characters, a number's JSON text) without backslashes and
+// quotes, so a number and a string of the same digits give the same id and a name shows no
+// escape.
+std::string Cleaned(const JsonNode& value) { return FormUtility::URLCorrection(value.AsString()); }
 
 } // namespace
 

@@ -9,19 +9,20 @@
 
 namespace {
 
-// One field read as its JSON text and cleaned; false when the entry lacks it.
+// One field read as its value's text (escapes decoded; JSON null reads "null") and
+// cleaned; false when the entry lacks it.
 class EntryReader {
   public:
     EntryReader(const JsonNode& entry, std::string& error) : entry_(entry), error_(error) {}
 
     bool Text(const char* key, std::string& out) {
         if (!entry_.Has(key)) return Missing(key);
-        out = FormUtility::Replace(entry_[key].ToJsonText());
+        out = FormUtility::Replace(entry_[key].AsString());
         return true;
     }
     bool Address(const char* key, std::string& out) {
         if (!entry_.Has(key)) return Missing(key);
-        out = FormUtility::URLCorrection(entry_[key].ToJsonText());
+        out = FormUtility::URLCorrection(entry_[key].AsString());
         return true;
     }
     bool Integer(const char* key, int& out) {

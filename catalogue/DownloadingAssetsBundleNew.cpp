@@ -98,11 +98,15 @@ Task DownloadingAssetsBundleNew::DownloadingProgress(std::shared_ptr<BundleReque
     Image* fill = fillAmountImg.Get();
     SceneObject* display = fill ? fill->Object().Parent() : nullptr;
     if (display) display->SetActive(true);
-    while (isDownload) {
+    // Shown once more on the frame the request ends: a transfer's last bytes and its end
+    // arrive in the same frame, and the display would otherwise stop one frame short.
+    for (;;) {
+        const bool running = isDownload;
         const float p = Mathf::Clamp01(request->Progress());
         if (Image* bar = fillAmountImg.Get()) bar->SetFillAmount(p);
         downloadingProgress = static_cast<int>(std::ceil(p * 100));
         if (Text* text = downloadProgressText.Get()) text->SetText(std::to_string(downloadingProgress) + "%");
+        if (!running) break;
         co_await NextFrame();
     }
     if (display && display->IsAlive()) display->SetActive(false);

@@ -3,6 +3,7 @@
 #include "catalogue/OpenModule.h"
 #include "core/AppLocalDBManager.h"
 #include "core/BackendRequest.h"
+#include "core/BackendResponse.h"
 #include "core/GenericConstant.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
@@ -71,8 +72,7 @@ Task UpdateUserRatings::SendRating() {
     _uwr = BackendRequest::Post(GenericConstant::RATING_API, form);
     _uwr->SendWebRequest();
     co_await *_uwr;
-    if (_uwr->IsNetworkError() || _uwr->IsHttpError()) {
-        Log::Error(_uwr->IsNetworkError() ? "There is internet connection error!" : "There is server error!");
+    if (BackendResponse::LogBackgroundFailure(*_uwr)) {
         // The panel stays so the user can send again or leave; it must not stay locked.
         SetActive(_spinner, false);
         co_return;

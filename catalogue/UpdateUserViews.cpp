@@ -8,23 +8,6 @@
 #include "platform/engine/Time.h"
 #include "platform/http/WebRequest.h"
 
-namespace {
-
-// The background-request log lines; true when the transfer failed.
-bool LogTransferFailure(const WebRequest& request) {
-    if (request.IsNetworkError()) {
-        Log::Error("There is internet connection error!");
-        return true;
-    }
-    if (request.IsHttpError()) {
-        Log::Error("There is server error!");
-        return true;
-    }
-    return false;
-}
-
-} // namespace
-
 void UpdateUserViews::Start() { SendUpdateViewRequest(); }
 
 void UpdateUserViews::Update() { _timeDuration += Time::DeltaTime(); }
@@ -39,7 +22,7 @@ Task UpdateUserViews::ViewStart() {
     _uwr = BackendRequest::Post(GenericConstant::VIEW_API, form);
     _uwr->SendWebRequest();
     co_await *_uwr;
-    if (LogTransferFailure(*_uwr)) co_return;
+    if (BackendResponse::LogBackgroundFailure(*_uwr)) co_return;
     Log::Info("Update view success!");
     _josnObj = JsonNode::Parse(_uwr->Text());
     if (!BackendResponse::StatusTrue(_josnObj)) {
@@ -69,7 +52,7 @@ Task UpdateUserViews::ViewTime() {
     _uwr = BackendRequest::Post(GenericConstant::VIEW_API, form);
     _uwr->SendWebRequest();
     co_await *_uwr;
-    if (LogTransferFailure(*_uwr)) co_return;
+    if (BackendResponse::LogBackgroundFailure(*_uwr)) co_return;
     _josnObj = JsonNode::Parse(_uwr->Text());
     if (BackendResponse::StatusTrue(_josnObj)) {
         Log::Info(_josnObj["success_message"].AsString());

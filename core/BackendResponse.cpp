@@ -1,6 +1,7 @@
 #include "core/BackendResponse.h"
 
 #include "core/GenericConstant.h"
+#include "platform/engine/Log.h"
 #include "platform/json/FormUtility.h"
 
 ClassifiedResponse BackendResponse::Classify(const WebRequest& request, OutcomeSteps steps) {
@@ -66,4 +67,16 @@ std::string BackendResponse::SuccessMessageText(const JsonNode& body) {
 
 const std::string& BackendResponse::FailureMessage(const WebRequest& request) {
     return request.IsNetworkError() ? GenericConstant::NETWORK_ERROR_MSG : GenericConstant::SERVER_ERROR_MSG;
+}
+
+bool BackendResponse::LogBackgroundFailure(const WebRequest& request) {
+    if (request.IsNetworkError()) {
+        Log::Error("There is internet connection error!");
+        return true;
+    }
+    if (request.IsHttpError()) {
+        Log::Error("There is server error!");
+        return true;
+    }
+    return false;
 }

@@ -53,4 +53,7 @@ class BackendResponse {
     // The user-facing text of a failed transfer: NETWORK_ERROR_MSG when no HTTP answer
     // arrived, otherwise SERVER_ERROR_MSG (an HTTP error or an answer that is not JSON).
     static const std::string& FailureMessage(const WebRequest& request);
+    // The one log line of a background request whose transfer failed ("There is internet
+    // connection error!" or "There is server error!"); true when it failed.
+    static bool LogBackgroundFailure(const WebRequest& request);
 };

@@ -47,11 +47,13 @@ const PlatformMembers* MembersFor(DevicePlatform platform) {
     return nullptr;
 }
 
+// The cleaning works on the member's text (a string's characters, a number's or literal's
+// JSON text, "null" for null): the printed form would bring back escapes such as \" or \n.
 std::string Plain(const JsonNode& member) {
-    return FormUtility::WebMessageFormatCorrectionType_2(member.ToJsonText());
+    return FormUtility::WebMessageFormatCorrectionType_2(member.AsString());
 }
 std::string Address(const JsonNode& member) {
-    return FormUtility::URLCorrection(member.ToJsonText());
+    return FormUtility::URLCorrection(member.AsString());
 }
 
 void SetActive(const Ref<SceneObject>& object, bool active) {
@@ -226,15 +228,9 @@ Task MenuFormManager::VersionCheck() {
     auto request = BackendRequest::Get(GenericConstant::VERSION_URL);
     request->SendWebRequest();
     co_await *request;
+    if (BackendResponse::LogBackgroundFailure(*request))
+        co_return;
     ClassifiedResponse response = BackendResponse::Classify(*request);
-    if (response.outcome == RequestOutcome::NetworkError) {
-        Log::Info("There is internet connection error!");
-        co_return;
-    }
-    if (response.outcome == RequestOutcome::HttpError) {
-        Log::Info("There is server error!");
-        co_return;
-    }
     if (response.Failed() || !BackendResponse::PayloadPresent(response.body, "version"))
         co_return;
     JsonNode v = response.body["version"];
@@ -268,11 +264,8 @@ Task MenuFormManager::ProfileRefresh() {
     co_await *request;
     Log::Info("User profile " + request->Text());
     ClassifiedResponse response = BackendResponse::Classify(*request);
-    if (response.outcome == RequestOutcome::NetworkError) {
-        Log::Info("There is internet connection error!");
-    } else if (response.outcome == RequestOutcome::HttpError) {
-        Log::Info("There is server error!");
-    } else if (!response.Failed() && BackendResponse::PayloadPresent(response.body, "user_data")) {
+    if (!BackendResponse::LogBackgroundFailure(*request) && !response.Failed() &&
+        BackendResponse::PayloadPresent(response.body, "user_data")) {
         JsonNode u = response.body["user_data"];
         AppLocalDBManager::EmailId(Plain(u["email_id"]));
         AppLocalDBManager::FirstName(Plain(u["first_name"]));

@@ -69,11 +69,8 @@ Task UpdateProfile::UpdateRequest() {
     if (!menu)
         co_return;
     AccountFormCycle cycle(*menu, AccountForm::UpdateProfile);
+    BackendResponse::LogBackgroundFailure(*request);
     ClassifiedResponse response = BackendResponse::Classify(*request);
-    if (response.outcome == RequestOutcome::NetworkError)
-        Log::Info("There is internet connection error!");
-    if (response.outcome == RequestOutcome::HttpError)
-        Log::Info("There is server error!");
     if (response.Failed()) {
         StartTask(AccountFormCycle::FailureStatus(cycle, *request));
         co_return;

@@ -72,14 +72,14 @@ Task UserSignIn::SignIn() {
     }
 
     AppLocalDBManager::ApiToken(
-        FormUtility::WebMessageFormatCorrectionType_2(jsonObj["api_token"].ToJsonText()));
+        FormUtility::WebMessageFormatCorrectionType_2(jsonObj["api_token"].AsString()));
     if (jsonObj.Has("user_data")) {
         JsonNode user = jsonObj["user_data"];
         AppLocalDBManager::EmailId(
-            FormUtility::WebMessageFormatCorrectionType_2(user["email_id"].ToJsonText()));
-        AppLocalDBManager::AvatarUrl(FormUtility::URLCorrection(user["profile_pic"].ToJsonText()));
-        if (FormUtility::URLCorrection(user["type"].ToJsonText()) == "1") {
-            std::string classId = FormUtility::URLCorrection(user["class_id"].ToJsonText());
+            FormUtility::WebMessageFormatCorrectionType_2(user["email_id"].AsString()));
+        AppLocalDBManager::AvatarUrl(FormUtility::URLCorrection(user["profile_pic"].AsString()));
+        if (FormUtility::URLCorrection(user["type"].AsString()) == "1") {
+            std::string classId = FormUtility::URLCorrection(user["class_id"].AsString());
             if (classId == "null") {
                 Log::Info("Class id is null, call another api to get class id");
                 StartTask(RegisterClass());
@@ -107,10 +107,10 @@ Task UserSignIn::RegisterClass() {
     if (response.Failed())
         co_return;
     jsonObj = response.body;
-    Log::Info(FormUtility::URLCorrection(jsonObj["message"].ToJsonText()));
+    Log::Info(FormUtility::URLCorrection(jsonObj["message"].AsString()));
     // A refusal carries no class: the stored one stays.
     if (jsonObj.Has("class_id"))
-        AppLocalDBManager::ClassId(FormUtility::URLCorrection(jsonObj["class_id"].ToJsonText()));
+        AppLocalDBManager::ClassId(FormUtility::URLCorrection(jsonObj["class_id"].AsString()));
     Log::Info("Store class id - " + AppLocalDBManager::ClassId());
 }
 

@@ -38,6 +38,13 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
         transfer.overLimit = true;
         return CURL_WRITEFUNC_ERROR;
     }
+    if (transfer.received.empty()) {
+        // A large body (a bundle) would otherwise be copied on every doubling of the buffer.
+        curl_off_t expected = -1;
+        curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+        if (expected > 0)
+            transfer.received.reserve(std::min(static_cast<size_t>(expected), transfer.limit));
+    }
     transfer.received.append(data, bytes);
     return bytes;
 }
@@ -133,6 +140,8 @@ void CurlHttpTransport::Start(const std::shared_ptr<WebRequest>& request) {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    // Polled once per frame: each poll drains as much of the socket as it can.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(CURL_MAX_READ_SIZE));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);

@@ -3,8 +3,8 @@
 #include <string>
 
 // Character cleaning applied to texts taken from server answers before they are shown
-// or parsed. The input is a value's text as the JSON reader gives it (escapes already
-// decoded): JsonNode::ToJsonText() for a printed member, e.g. an "errors" array.
+// or parsed. The input is a value's text with its escapes decoded: JsonNode::AsString()
+// (a string's characters, a number's or literal's JSON text).
 class FormUtility {
   public:
     // Removes every "[", double quote, comma and "]": the "errors" member.

@@ -83,3 +83,18 @@ TEST(CatalogueParserTest, FieldsAreCleanedAsTheirJsonText) {
         EXPECT_EQ(d.Assessment, 0);
     }
 }
+
+TEST(CatalogueParserTest, TextsShowTheirDecodedCharacters) {
+    const std::string body = Catalogue({{"Biology",
+                                         {{Entry("7", "Heart",
+                                                 {{"content_name", R"("Heart \u0939\u0943\u0926\u092f")"},
+                                                  {"description", R"("Two lines\nof \"text\"")"},
+                                                  {"content_thumbnail_url", R"("https:\/\/arclass.test\/t.png")"}})}}}});
+    std::vector<Category> categories;
+    std::string error;
+    ASSERT_TRUE(CatalogueParser::Parse(JsonNode::Parse(body), false, categories, error)) << error;
+    const ModuleDetail& d = categories.at(0).abDetailList.at(0);
+    EXPECT_EQ(d.ItemName, "Heart \u0939\u0943\u0926\u092f");
+    EXPECT_EQ(d.Description, "Two lines\nof text"); // quotes cleaned, the line break kept
+    EXPECT_EQ(d.ItemUrl, "https://arclass.test/t.png");
+}

@@ -118,6 +118,23 @@ TEST_F(DownloaderTest, DownloadsWithProgressSpawnsUnderTheParentAndCachesTheVers
     EXPECT_FALSE(cache.cache.IsVersionCached(kUrl, 3));
 }
 
+// A real transfer delivers its last bytes and its end in the same frame.
+TEST_F(DownloaderTest, TheProgressEndsAtOneHundredWhenTheLastBytesAndTheEndArriveTogether) {
+    Store(kUrl, 3);
+    Open();
+    const std::string bytes = MakeBundle("human_heart", {{"HumanHeart", kPrefab}});
+    transport.ReportProgress(0, bytes.size() / 2, bytes.size());
+    Frames(1);
+    ASSERT_EQ(loader->downloadProgressText->GetText(), "50%");
+    transport.Respond(0, 200, bytes);
+    Frames(3);
+    ASSERT_NE(loader->spawnedModule.Get(), nullptr);
+    EXPECT_EQ(loader->downloadProgressText->GetText(), "100%");
+    EXPECT_EQ(loader->downloadingProgress, 100);
+    EXPECT_FLOAT_EQ(loader->fillAmountImg->FillAmount(), 1.0f);
+    EXPECT_FALSE(progress->ActiveSelf());
+}
+
 TEST_F(DownloaderTest, FailuresShowTheirMessageAndIconAndSpawnNothing) {
     struct Case {
         const char* name;

@@ -175,3 +175,27 @@ TEST(AssignContentTest, AcceptedAnswerOpensTheGamePlaySceneARefusalLogsTheErrors
     f.Seconds(1.1);
     EXPECT_TRUE(opened);
 }
+
+TEST(AssignContentTest, AFailedTransferLogsItsKindAndHidesTheLoader) {
+    for (bool network : {true, false}) {
+        SCOPED_TRACE(network ? "network" : "http");
+        CatalogueFixture f;
+        f.store.SetString("api_token", "tok");
+        MenuCatalogue ui(f);
+        auto* assign = f.Make("Assign", nullptr, false)->AddComponent<AssignContent>();
+        f.Frames(1);
+        assign->SendAssignContentRequest();
+        const int index = f.RequestTo("api/assign-contents/");
+        ASSERT_GE(index, 0);
+        if (network)
+            f.transport.FailWithNetworkError(static_cast<std::size_t>(index), "down");
+        else
+            f.transport.Respond(static_cast<std::size_t>(index), 500,
+                                R"({"status":true,"success_message":"x"})");
+        f.Frames(1);
+        EXPECT_TRUE(
+            f.logs.Contains(network ? "There is internet connection error!" : "There is server error!"));
+        EXPECT_FALSE(f.logs.Contains("Load game play scene"));
+        EXPECT_FALSE(ui.requestLoader->ActiveSelf());
+    }
+}

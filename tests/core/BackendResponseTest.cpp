@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "core/BackendResponse.h"
@@ -100,6 +103,33 @@ TEST(BackendResponse, FailureMessageNamesTheKindOfFailure) {
     EXPECT_EQ(BackendResponse::FailureMessage(*Finished(f, 500, "")), GenericConstant::SERVER_ERROR_MSG);
     EXPECT_EQ(BackendResponse::FailureMessage(*Finished(f, 200, "<html>")),
               GenericConstant::SERVER_ERROR_MSG);
+}
+
+TEST(BackendResponse, BackgroundFailureLogsOneLineForTheTransferOnly) {
+    struct Case {
+        long status;
+        std::string body;
+        bool failed;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {0, "", true, {"There is internet connection error!"}},
+        {404, R"({"status":true})", true, {"There is server error!"}},
+        {503, "<html>down</html>", true, {"There is server error!"}},
+        // A body that is not JSON is the handler's own concern: nothing logged here.
+        {200, "<html>", false, {}},
+        {200, R"({"status":false})", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.body);
+        CoreFixture f;
+        auto request = Finished(f, c.status, c.body);
+        EXPECT_EQ(BackendResponse::LogBackgroundFailure(*request), c.failed);
+        std::vector<std::string> lines;
+        for (const auto& line : f.logs.Take())
+            lines.push_back(line.text);
+        EXPECT_EQ(lines, c.lines);
+    }
 }
 
 // The texts the user reads and the server expects, exactly as they are written.

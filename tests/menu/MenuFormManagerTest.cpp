@@ -191,6 +191,44 @@ TEST(MenuProfileRefresh, StoresTheUserAndTheChallengeSummaryAndAnEmptyChallengeK
     }
 }
 
+TEST(MenuVersionCheck, ThePopupMessageShowsDecodedCharacters) {
+    MenuFixture f;
+    f.Open();
+    f.Respond(0, R"({"version": {"message": "Nayi \"kitaab\": \u0939\/\u0915\nUpdate, please",
+        "vuforia_android_version": "0.0.1", "vuforia_android_link": "https:\/\/store.test\/a"}})");
+    EXPECT_EQ(f.Label("messagePopupPanel/popupMessage"),
+              "Nayi kitaab: \xe0\xa4\xb9/\xe0\xa4\x95\nUpdate please");
+    EXPECT_EQ(f.Menu().StoreLinkUrl, "https://store.test/a");
+}
+
+// Each member is cleaned from its text, not from its printed form: a quote is removed with
+// no backslash left behind, a line break stays one, and a number or null reads as written.
+TEST(MenuProfileRefresh, StoresTheDecodedTextOfEachMember) {
+    struct Case {
+        std::string userData;
+        std::string key, stored;
+    };
+    const std::vector<Case> cases{
+        {R"("first_name": "O\"Brien")", "first_name", "OBrien"},
+        {R"("first_name": "Asha, \u0939\u093f")", "first_name", "Asha \xe0\xa4\xb9\xe0\xa4\xbf"},
+        {R"("email_id": "back\\slash@arclass.test")", "email_id", "back\\slash@arclass.test"},
+        {R"("collaboration": 1)", "collabration", "1"},
+        {R"("collaboration": null)", "collabration", "null"},
+        {R"("profile_pic": "https:\/\/pics.test\/\"a\".png")", "avatar_url", "https://pics.test/a.png"},
+        {R"("challenge": [{"headerMessage": "Well done,\nAsha"}])", "ar_challenge_headerMessage",
+         "Well done,\nAsha"},
+        {R"("challenge": [{"score": 5}])", "ar_challenge_score", "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.userData);
+        MenuFixture f;
+        f.SignedIn();
+        f.Open();
+        f.Respond(0, R"({"status": true, "user_data": {"type": "0", )" + c.userData + "}}");
+        EXPECT_EQ(f.store.GetString(c.key), c.stored);
+    }
+}
+
 TEST(MenuProfileRefresh, FailuresKeepTheStoredValuesAndStillReadyTheProfileView) {
     MenuFixture f;
     f.SignedIn();

@@ -65,6 +65,30 @@ TEST(ChangePin, ARefusalKeepsTheFormOpenAndUnlocksIt) {
     EXPECT_FALSE(f.Locked("changepin_form/Card"));
 }
 
+TEST(ChangePin, FailuresLogTheirKindWarnAndUnlock) {
+    for (bool network : {true, false}) {
+        SCOPED_TRACE(network ? "network" : "http");
+        PinFixture f;
+        f.SignedIn();
+        f.Open();
+        f.Find("changepin_form")->SetActive(true);
+        f.Get<ChangePin>("changepin_form").SendChangePinRequest();
+        if (network)
+            f.FailNetwork(f.RequestCount() - 1);
+        else
+            f.Respond(f.RequestCount() - 1, "", 500);
+        EXPECT_TRUE(
+            f.logs.Contains(network ? "There is internet connection error!" : "There is server error!"));
+        EXPECT_FALSE(
+            f.logs.Contains(network ? "There is server error!" : "There is internet connection error!"));
+        f.Seconds(0.42);
+        EXPECT_FALSE(f.Locked("changepin_form/Card"));
+        EXPECT_EQ(f.Label("popUpPanel/popUpMsg"),
+                  network ? GenericConstant::NETWORK_ERROR_MSG : GenericConstant::SERVER_ERROR_MSG);
+        EXPECT_TRUE(AppLocalDBManager::LoginStatus());
+    }
+}
+
 TEST(ForgetPin, ABlankAddressShowsTheInlineMessageUntilSomethingIsTyped) {
     PinFixture f;
     f.Open();

@@ -116,6 +116,48 @@ TEST(UserSignIn, StoresTheClassOnlyForATeacherThatHasOne) {
     }
 }
 
+// The stored texts come from the members' decoded characters; JSON null still reads as
+// "null" (a teacher without a class) and a number as its digits.
+TEST(UserSignIn, StoresTheDecodedTextsOfTheAnswer) {
+    struct Case {
+        std::string answer;
+        std::string key, stored;
+        bool registers;
+    };
+    const std::vector<Case> cases{
+        {R"({"api_token": "to\\k\"en"})", "api_token", "to\\ken", false},
+        {R"({"api_token": "t", "user_data": {"email_id": "o\"brien,\n@arclass.test"}})", "email_id",
+         "obrien\n@arclass.test", false},
+        {R"({"api_token": "t", "user_data": {"profile_pic": "https:\/\/pics.test\/\u0939.png"}})",
+         "avatar_url", "https://pics.test/\xe0\xa4\xb9.png", false},
+        {R"({"api_token": "t", "user_data": {"type": 1, "class_id": 12}})", "class_id", "12", false},
+        {R"({"api_token": "t", "user_data": {"type": "1", "class_id": null}})", "class_id", "old", true},
+        // The string "null" reads as JSON null does.
+        {R"({"api_token": "t", "user_data": {"type": "1", "class_id": "null"}})", "class_id", "old", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        SignInFixture f;
+        AppLocalDBManager::ClassId("old");
+        f.Open();
+        f.Submit("x@arclass.test", "pw");
+        size_t before = f.RequestCount();
+        f.Respond(f.LoginIndex(), c.answer);
+        EXPECT_EQ(f.store.GetString(c.key), c.stored);
+        EXPECT_EQ(f.RequestCount(), before + (c.registers ? 1 : 0));
+    }
+}
+
+TEST(UserSignIn, TheRegisteredClassAndItsMessageAreDecoded) {
+    SignInFixture f;
+    f.Open();
+    f.Submit("teacher@arclass.test", "Teacher123");
+    f.Respond(f.LoginIndex(), kTeacherWithoutClass);
+    f.Respond(f.RequestCount() - 1, R"({"message": "Class \"7A\" registered\/\u0939", "class_id": 77})");
+    EXPECT_TRUE(f.logs.Contains("Class 7A registered/\xe0\xa4\xb9"));
+    EXPECT_EQ(f.store.GetString("class_id"), "77");
+}
+
 TEST(UserSignIn, ARefusalWarnsWithTheCleanedErrorsAndUnlocksAfterPointFourSeconds) {
     SignInFixture f;
     f.Open();
