@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the application's built-in icons (warning, success, avatar, page dots,
-music and voice-over switches) as PNG files in assets/sprites/. Standard library
+music and voice-over switches, catalogue and game-play icons) as PNG files in
+assets/sprites/. The white icons are tinted by the image colour in the scenes. Standard library
 only; the output is deterministic, so the files are committed."""
 import math
 import os
@@ -31,7 +32,8 @@ def png(path, pixels):
 
 
 def render(layers):
-    """layers: list of (inside(x, y) -> bool, rgb), later layers on top; coordinates 0..1, y down."""
+    """layers: list of (inside(x, y) -> bool, rgb or None for a hole), later layers on top;
+    coordinates 0..1, y down."""
     rows = []
     for py in range(SIZE):
         row = []
@@ -44,7 +46,7 @@ def render(layers):
                     colour = None
                     for inside, rgb in layers:
                         if inside(x, y):
-                            colour = rgb
+                            colour = rgb  # None cuts a hole
                     if colour:
                         acc[0] += colour[0]
                         acc[1] += colour[1]
@@ -96,6 +98,68 @@ def note(colour):
             (segment(0.45, 0.22, 0.72, 0.32, 0.07), colour)]
 
 
+def star(cx, cy, outer, inner):
+    points = [(cx + (outer if k % 2 == 0 else inner) * math.sin(k * math.pi / 5),
+               cy - (outer if k % 2 == 0 else inner) * math.cos(k * math.pi / 5)) for k in range(10)]
+    def inside(x, y):
+        # Even-odd crossing test against the ten-sided outline.
+        hit = False
+        for k in range(10):
+            (ax, ay), (bx, by) = points[k], points[(k + 1) % 10]
+            if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
+                hit = not hit
+        return hit
+    return inside
+
+
+def eye():
+    upper = lambda x, y: (x - 0.5) ** 2 + (y - 1.0) ** 2 <= 0.72 ** 2
+    lower = lambda x, y: (x - 0.5) ** 2 + (y - 0.0) ** 2 <= 0.72 ** 2
+    return [(lambda x, y: upper(x, y) and lower(x, y), WHITE), (circle(0.5, 0.5, 0.17), None),
+            (circle(0.5, 0.5, 0.1), WHITE)]
+
+
+def bubble():
+    body = lambda x, y: 0.1 <= x <= 0.9 and 0.16 <= y <= 0.7 and not (
+        (x < 0.22 or x > 0.78) and (y < 0.28 or y > 0.58) and
+        min((x - cx) ** 2 + (y - cy) ** 2 for cx in (0.22, 0.78) for cy in (0.28, 0.58)) > 0.12 ** 2)
+    tail = lambda x, y: 0.66 <= y <= 0.88 and 0.26 <= x <= 0.26 + (0.88 - y) * 0.9
+    return [(lambda x, y: body(x, y) or tail(x, y), WHITE)]
+
+
+def house():
+    roof = lambda x, y: y >= 0.12 + abs(x - 0.5) * 0.9 and y <= 0.5 and abs(x - 0.5) <= 0.42
+    return [(roof, WHITE), (rect(0.22, 0.45, 0.78, 0.86), WHITE), (rect(0.42, 0.6, 0.58, 0.86), None)]
+
+
+def leave():
+    door = [(rect(0.14, 0.14, 0.52, 0.86), WHITE), (rect(0.22, 0.22, 0.44, 0.78), None)]
+    arrow = [(segment(0.36, 0.5, 0.86, 0.5, 0.1), WHITE), (segment(0.7, 0.34, 0.87, 0.5, 0.1), WHITE),
+             (segment(0.7, 0.66, 0.87, 0.5, 0.1), WHITE)]
+    return door + arrow
+
+
+def clock():
+    return [(ring(0.5, 0.5, 0.42, 0.1), WHITE), (segment(0.5, 0.5, 0.5, 0.26, 0.09), WHITE),
+            (segment(0.5, 0.5, 0.68, 0.6, 0.09), WHITE)]
+
+
+def bars():
+    return [(segment(0.22, y, 0.78, y, 0.1), WHITE) for y in (0.3, 0.5, 0.7)]
+
+
+def wifi_off():
+    waves = [(lambda x, y, r=r: y < 0.74 and abs(x - 0.5) < (0.74 - y) * 1.1 + 0.02 and ring(0.5, 0.78, r, 0.08)(x, y), GREY)
+             for r in (0.62, 0.44, 0.26)]
+    return waves + [(circle(0.5, 0.76, 0.07), GREY), (segment(0.14, 0.14, 0.86, 0.86, 0.08), WARNING)]
+
+
+def cloud_alert():
+    shape = lambda x, y: circle(0.36, 0.52, 0.2)(x, y) or circle(0.6, 0.44, 0.26)(x, y) or rect(0.16, 0.52, 0.84, 0.74)(x, y) \
+        or circle(0.74, 0.58, 0.16)(x, y)
+    return [(shape, GREY), (rect(0.555, 0.3, 0.625, 0.56), WARNING), (circle(0.59, 0.65, 0.045), WARNING)]
+
+
 SPRITES = {
     "WarningIcon": [(rounded_triangle(0.0), WARNING), (rect(0.46, 0.36, 0.54, 0.64), WHITE), (circle(0.5, 0.75, 0.045), WHITE)],
     "SuccessIcon": [(circle(0.5, 0.5, 0.44), SUCCESS), (segment(0.3, 0.52, 0.44, 0.66, 0.09), WHITE),
@@ -108,6 +172,17 @@ SPRITES = {
     "MusicOff": note(GREY) + [(segment(0.15, 0.15, 0.85, 0.85, 0.07), WARNING)],
     "VoiceOverOn": speaker(PRIMARY) + [(lambda x, y: x > 0.58 and ring(0.5, 0.5, 0.30, 0.06)(x, y), PRIMARY)],
     "VoiceOverOff": speaker(GREY) + [(segment(0.15, 0.15, 0.85, 0.85, 0.07), WARNING)],
+    "StarIcon": [(star(0.5, 0.54, 0.48, 0.2), WHITE)],
+    "ViewsIcon": eye(),
+    "ReviewsIcon": bubble(),
+    "HomeIcon": house(),
+    "ExitIcon": leave(),
+    "ClockIcon": clock(),
+    "MenuIcon": bars(),
+    "NetworkErrorIcon": wifi_off(),
+    "ServerErrorIcon": cloud_alert(),
+    # Three quarters of a ring, so that the busy indicator's turning shows.
+    "SpinnerIcon": [(lambda x, y: not (x > 0.5 and y < 0.5) and ring(0.5, 0.5, 0.42, 0.12)(x, y), PRIMARY)],
 }
 
 for name, layers in SPRITES.items():
