@@ -2,7 +2,9 @@
 
 #include "content/ModelBuilder.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace {
@@ -94,6 +96,262 @@ std::string BuildSolarSystem() {
     return model.ToGlb();
 }
 
+// The quaternion of a turn by `degrees` about one axis (0: x, 1: y, 2: z).
+std::array<float, 4> Turn(int axis, float degrees) {
+    const float half = degrees * std::numbers::pi_v<float> / 360.0f;
+    std::array<float, 4> q = {0.0f, 0.0f, 0.0f, std::cos(half)};
+    q[static_cast<std::size_t>(axis)] = std::sin(half);
+    return q;
+}
+
+// A swing of one node about one axis: out to +degrees, back, out to -degrees, back.
+ModelBuilder::Channel Swing(int node, int axis, float degrees, float period) {
+    ModelBuilder::Channel channel{node, "rotation", {}, {}};
+    const float angles[] = {0.0f, degrees, 0.0f, -degrees, 0.0f};
+    for (int k = 0; k < 5; ++k) {
+        channel.times.push_back(period * static_cast<float>(k) / 4.0f);
+        const std::array<float, 4> q = Turn(axis, angles[k]);
+        channel.values.insert(channel.values.end(), q.begin(), q.end());
+    }
+    return channel;
+}
+
+// A node swelling evenly by `factor` and back in one period.
+ModelBuilder::Channel Pulse(int node, float factor, float period) {
+    return {node, "scale", {0.0f, period / 2.0f, period}, {1, 1, 1, factor, factor, factor, 1, 1, 1}};
+}
+
+// A full turn about the vertical axis in quarter turns, so each step is the short way round.
+ModelBuilder::Channel Spin(int node, float period) {
+    ModelBuilder::Channel channel{node, "rotation", {}, {}};
+    for (int k = 0; k <= 4; ++k) {
+        channel.times.push_back(period * static_cast<float>(k) / 4.0f);
+        const std::array<float, 4> q = Turn(1, 90.0f * static_cast<float>(k));
+        channel.values.insert(channel.values.end(), q.begin(), q.end());
+    }
+    return channel;
+}
+
+// A 3D module: a plant cell with its wall, vacuole, nucleus and chloroplasts, slowly turning.
+std::string BuildPlantCell() {
+    ModelBuilder model;
+    int wall = model.AddMaterial({"CellWallMaterial", {0.45f, 0.75f, 0.35f, 0.35f}});
+    int vacuole = model.AddMaterial({"VacuoleMaterial", {0.70f, 0.85f, 0.95f, 1.0f}});
+    int nucleus = model.AddMaterial({"NucleusMaterial", {0.55f, 0.35f, 0.70f, 1.0f}});
+    int chloroplast = model.AddMaterial({"ChloroplastMaterial", {0.15f, 0.55f, 0.15f, 1.0f}});
+    int chloroplastMesh =
+        model.AddMesh("ChloroplastMesh", ProceduralMesh::Ellipsoid(0.12f, 0.06f, 0.07f, 8, 12), chloroplast);
+
+    int root = model.AddNode({"PlantCell"});
+    model.AddNode(
+        {"CellWall", root, model.AddMesh("CellWallMesh", ProceduralMesh::Box(1.2f, 0.8f, 0.8f), wall)});
+    model.AddNode(
+        {"Vacuole",
+         root,
+         model.AddMesh("VacuoleMesh", ProceduralMesh::Ellipsoid(0.32f, 0.24f, 0.24f, 12, 16), vacuole),
+         {0.15f, 0.0f, 0.0f}});
+    model.AddNode({"Nucleus",
+                   root,
+                   model.AddMesh("NucleusMesh", ProceduralMesh::Sphere(0.14f, 10, 14), nucleus),
+                   {-0.35f, 0.12f, 0.05f}});
+    model.AddNode({"Chloroplast1", root, chloroplastMesh, {-0.4f, -0.22f, 0.2f}});
+    model.AddNode({"Chloroplast2", root, chloroplastMesh, {0.42f, 0.25f, -0.2f}, Turn(2, 30.0f)});
+    model.AddNode({"Chloroplast3", root, chloroplastMesh, {0.1f, -0.28f, -0.22f}, Turn(2, -20.0f)});
+    model.AddAnimation("Spin", {Spin(root, 16.0f)});
+    return model.ToGlb();
+}
+
+// A 3D module: the digestive tract from the oesophagus down, the stomach churning.
+std::string BuildDigestiveSystem() {
+    ModelBuilder model;
+    int tract = model.AddMaterial({"TractMaterial", {0.88f, 0.55f, 0.50f, 1.0f}});
+    int liver = model.AddMaterial({"LiverMaterial", {0.50f, 0.16f, 0.14f, 1.0f}});
+    int root = model.AddNode({"DigestiveSystem"});
+    model.AddNode({"Oesophagus",
+                   root,
+                   model.AddMesh("OesophagusMesh", ProceduralMesh::Cylinder(0.05f, 0.6f, 12), tract),
+                   {0.0f, 0.75f, 0.0f}});
+    int stomach = model.AddNode(
+        {"Stomach",
+         root,
+         model.AddMesh("StomachMesh", ProceduralMesh::Ellipsoid(0.24f, 0.16f, 0.14f, 12, 16), tract),
+         {0.15f, 0.35f, 0.0f},
+         Turn(2, -25.0f)});
+    model.AddNode({"Liver",
+                   root,
+                   model.AddMesh("LiverMesh", ProceduralMesh::Ellipsoid(0.3f, 0.14f, 0.16f, 12, 16), liver),
+                   {-0.2f, 0.45f, 0.05f}});
+    model.AddNode(
+        {"SmallIntestine",
+         root,
+         model.AddMesh("SmallIntestineMesh", ProceduralMesh::Ellipsoid(0.26f, 0.2f, 0.12f, 12, 16), tract),
+         {0.0f, -0.1f, 0.0f}});
+    model.AddNode({"LargeIntestine",
+                   root,
+                   model.AddMesh("LargeIntestineMesh", ProceduralMesh::Cylinder(0.07f, 0.7f, 12), tract),
+                   {0.0f, -0.1f, -0.05f},
+                   Turn(2, 90.0f)});
+    model.AddAnimation("Churn", {Pulse(stomach, 1.08f, 2.0f)});
+    return model.ToGlb();
+}
+
+// An AR module: the eye with its lens and optic nerve, the pupil widening and narrowing.
+std::string BuildHumanEye() {
+    ModelBuilder model;
+    int sclera = model.AddMaterial({"ScleraMaterial", {0.95f, 0.94f, 0.90f, 1.0f}});
+    int iris = model.AddMaterial({"IrisMaterial", {0.25f, 0.45f, 0.65f, 1.0f}});
+    int dark = model.AddMaterial({"PupilMaterial", {0.03f, 0.03f, 0.03f, 1.0f}});
+    int nerve = model.AddMaterial({"NerveMaterial", {0.95f, 0.85f, 0.55f, 1.0f}});
+    int root = model.AddNode({"HumanEye"});
+    model.AddNode(
+        {"Eyeball", root, model.AddMesh("EyeballMesh", ProceduralMesh::Sphere(0.5f, 16, 24), sclera)});
+    // The iris and pupil face forward (+z): thin cylinders turned onto the z axis.
+    model.AddNode({"Iris",
+                   root,
+                   model.AddMesh("IrisMesh", ProceduralMesh::Cylinder(0.2f, 0.02f, 24), iris),
+                   {0.0f, 0.0f, 0.49f},
+                   Turn(0, 90.0f)});
+    int pupil = model.AddNode({"Pupil",
+                               root,
+                               model.AddMesh("PupilMesh", ProceduralMesh::Cylinder(0.08f, 0.03f, 20), dark),
+                               {0.0f, 0.0f, 0.5f},
+                               Turn(0, 90.0f)});
+    model.AddNode({"Lens",
+                   root,
+                   model.AddMesh("LensMesh", ProceduralMesh::Ellipsoid(0.16f, 0.16f, 0.07f, 10, 16), iris),
+                   {0.0f, 0.0f, 0.38f}});
+    model.AddNode({"OpticNerve",
+                   root,
+                   model.AddMesh("OpticNerveMesh", ProceduralMesh::Cylinder(0.07f, 0.5f, 12), nerve),
+                   {0.0f, 0.0f, -0.65f},
+                   Turn(0, 90.0f)});
+    model.AddAnimation("Dilate", {{pupil, "scale", {0.0f, 1.5f, 3.0f}, {1, 1, 1, 1.8f, 1, 1.8f, 1, 1, 1}}});
+    return model.ToGlb();
+}
+
+// A 3D module: a simplified skeleton that waves its right arm.
+std::string BuildSkeleton() {
+    ModelBuilder model;
+    int bone = model.AddMaterial({"BoneMaterial", {0.93f, 0.90f, 0.82f, 1.0f}});
+    int joint = model.AddMaterial({"JointMaterial", {0.75f, 0.70f, 0.62f, 1.0f}});
+    int limb = model.AddMesh("LimbMesh", ProceduralMesh::Cylinder(0.045f, 0.7f, 10), bone);
+    int root = model.AddNode({"Skeleton"});
+    model.AddNode({"Skull",
+                   root,
+                   model.AddMesh("SkullMesh", ProceduralMesh::Ellipsoid(0.16f, 0.2f, 0.18f, 12, 16), bone),
+                   {0.0f, 1.6f, 0.0f}});
+    model.AddNode({"Spine",
+                   root,
+                   model.AddMesh("SpineMesh", ProceduralMesh::Cylinder(0.04f, 0.75f, 10), joint),
+                   {0.0f, 1.0f, -0.05f}});
+    model.AddNode({"Ribcage",
+                   root,
+                   model.AddMesh("RibcageMesh", ProceduralMesh::Ellipsoid(0.24f, 0.28f, 0.16f, 12, 16), bone),
+                   {0.0f, 1.15f, 0.0f}});
+    model.AddNode({"Pelvis",
+                   root,
+                   model.AddMesh("PelvisMesh", ProceduralMesh::Box(0.4f, 0.16f, 0.18f), bone),
+                   {0.0f, 0.62f, 0.0f}});
+    model.AddNode({"LeftArm", root, limb, {-0.32f, 1.05f, 0.0f}});
+    // The right arm hangs from its shoulder, so that its swing turns about the shoulder.
+    int shoulder = model.AddNode({"RightShoulder", root, -1, {0.32f, 1.38f, 0.0f}});
+    model.AddNode({"RightArm", shoulder, limb, {0.0f, -0.33f, 0.0f}});
+    model.AddNode({"LeftLeg", root, limb, {-0.12f, 0.2f, 0.0f}});
+    model.AddNode({"RightLeg", root, limb, {0.12f, 0.2f, 0.0f}});
+    model.AddAnimation("Wave", {Swing(shoulder, 2, 40.0f, 2.0f)});
+    return model.ToGlb();
+}
+
+// An AR module: a rocket on its pad that lifts off on a flame.
+std::string BuildRocketLaunch() {
+    ModelBuilder model;
+    int hull = model.AddMaterial({"HullMaterial", {0.92f, 0.92f, 0.95f, 1.0f}, 0.6f, 0.3f});
+    int trim = model.AddMaterial({"TrimMaterial", {0.85f, 0.15f, 0.12f, 1.0f}});
+    int pad = model.AddMaterial({"PadMaterial", {0.35f, 0.35f, 0.38f, 1.0f}});
+    int flame =
+        model.AddMaterial({"FlameMaterial", {1.0f, 0.6f, 0.1f, 1.0f}, 0.0f, 1.0f, {1.0f, 0.45f, 0.05f}});
+    int root = model.AddNode({"RocketLaunch"});
+    model.AddNode(
+        {"LaunchPad", root, model.AddMesh("LaunchPadMesh", ProceduralMesh::Box(0.8f, 0.08f, 0.8f), pad)});
+    int rocket = model.AddNode({"Rocket", root, -1, {0.0f, 0.04f, 0.0f}});
+    model.AddNode({"Body",
+                   rocket,
+                   model.AddMesh("BodyMesh", ProceduralMesh::Cylinder(0.1f, 0.8f, 16), hull),
+                   {0.0f, 0.5f, 0.0f}});
+    model.AddNode({"NoseCone",
+                   rocket,
+                   model.AddMesh("NoseConeMesh", ProceduralMesh::Ellipsoid(0.1f, 0.2f, 0.1f, 10, 16), trim),
+                   {0.0f, 0.9f, 0.0f}});
+    int fin = model.AddMesh("FinMesh", ProceduralMesh::Box(0.34f, 0.18f, 0.02f), trim);
+    model.AddNode({"FinA", rocket, fin, {0.0f, 0.18f, 0.0f}});
+    model.AddNode({"FinB", rocket, fin, {0.0f, 0.18f, 0.0f}, Turn(1, 90.0f)});
+    model.AddNode({"Flame",
+                   rocket,
+                   model.AddMesh("FlameMesh", ProceduralMesh::Ellipsoid(0.08f, 0.16f, 0.08f, 8, 12), flame),
+                   {0.0f, 0.0f, 0.0f}});
+    model.AddAnimation("Launch",
+                       {{rocket, "translation", {0.0f, 1.0f, 4.0f}, {0, 0.04f, 0, 0, 0.04f, 0, 0, 3.0f, 0}}});
+    return model.ToGlb();
+}
+
+// A 3D module: a bob on a string swinging from a stand (one swing in 2 s).
+std::string BuildSimplePendulum() {
+    ModelBuilder model;
+    int frame = model.AddMaterial({"StandMaterial", {0.45f, 0.30f, 0.18f, 1.0f}});
+    int metal = model.AddMaterial({"BobMaterial", {0.75f, 0.75f, 0.78f, 1.0f}, 0.9f, 0.25f});
+    int root = model.AddNode({"SimplePendulum"});
+    model.AddNode({"Base", root, model.AddMesh("BaseMesh", ProceduralMesh::Box(0.7f, 0.05f, 0.4f), frame)});
+    model.AddNode({"Stand",
+                   root,
+                   model.AddMesh("StandMesh", ProceduralMesh::Cylinder(0.025f, 1.2f, 10), frame),
+                   {-0.3f, 0.6f, 0.0f}});
+    model.AddNode({"Beam",
+                   root,
+                   model.AddMesh("BeamMesh", ProceduralMesh::Box(0.4f, 0.04f, 0.04f), frame),
+                   {-0.12f, 1.2f, 0.0f}});
+    int pivot = model.AddNode({"Pivot",
+                               root,
+                               model.AddMesh("PivotMesh", ProceduralMesh::Sphere(0.03f, 6, 8), metal),
+                               {0.05f, 1.18f, 0.0f}});
+    model.AddNode({"String",
+                   pivot,
+                   model.AddMesh("StringMesh", ProceduralMesh::Cylinder(0.004f, 0.8f, 6), metal),
+                   {0.0f, -0.4f, 0.0f}});
+    model.AddNode({"Bob",
+                   pivot,
+                   model.AddMesh("BobMesh", ProceduralMesh::Sphere(0.07f, 10, 14), metal),
+                   {0.0f, -0.8f, 0.0f}});
+    model.AddAnimation("Swing", {Swing(pivot, 2, 20.0f, 2.0f)});
+    return model.ToGlb();
+}
+
+// The AR challenge: a flowering plant whose parts are to be named, swaying gently.
+std::string BuildPlantChallenge() {
+    ModelBuilder model;
+    int green = model.AddMaterial({"StemMaterial", {0.25f, 0.6f, 0.2f, 1.0f}});
+    int petal = model.AddMaterial({"FlowerMaterial", {0.95f, 0.45f, 0.65f, 1.0f}});
+    int soil = model.AddMaterial({"RootMaterial", {0.55f, 0.42f, 0.28f, 1.0f}});
+    int root = model.AddNode({"PlantChallenge"});
+    int plant = model.AddNode({"Plant", root});
+    model.AddNode({"Stem",
+                   plant,
+                   model.AddMesh("StemMesh", ProceduralMesh::Cylinder(0.03f, 0.8f, 10), green),
+                   {0.0f, 0.4f, 0.0f}});
+    int leaf = model.AddMesh("LeafMesh", ProceduralMesh::Ellipsoid(0.14f, 0.02f, 0.06f, 8, 12), green);
+    model.AddNode({"LeftLeaf", plant, leaf, {-0.14f, 0.35f, 0.0f}, Turn(2, 20.0f)});
+    model.AddNode({"RightLeaf", plant, leaf, {0.14f, 0.5f, 0.0f}, Turn(2, -20.0f)});
+    model.AddNode({"Flower",
+                   plant,
+                   model.AddMesh("FlowerMesh", ProceduralMesh::Sphere(0.1f, 10, 14), petal),
+                   {0.0f, 0.85f, 0.0f}});
+    model.AddNode({"Roots",
+                   root,
+                   model.AddMesh("RootsMesh", ProceduralMesh::Cylinder(0.015f, 0.25f, 8), soil),
+                   {0.0f, -0.12f, 0.0f}});
+    model.AddAnimation("Sway", {Swing(plant, 2, 6.0f, 4.0f)});
+    return model.ToGlb();
+}
+
 PngImage DrawHeartThumbnail() {
     PngImage image(128, 128, 0xF4EDE4FFu);
     image.FillCircle(50, 48, 24, 0xCC404CFFu);
@@ -111,6 +369,71 @@ PngImage DrawSolarSystemThumbnail() {
     image.FillCircle(30, 80, 9, 0xD1A880FFu);
     image.FillCircle(84, 100, 4, 0xCC5933FFu);
     image.FillCircle(40, 30, 7, 0xE0CC94FFu);
+    return image;
+}
+
+// A plain thumbnail: a background and a few shapes, enough to tell the modules apart.
+struct Disc {
+    float x, y, r;
+    std::uint32_t rgba;
+};
+PngImage DrawDiscs(std::uint32_t background, std::vector<Disc> discs) {
+    PngImage image(128, 128, background);
+    for (const Disc& d : discs)
+        image.FillCircle(d.x, d.y, d.r, d.rgba);
+    return image;
+}
+
+PngImage DrawPlantCellThumbnail() {
+    PngImage image(128, 128, 0xEAF4E4FFu);
+    image.FillRect(20, 32, 88, 64, 0x74BF59FFu);
+    image.FillCircle(72, 64, 20, 0xB3D9F2FFu);
+    image.FillCircle(40, 56, 10, 0x8C59B3FFu);
+    image.FillCircle(90, 84, 5, 0x268C26FFu);
+    return image;
+}
+PngImage DrawDigestiveThumbnail() {
+    PngImage image(128, 128, 0xFFF3E8FFu);
+    image.FillRect(60, 10, 8, 34, 0xE08C80FFu);
+    image.FillCircle(74, 52, 18, 0xE08C80FFu);
+    image.FillCircle(46, 46, 16, 0x80291FFFu);
+    image.FillCircle(64, 92, 24, 0xD97A6EFFu);
+    return image;
+}
+PngImage DrawEyeThumbnail() {
+    return DrawDiscs(0x1E2A38FFu,
+                     {{64, 64, 40, 0xF2F0E6FFu}, {64, 64, 18, 0x4073A6FFu}, {64, 64, 7, 0x080808FFu}});
+}
+PngImage DrawSkeletonThumbnail() {
+    PngImage image(128, 128, 0x2B2B36FFu);
+    image.FillCircle(64, 24, 13, 0xEDE6D1FFu);
+    image.FillRect(61, 37, 6, 56, 0xEDE6D1FFu);
+    image.FillRect(40, 46, 48, 6, 0xEDE6D1FFu);
+    image.FillRect(50, 92, 6, 30, 0xEDE6D1FFu);
+    image.FillRect(72, 92, 6, 30, 0xEDE6D1FFu);
+    return image;
+}
+PngImage DrawRocketThumbnail() {
+    PngImage image(128, 128, 0x0E1636FFu);
+    image.FillRect(56, 36, 16, 56, 0xEBEBF2FFu);
+    image.FillCircle(64, 36, 8, 0xD9261FFFu);
+    image.FillRect(46, 80, 36, 8, 0xD9261FFFu);
+    image.FillCircle(64, 100, 9, 0xFF991AFFu);
+    return image;
+}
+PngImage DrawPendulumThumbnail() {
+    PngImage image(128, 128, 0xF5F1E8FFu);
+    image.FillRect(24, 16, 80, 6, 0x734D2EFFu);
+    image.FillRect(63, 22, 2, 70, 0x9999A0FFu);
+    image.FillCircle(64, 96, 12, 0xBFBFC7FFu);
+    return image;
+}
+PngImage DrawPlantChallengeThumbnail() {
+    PngImage image(128, 128, 0xE6F2FFFFu);
+    image.FillRect(61, 40, 6, 70, 0x409933FFu);
+    image.FillCircle(48, 76, 10, 0x409933FFu);
+    image.FillCircle(80, 64, 10, 0x409933FFu);
+    image.FillCircle(64, 34, 14, 0xF273A6FFu);
     return image;
 }
 
@@ -132,5 +455,54 @@ std::vector<DemoModule> DemoModule::All() {
          BuildSolarSystem,
          "thumbnails/SolarSystem.png",
          DrawSolarSystemThumbnail},
+        {"plant_cell",
+         "plant_cell",
+         {{"PlantCell", "prefabs/PlantCell.json"}},
+         "models/plant_cell.glb",
+         BuildPlantCell,
+         "thumbnails/PlantCell.png",
+         DrawPlantCellThumbnail},
+        {"digestive_system",
+         "digestive_system",
+         {{"DigestiveSystem", "prefabs/DigestiveSystem.json"}},
+         "models/digestive_system.glb",
+         BuildDigestiveSystem,
+         "thumbnails/DigestiveSystem.png",
+         DrawDigestiveThumbnail},
+        {"human_eye",
+         "human_eye",
+         {{"HumanEye", "prefabs/HumanEye.json"}},
+         "models/human_eye.glb",
+         BuildHumanEye,
+         "thumbnails/HumanEye.png",
+         DrawEyeThumbnail},
+        {"skeleton",
+         "skeleton",
+         {{"Skeleton", "prefabs/Skeleton.json"}},
+         "models/skeleton.glb",
+         BuildSkeleton,
+         "thumbnails/Skeleton.png",
+         DrawSkeletonThumbnail},
+        {"rocket_launch",
+         "rocket_launch",
+         {{"RocketLaunch", "prefabs/RocketLaunch.json"}},
+         "models/rocket_launch.glb",
+         BuildRocketLaunch,
+         "thumbnails/RocketLaunch.png",
+         DrawRocketThumbnail},
+        {"simple_pendulum",
+         "simple_pendulum",
+         {{"SimplePendulum", "prefabs/SimplePendulum.json"}},
+         "models/simple_pendulum.glb",
+         BuildSimplePendulum,
+         "thumbnails/SimplePendulum.png",
+         DrawPendulumThumbnail},
+        {"plant_challenge",
+         "plant_challenge",
+         {{"PlantChallenge", "prefabs/PlantChallenge.json"}},
+         "models/plant_challenge.glb",
+         BuildPlantChallenge,
+         "thumbnails/PlantChallenge.png",
+         DrawPlantChallengeThumbnail},
     };
 }

@@ -20,6 +20,8 @@ class GameMenuController : public Behaviour {
     std::string m_voiceOverIconOff;
     bool m_menuFlag = false;
 
+    // Gives the menu's animator the "Closed" and "Open" states when it has no controller.
+    void Awake() override;
     void OpenScrollMenu();
     void ClickOnMusic();
     void ClickOnVoiceOver();

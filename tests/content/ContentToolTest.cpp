@@ -21,8 +21,11 @@
 #define TINYGLTF_NO_EXTERNAL_IMAGE
 #include <tiny_gltf.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <set>
 
 namespace {
@@ -208,7 +211,7 @@ TEST_F(ContentToolTest, OutputIsDeterministicAndTheServedBundlesAreCurrent) {
         SCOPED_TRACE(module.bundleFile);
         std::string error;
         ASSERT_TRUE(second.Build(module, error)) << error;
-        EXPECT_EQ(ReadBytes(builder.BundlePath(module)), ReadBytes(second.BundlePath(module)));
+        EXPECT_EQ(ReadFileBytes(builder.BundlePath(module)), ReadFileBytes(second.BundlePath(module)));
 
         // Compared file by file, so a different zlib build cannot make this fail.
         std::unique_ptr<ZipArchive> fresh = ZipArchive::Open(builder.BundlePath(module).string(), error);
@@ -225,6 +228,44 @@ TEST_F(ContentToolTest, OutputIsDeterministicAndTheServedBundlesAreCurrent) {
             EXPECT_TRUE(a == b) << name << " differs: rebuild the demo bundles with arclass-content";
         }
     }
+}
+
+// Every module of the demo catalogue that names a bundle gets one: its file is built, and
+// the template the catalogue asks for is the bundle's only asset, a model with named parts
+// that have meshes, named materials and an animation.
+TEST_F(ContentToolTest, EveryCatalogueBundleIsBuiltWithTheTemplateItNames) {
+    std::ifstream in(ARCLASS_SOURCE_DIR "/server/demo/modules.json");
+    const nlohmann::json catalogue = nlohmann::json::parse(in);
+    std::size_t bundles = 0;
+    for (const auto& entry : catalogue) {
+        if (!entry.contains("bundle"))
+            continue;
+        ++bundles;
+        const std::string file = entry["bundle"]["file"];
+        const std::string stem = file.substr(0, file.size() - std::string(".zip").size());
+        SCOPED_TRACE(file);
+        const std::vector<DemoModule> all = DemoModule::All();
+        auto module =
+            std::find_if(all.begin(), all.end(), [&](const DemoModule& m) { return m.bundleFile == stem; });
+        ASSERT_NE(module, all.end());
+        ASSERT_EQ(module->assets.size(), 1u);
+        EXPECT_EQ(module->assets[0].first, entry["bundle"]["name"].get<std::string>());
+
+        auto bundle = Open(*module);
+        ASSERT_NE(bundle, nullptr);
+        tinygltf::Model model;
+        std::string problems;
+        ASSERT_TRUE(LoadGlb(Read(*bundle, module->modelFile), model, problems)) << problems;
+        std::size_t parts = 0;
+        for (const auto& node : model.nodes)
+            parts += node.mesh >= 0 && !node.name.empty();
+        EXPECT_GE(parts, 3u);
+        ASSERT_FALSE(model.materials.empty());
+        for (const auto& material : model.materials)
+            EXPECT_FALSE(material.name.empty());
+        EXPECT_EQ(model.animations.size(), 1u);
+    }
+    EXPECT_EQ(bundles, DemoModule::All().size());
 }
 
 TEST_F(ContentToolTest, AMissingPrefabSourceIsAnError) {
