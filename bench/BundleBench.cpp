@@ -128,8 +128,8 @@ void OpenCachedBundleAndSpawn(benchmark::State& state) {
 }
 BENCHMARK(OpenCachedBundleAndSpawn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The cache's share of a download: write and flush the temporary file, read every
-// entry through, rename it into place, open the bundle.
+// Caching a bundle held in memory: write the temporary file, open it and read every
+// entry through, flush it, rename it into place.
 void StoreDownloadedBundle(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
     BundleCache cache(BenchFolder() / "store");
@@ -212,6 +212,8 @@ const std::string& BundleUrl() {
     static std::thread thread;
     static pid_t serverPid = -1;
     static const std::string url = [] {
+        // Made before the exit handler is registered, so it is still alive when that runs.
+        BenchFolder();
         std::atexit([] {
             if (serverPid > 0) {
                 ::kill(serverPid, SIGTERM);
@@ -286,8 +288,9 @@ void CurlTool(benchmark::State& state) {
 }
 BENCHMARK(CurlTool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Through WebRequest, CurlHttpTransport and the cache: the transfer, writing the
-// temporary file, checking every entry, renaming it into place, opening the bundle.
+// Through WebRequest, CurlHttpTransport and the cache: the transfer writing the
+// temporary file as it arrives, then opening it and checking every entry, flushing it,
+// renaming it into place.
 // Arg: milliseconds between polls (0: poll continuously; 16: once per 60 Hz frame).
 void BundleDownload(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
@@ -298,7 +301,10 @@ void BundleDownload(benchmark::State& state) {
     BundleCache::SetCurrent(&cache);
     const auto frame = std::chrono::milliseconds(state.range(0));
     for (auto _ : state) {
+        // Deleting the previous run's 50 MB file is no part of a delivery.
+        state.PauseTiming();
         cache.ClearCache();
+        state.ResumeTiming();
         auto request = BundleRequest::Get(url, 1, 0);
         request->SendWebRequest();
         while (!request->IsDone()) {

@@ -29,3 +29,19 @@ Task AccountFormCycle::SuccessStatus(AccountFormCycle cycle, std::string message
 Task AccountFormCycle::FailureStatus(AccountFormCycle cycle, const WebRequest& request) {
     return RefusalStatus(cycle, BackendResponse::FailureMessage(request));
 }
+
+Task AccountFormCycle::AnswerStatus(AccountFormCycle cycle, const WebRequest& request,
+                                    const ClassifiedResponse& response,
+                                    const std::function<Task(std::string)>& success) {
+    if (response.Failed())
+        return FailureStatus(cycle, request);
+    if (BackendResponse::StatusAndSuccessMessagePresent(response.body))
+        return success(BackendResponse::SuccessMessageText(response.body));
+    return RefusalStatus(cycle, BackendResponse::ErrorsText(response.body));
+}
+
+Task AccountFormCycle::ClosingSuccessStatus(AccountFormCycle cycle, std::string message) {
+    co_await SuccessStatus(cycle, message);
+    co_await WaitSeconds(GenericConstant::BUTTON_INTRACTIVITY_WAITTIME);
+    cycle.Unlock();
+}

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/AccountFormScreen.h"
+#include "core/BackendResponse.h"
 #include "platform/engine/Task.h"
 #include "platform/http/WebRequest.h"
 
@@ -28,6 +30,15 @@ class AccountFormCycle {
     // like a refusal and the warning names the failure (BackendResponse::FailureMessage),
     // so the screen is never left locked behind the loader. Nothing is stored.
     static Task FailureStatus(AccountFormCycle cycle, const WebRequest& request);
+    // The status of a classified answer for the forms whose success is "status" and
+    // "success_message" both present: the failure status, the form's own `success` with
+    // the success message, or the refusal with the errors.
+    static Task AnswerStatus(AccountFormCycle cycle, const WebRequest& request,
+                             const ClassifiedResponse& response,
+                             const std::function<Task(std::string)>& success);
+    // A success that closes the form: the shared start, a wait, then unlock. The form
+    // clears and closes itself after it.
+    static Task ClosingSuccessStatus(AccountFormCycle cycle, std::string message);
 
     void Unlock() const;
     AccountFormScreen& Screen() const { return *screen_; }

@@ -5,7 +5,6 @@
 #include "core/BackendResponse.h"
 #include "core/GenericConstant.h"
 #include "menu/MenuFormManager.h"
-#include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/ui/InputField.h"
 
@@ -27,13 +26,9 @@ void ChangePin::ClearFields() {
 }
 
 void ChangePin::SendChangePinRequest() {
-    MenuFormManager* menu = MenuFormManager::Instance.Get();
-    if (!menu) {
-        Log::Error("Password change needs the main menu controller");
+    if (!MenuFormManager::SubmitAccountForm(*this, AccountForm::ChangePin,
+                                            "Password change needs the main menu controller"))
         return;
-    }
-    StopAllTasks();
-    AccountFormCycle(*menu, AccountForm::ChangePin).Submit();
     StartTask(ChangeRequest());
 }
 
@@ -53,16 +48,10 @@ Task ChangePin::ChangeRequest() {
     AccountFormCycle cycle(*menu, AccountForm::ChangePin);
     BackendResponse::LogBackgroundFailure(*request);
     ClassifiedResponse response = BackendResponse::Classify(*request);
-    if (response.Failed()) {
-        StartTask(AccountFormCycle::FailureStatus(cycle, *request));
-        co_return;
-    }
-    jsonObj = response.body;
-    if (BackendResponse::StatusAndSuccessMessagePresent(jsonObj)) {
-        StartTask(SuccessStatus(BackendResponse::SuccessMessageText(jsonObj)));
-    } else {
-        StartTask(AccountFormCycle::RefusalStatus(cycle, BackendResponse::ErrorsText(jsonObj)));
-    }
+    if (!response.Failed())
+        jsonObj = response.body;
+    StartTask(AccountFormCycle::AnswerStatus(cycle, *request, response,
+                                             [this](std::string message) { return SuccessStatus(message); }));
 }
 
 Task ChangePin::SuccessStatus(std::string message) {
@@ -70,9 +59,7 @@ Task ChangePin::SuccessStatus(std::string message) {
     if (!menu)
         co_return;
     AccountFormCycle cycle(*menu, AccountForm::ChangePin);
-    co_await AccountFormCycle::SuccessStatus(cycle, message);
-    co_await WaitSeconds(GenericConstant::BUTTON_INTRACTIVITY_WAITTIME);
-    cycle.Unlock();
+    co_await AccountFormCycle::ClosingSuccessStatus(cycle, message);
     ClearFields();
     if (SceneObject* form = menu->changepin_form.Get())
         form->SetActive(false);

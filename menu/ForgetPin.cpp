@@ -35,13 +35,9 @@ void ForgetPin::SendChangePinRequest() {
             message->SetActive(true);
         return;
     }
-    MenuFormManager* menu = MenuFormManager::Instance.Get();
-    if (!menu) {
-        Log::Error("Password recovery needs the main menu controller");
+    if (!MenuFormManager::SubmitAccountForm(*this, AccountForm::ForgotPin,
+                                            "Password recovery needs the main menu controller"))
         return;
-    }
-    StopAllTasks();
-    AccountFormCycle(*menu, AccountForm::ForgotPin).Submit();
     StartTask(RecoveryRequest());
 }
 
@@ -84,9 +80,7 @@ Task ForgetPin::SuccessStatus(std::string message) {
     if (!menu)
         co_return;
     AccountFormCycle cycle(*menu, AccountForm::ForgotPin);
-    co_await AccountFormCycle::SuccessStatus(cycle, message);
-    co_await WaitSeconds(GenericConstant::BUTTON_INTRACTIVITY_WAITTIME);
-    cycle.Unlock();
+    co_await AccountFormCycle::ClosingSuccessStatus(cycle, message);
     Close();
     if (SceneObject* form = menu->forgotpin_form.Get())
         form->SetActive(false);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/AccountFormCycle.h"
 #include "core/AppLocalDBManager.h"
 #include "core/BackendRequest.h"
 #include "core/BackendResponse.h"
@@ -76,6 +77,17 @@ Image* ChildImage(const Button& button) {
 }
 
 } // namespace
+
+bool MenuFormManager::SubmitAccountForm(Behaviour& form, AccountForm which, const std::string& missing) {
+    MenuFormManager* menu = Instance.Get();
+    if (!menu) {
+        Log::Error(missing);
+        return false;
+    }
+    form.StopAllTasks();
+    AccountFormCycle(*menu, which).Submit();
+    return true;
+}
 
 void MenuFormManager::Awake() {
     if (!ClaimSingleton(Instance, this))

@@ -23,6 +23,10 @@ class MenuFormManager : public Behaviour, public AccountFormScreen {
     // Sent by sign-in; set when the menu starts.
     inline static std::string device_type;
 
+    // The start of an account form's request: the form's earlier tasks stop and it locks
+    // behind the loader. False, with `missing` logged, while no controller is live.
+    static bool SubmitAccountForm(Behaviour& form, AccountForm which, const std::string& missing);
+
     Ref<SceneObject> _helpVideoPanel;
     Ref<Text> version;
     Ref<SceneObject> welcomePanel;

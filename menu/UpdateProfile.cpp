@@ -44,13 +44,9 @@ void UpdateProfile::SendUpdateProfileRequest() {
         InvokeDelayed("HideErrorMessage", kErrorMessageSeconds, [this] { SetActive(errorMessage, false); });
         return;
     }
-    MenuFormManager* menu = MenuFormManager::Instance.Get();
-    if (!menu) {
-        Log::Error("Profile update needs the main menu controller");
+    if (!MenuFormManager::SubmitAccountForm(*this, AccountForm::UpdateProfile,
+                                            "Profile update needs the main menu controller"))
         return;
-    }
-    StopAllTasks();
-    AccountFormCycle(*menu, AccountForm::UpdateProfile).Submit();
     StartTask(UpdateRequest());
 }
 
@@ -71,16 +67,10 @@ Task UpdateProfile::UpdateRequest() {
     AccountFormCycle cycle(*menu, AccountForm::UpdateProfile);
     BackendResponse::LogBackgroundFailure(*request);
     ClassifiedResponse response = BackendResponse::Classify(*request);
-    if (response.Failed()) {
-        StartTask(AccountFormCycle::FailureStatus(cycle, *request));
-        co_return;
-    }
-    jsonObj = response.body;
-    if (BackendResponse::StatusAndSuccessMessagePresent(jsonObj)) {
-        StartTask(SuccessStatus(BackendResponse::SuccessMessageText(jsonObj)));
-    } else {
-        StartTask(AccountFormCycle::RefusalStatus(cycle, BackendResponse::ErrorsText(jsonObj)));
-    }
+    if (!response.Failed())
+        jsonObj = response.body;
+    StartTask(AccountFormCycle::AnswerStatus(cycle, *request, response,
+                                             [this](std::string message) { return SuccessStatus(message); }));
 }
 
 Task UpdateProfile::SuccessStatus(std::string message) {
@@ -89,9 +79,7 @@ Task UpdateProfile::SuccessStatus(std::string message) {
         co_return;
     AccountFormCycle cycle(*menu, AccountForm::UpdateProfile);
     Log::Info(message);
-    co_await AccountFormCycle::SuccessStatus(cycle, message);
-    co_await WaitSeconds(GenericConstant::BUTTON_INTRACTIVITY_WAITTIME);
-    cycle.Unlock();
+    co_await AccountFormCycle::ClosingSuccessStatus(cycle, message);
     if (InputField* field = first_name.Get())
         field->SetText("");
     SetActive(errorMessage, false);

@@ -19,14 +19,10 @@ void UserSignIn::OnEnable() {
 }
 
 void UserSignIn::SendSignInRequest() {
-    MenuFormManager* menu = MenuFormManager::Instance.Get();
-    if (!menu) {
-        Log::Error("Sign-in needs the main menu controller");
+    if (!MenuFormManager::SubmitAccountForm(*this, AccountForm::SignIn,
+                                            "Sign-in needs the main menu controller"))
         return;
-    }
-    StopAllTasks();
     registeringClass_ = false;
-    AccountFormCycle(*menu, AccountForm::SignIn).Submit();
     StartTask(SignIn());
 }
 

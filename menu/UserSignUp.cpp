@@ -150,16 +150,10 @@ Task UserSignUp::Registration() {
         Log::Info(request->Error());
     else
         Log::Info(request->Text());
-    if (response.Failed()) {
-        StartTask(AccountFormCycle::FailureStatus(cycle, *request));
-        co_return;
-    }
-    jsonObj = response.body;
-    if (BackendResponse::StatusAndSuccessMessagePresent(jsonObj)) {
-        StartTask(SuccessStatus(BackendResponse::SuccessMessageText(jsonObj)));
-    } else {
-        StartTask(AccountFormCycle::RefusalStatus(cycle, BackendResponse::ErrorsText(jsonObj)));
-    }
+    if (!response.Failed())
+        jsonObj = response.body;
+    StartTask(AccountFormCycle::AnswerStatus(cycle, *request, response,
+                                             [this](std::string message) { return SuccessStatus(message); }));
 }
 
 Task UserSignUp::SuccessStatus(std::string message) {

@@ -216,25 +216,21 @@ void AccountApi::SignUp(ServerContext& ctx, const Request& req, Response& res) {
 }
 
 void AccountApi::Profile(ServerContext& ctx, const Request& req, Response& res) {
-    auto db = ctx.db.Borrow();
-    if (!db)
-        return Reply::Unavailable(res);
-    const auto accountId = RequestAuth::FromHeader(req, **db);
-    if (!accountId)
-        return Reply::BadToken(res);
-    json user = UserData(ctx, **db, *accountId);
+    auto signedIn = RequestAuth::SignedIn(ctx, req, res);
+    if (!signedIn)
+        return;
+    auto& [db, accountId] = *signedIn;
+    json user = UserData(ctx, **db, accountId);
     if (user.is_null())
         return Reply::BadToken(res);
     Reply::Json(res, {{"status", true}, {"user_data", user}});
 }
 
 void AccountApi::UpdateProfile(ServerContext& ctx, const Request& req, Response& res) {
-    auto db = ctx.db.Borrow();
-    if (!db)
-        return Reply::Unavailable(res);
-    const auto accountId = RequestAuth::FromHeader(req, **db);
-    if (!accountId)
-        return Reply::BadToken(res);
+    auto signedIn = RequestAuth::SignedIn(ctx, req, res);
+    if (!signedIn)
+        return;
+    auto& [db, accountId] = *signedIn;
     const std::string firstName = FormRules::Trim(Param(req, "first_name"));
     if (firstName.empty())
         return Reply::Refuse(res, {"Enter your first name."});
@@ -245,7 +241,7 @@ void AccountApi::UpdateProfile(ServerContext& ctx, const Request& req, Response&
         const std::string value = Param(req, "collaboration");
         if (value != "0" && value != "1")
             return Reply::Refuse(res, {"Choose a collaboration option."});
-        if (TypeOf(**db, *accountId) != kTeacher)
+        if (TypeOf(**db, accountId) != kTeacher)
             return Reply::Refuse(res, {"Only teachers choose a collaboration option."});
         collaboration = value == "0" ? 0 : 1;
     }
@@ -255,7 +251,7 @@ void AccountApi::UpdateProfile(ServerContext& ctx, const Request& req, Response&
                 "UPDATE account SET first_name = ?, collaboration = coalesce(?, collaboration) WHERE id = ?")
             .Bind(1, firstName)
             .Bind(2, collaboration ? std::optional<std::int64_t>(*collaboration) : std::nullopt)
-            .Bind(3, *accountId)
+            .Bind(3, accountId)
             .Run();
     if (!updated)
         return Reply::Unavailable(res);
@@ -272,27 +268,25 @@ void AccountApi::Logout(ServerContext& ctx, const Request& req, Response& res) {
 }
 
 void AccountApi::RegisterClass(ServerContext& ctx, const Request& req, Response& res) {
-    auto db = ctx.db.Borrow();
-    if (!db)
-        return Reply::Unavailable(res);
-    const auto accountId = RequestAuth::FromHeader(req, **db);
-    if (!accountId)
-        return Reply::BadToken(res);
-    if (TypeOf(**db, *accountId) != kTeacher) {
+    auto signedIn = RequestAuth::SignedIn(ctx, req, res);
+    if (!signedIn)
+        return;
+    auto& [db, accountId] = *signedIn;
+    if (TypeOf(**db, accountId) != kTeacher) {
         json body = Reply::Refusal({"Only teachers register a class."});
         body["message"] = "Only teachers register a class.";
         return Reply::Json(res, body);
     }
     {
         auto query = (*db)->Prepare("SELECT id FROM virtual_class WHERE teacher_id = ?");
-        if (query.Bind(1, *accountId).Next())
+        if (query.Bind(1, accountId).Next())
             return Reply::Json(res, {{"status", true},
                                      {"message", "Class already registered."},
                                      {"class_id", std::to_string(query.Int(0))}});
     }
     if (!(*db)
              ->Prepare("INSERT INTO virtual_class (teacher_id, created_at) VALUES (?, ?)")
-             .Bind(1, *accountId)
+             .Bind(1, accountId)
              .Bind(2, ctx.now())
              .Run())
         return Reply::Unavailable(res);
@@ -302,13 +296,11 @@ void AccountApi::RegisterClass(ServerContext& ctx, const Request& req, Response&
 }
 
 void AccountApi::ChangePassword(ServerContext& ctx, const Request& req, Response& res) {
-    auto db = ctx.db.Borrow();
-    if (!db)
-        return Reply::Unavailable(res);
-    const auto accountId = RequestAuth::FromHeader(req, **db);
-    if (!accountId)
-        return Reply::BadToken(res);
-    const auto email = EmailOf(**db, *accountId);
+    auto signedIn = RequestAuth::SignedIn(ctx, req, res);
+    if (!signedIn)
+        return;
+    auto& [db, accountId] = *signedIn;
+    const auto email = EmailOf(**db, accountId);
     if (!email)
         return Reply::BadToken(res);
     const std::string oldPassword = Param(req, "old_password");
@@ -327,7 +319,7 @@ void AccountApi::ChangePassword(ServerContext& ctx, const Request& req, Response
     std::string hash;
     {
         auto query = (*db)->Prepare("SELECT password_hash FROM account WHERE id = ?");
-        if (query.Bind(1, *accountId).Next())
+        if (query.Bind(1, accountId).Next())
             hash = query.Text(0);
     }
     if (oldPassword.size() > FormRules::kMaxPassword || !ctx.hasher.Verify(hash, oldPassword)) {
@@ -339,7 +331,7 @@ void AccountApi::ChangePassword(ServerContext& ctx, const Request& req, Response
     if (!newHash || !(*db)
                          ->Prepare("UPDATE account SET password_hash = ? WHERE id = ?")
                          .Bind(1, *newHash)
-                         .Bind(2, *accountId)
+                         .Bind(2, accountId)
                          .Run())
         return Reply::Unavailable(res);
     Reply::Json(res, Reply::Success("Password changed successfully."));

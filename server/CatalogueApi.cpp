@@ -156,15 +156,10 @@ void CatalogueApi::Contents(ServerContext& ctx, const Request& req, Response& re
         if (!classId)
             return Reply::Refuse(res, {"Unknown class."});
     }
-    auto db = ctx.db.Borrow();
-    if (!db)
-        return Reply::Unavailable(res);
-    std::optional<std::int64_t> accountId;
-    if (RequestAuth::HasField(req)) {
-        accountId = RequestAuth::FromField(req, **db);
-        if (!accountId)
-            return Reply::BadToken(res);
-    }
+    auto visitor = RequestAuth::OptionallySignedIn(ctx, req, res);
+    if (!visitor)
+        return;
+    auto& [db, accountId] = *visitor;
     static const std::string kAll = std::string(kCatalogueColumns) + kCatalogueOrder;
     static const std::string kOfClass =
         std::string(kCatalogueColumns) +
@@ -203,15 +198,10 @@ void CatalogueApi::ContentView(ServerContext& ctx, const Request& req, Response&
         return Reply::Refuse(res, {"Unknown content."});
     if (deviceId.size() > kMaxDeviceId)
         return Reply::Refuse(res, {"Unknown device."});
-    auto db = ctx.db.Borrow();
-    if (!db)
-        return Reply::Unavailable(res);
-    std::optional<std::int64_t> accountId;
-    if (RequestAuth::HasField(req)) {
-        accountId = RequestAuth::FromField(req, **db);
-        if (!accountId)
-            return Reply::BadToken(res);
-    }
+    auto visitor = RequestAuth::OptionallySignedIn(ctx, req, res);
+    if (!visitor)
+        return;
+    auto& [db, accountId] = *visitor;
     if (!ModuleExists(**db, *moduleId))
         return Reply::Refuse(res, {"Unknown content."});
     Transaction transaction(**db);
@@ -258,12 +248,10 @@ void CatalogueApi::ViewDuration(ServerContext& ctx, const Request& req, Response
 }
 
 void CatalogueApi::Rating(ServerContext& ctx, const Request& req, Response& res) {
-    auto db = ctx.db.Borrow();
-    if (!db)
-        return Reply::Unavailable(res);
-    const auto accountId = RequestAuth::FromHeader(req, **db);
-    if (!accountId)
-        return Reply::BadToken(res);
+    auto signedIn = RequestAuth::SignedIn(ctx, req, res);
+    if (!signedIn)
+        return;
+    auto& [db, accountId] = *signedIn;
     const auto moduleId = FormRules::ParseCount(req.get_param_value("content_id"));
     const auto rating = FormRules::ParseCount(req.get_param_value("rating"));
     if (!rating || *rating < 1 || *rating > 5)
@@ -276,7 +264,7 @@ void CatalogueApi::Rating(ServerContext& ctx, const Request& req, Response& res)
         (*db)
             ->Prepare("INSERT INTO rating (account_id, module_id, rating) VALUES (?, ?, ?) "
                       "ON CONFLICT (account_id, module_id) DO UPDATE SET rating = excluded.rating")
-            .Bind(1, *accountId)
+            .Bind(1, accountId)
             .Bind(2, *moduleId)
             .Bind(3, *rating)
             .Run() &&
@@ -292,14 +280,12 @@ void CatalogueApi::Rating(ServerContext& ctx, const Request& req, Response& res)
 }
 
 void CatalogueApi::AssignContents(ServerContext& ctx, const Request& req, Response& res) {
-    auto db = ctx.db.Borrow();
-    if (!db)
-        return Reply::Unavailable(res);
-    const auto accountId = RequestAuth::FromHeader(req, **db);
-    if (!accountId)
-        return Reply::BadToken(res);
+    auto signedIn = RequestAuth::SignedIn(ctx, req, res);
+    if (!signedIn)
+        return;
+    auto& [db, accountId] = *signedIn;
     auto type = (*db)->Prepare("SELECT type FROM account WHERE id = ?");
-    if (!type.Bind(1, *accountId).Next() || type.Int(0) != 1)
+    if (!type.Bind(1, accountId).Next() || type.Int(0) != 1)
         return Reply::Refuse(res, {"Only teachers assign contents."});
     const auto moduleId = FormRules::ParseCount(req.get_param_value("content_id"));
     if (!moduleId || !ModuleExists(**db, *moduleId))
@@ -307,7 +293,7 @@ void CatalogueApi::AssignContents(ServerContext& ctx, const Request& req, Respon
     if (!(*db)
              ->Prepare(
                  "INSERT OR IGNORE INTO assignment (teacher_id, module_id, assigned_at) VALUES (?, ?, ?)")
-             .Bind(1, *accountId)
+             .Bind(1, accountId)
              .Bind(2, *moduleId)
              .Bind(3, ctx.now())
              .Run())

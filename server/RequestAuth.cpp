@@ -1,5 +1,7 @@
 #include "server/RequestAuth.h"
 
+#include "server/Reply.h"
+#include "server/ServerContext.h"
 #include "server/TokenStore.h"
 
 namespace {
@@ -20,4 +22,37 @@ std::optional<std::int64_t> RequestAuth::FromField(const httplib::Request& req, 
 
 bool RequestAuth::HasField(const httplib::Request& req) {
     return req.has_param(kTokenName);
+}
+
+std::optional<SignedInRequest> RequestAuth::SignedIn(ServerContext& ctx, const httplib::Request& req,
+                                                     httplib::Response& res) {
+    auto db = ctx.db.Borrow();
+    if (!db) {
+        Reply::Unavailable(res);
+        return std::nullopt;
+    }
+    const auto accountId = FromHeader(req, **db);
+    if (!accountId) {
+        Reply::BadToken(res);
+        return std::nullopt;
+    }
+    return SignedInRequest{std::move(db), *accountId};
+}
+
+std::optional<OptionallySignedInRequest>
+RequestAuth::OptionallySignedIn(ServerContext& ctx, const httplib::Request& req, httplib::Response& res) {
+    auto db = ctx.db.Borrow();
+    if (!db) {
+        Reply::Unavailable(res);
+        return std::nullopt;
+    }
+    std::optional<std::int64_t> accountId;
+    if (HasField(req)) {
+        accountId = FromField(req, **db);
+        if (!accountId) {
+            Reply::BadToken(res);
+            return std::nullopt;
+        }
+    }
+    return OptionallySignedInRequest{std::move(db), accountId};
 }

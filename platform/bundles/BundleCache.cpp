@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <future>
 
 namespace {
 
@@ -33,9 +34,8 @@ std::uint32_t FileCrc32(const std::filesystem::path& path) {
     return static_cast<std::uint32_t>(crc);
 }
 
-// Written, flushed to the device and closed, so that the rename that follows never
-// publishes a file whose data is not yet on disk.
-bool WriteDurably(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
+// Written and closed; StoreDownload flushes it before the rename.
+bool WritePart(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = std::string("cannot create a file in the bundle cache: ") + std::strerror(errno);
@@ -53,11 +53,25 @@ bool WriteDurably(const std::filesystem::path& path, const std::string& bytes, s
         }
         written += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    if (::close(fd) != 0) {
         error = std::string("cannot write the bundle to the cache: ") + std::strerror(errno);
         return false;
     }
     return true;
+}
+
+// Flushes the file to the device, so that the rename never publishes a file whose data
+// is not yet on disk; empty on success, otherwise why not.
+std::string FlushToDevice(const std::filesystem::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        std::string error = std::string("cannot write the bundle to the cache: ") + std::strerror(errno);
+        if (fd >= 0)
+            ::close(fd);
+        return error;
+    }
+    ::close(fd);
+    return {};
 }
 
 std::string Hex32(std::uint32_t value) {
@@ -140,42 +154,59 @@ std::shared_ptr<AssetBundle> BundleCache::Store(const std::string& url, int vers
                 std::to_string(sizeLimit_);
         return nullptr;
     }
-    if (checksum != 0) {
-        std::uint32_t crc = Crc32(bytes);
-        if (crc != checksum) {
-            error = "bundle checksum mismatch: expected CRC32 " + Hex32(checksum) + ", got " + Hex32(crc);
-            return nullptr;
-        }
+    std::filesystem::path part = DownloadPath(url, version);
+    if (!WritePart(part, bytes, error)) {
+        std::error_code ec;
+        std::filesystem::remove(part, ec);
+        return nullptr;
     }
+    return StoreDownload(url, version, checksum, part, Crc32(bytes), error);
+}
+
+std::filesystem::path BundleCache::DownloadPath(const std::string& url, int version) const {
+    // Numbered, so two downloads of the same bundle never write one file.
+    static unsigned next = 0;
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
-    std::filesystem::path final = PathOf(url, version);
-    std::filesystem::path part = final;
-    part.replace_extension(kPartSuffix);
-    auto discard = [&] { std::filesystem::remove(part, ec); };
+    return folder_ /
+           (AddressKey(url) + "-" + std::to_string(version) + "-" + std::to_string(++next) + kPartSuffix);
+}
 
-    if (!WriteDurably(part, bytes, error)) {
+std::shared_ptr<AssetBundle> BundleCache::StoreDownload(const std::string& url, int version,
+                                                        std::uint32_t checksum,
+                                                        const std::filesystem::path& part, std::uint32_t crc,
+                                                        std::string& error) {
+    std::error_code ec;
+    auto discard = [&] { std::filesystem::remove(part, ec); };
+    if (checksum != 0 && crc != checksum) {
+        error = "bundle checksum mismatch: expected CRC32 " + Hex32(checksum) + ", got " + Hex32(crc);
         discard();
         return nullptr;
     }
-    {
-        std::unique_ptr<AssetBundle> probe = AssetBundle::Open(part.string(), sizeLimit_, error);
-        if (!probe || !probe->VerifyFiles(error)) {
-            error = "downloaded file is not a readable bundle: " + error;
-            discard();
-            return nullptr;
-        }
+    // The flush waits on the device and the check on the processor: both at once. The
+    // flush thread touches nothing but its own descriptor.
+    std::future<std::string> flushed = std::async(std::launch::async, FlushToDevice, part);
+    // Opened once: the handle reads the same file after the rename.
+    std::shared_ptr<AssetBundle> bundle = AssetBundle::Open(part.string(), sizeLimit_, error);
+    const bool readable = bundle && bundle->VerifyFiles(error);
+    std::string flushError = flushed.get();
+    if (!readable) {
+        error = "downloaded file is not a readable bundle: " + error;
+        discard();
+        return nullptr;
     }
-    std::filesystem::rename(part, final, ec);
+    if (!flushError.empty()) {
+        error = std::move(flushError);
+        discard();
+        return nullptr;
+    }
+    std::filesystem::rename(part, PathOf(url, version), ec);
     if (ec) {
         error = "cannot move the bundle into the cache: " + ec.message();
         discard();
         return nullptr;
     }
     RemoveOtherVersions(url, version);
-    std::shared_ptr<AssetBundle> bundle = AssetBundle::Open(final.string(), sizeLimit_, error);
-    if (!bundle)
-        error = "cached bundle does not open: " + error;
     return bundle;
 }
 

@@ -10,9 +10,10 @@ class AssetBundle;
 
 // Downloaded bundles on disk, one version per address, in "<user data>/BundleCache".
 // Files are named by a hash of the address ("<32 hex digits>-<version>.bundle"), never
-// by the address itself. A bundle is written to a temporary file, checked to open as a
-// bundle, and only then renamed into place, so a cut transfer, a full disk or a damaged
-// archive never becomes a cached bundle. Main thread only.
+// by the address itself. A bundle is written to a temporary file (a download fills it
+// as it arrives), checked to open as a bundle, and only then renamed into place, so a
+// cut transfer, a full disk or a damaged archive never becomes a cached bundle. Main
+// thread only.
 class BundleCache {
   public:
     static constexpr std::size_t kDefaultSizeLimit = 512u * 1024u * 1024u;
@@ -39,6 +40,16 @@ class BundleCache {
     // cache is then as it was.
     std::shared_ptr<AssetBundle> Store(const std::string& url, int version, std::uint32_t checksum,
                                        const std::string& bytes, std::string& error);
+    // A fresh temporary file name in the cache folder (created if missing) for a download
+    // of that address and version, to be passed to StoreDownload once it is complete.
+    std::filesystem::path DownloadPath(const std::string& url, int version) const;
+    // Store for a download already written (and closed) to `part`, whose bytes have the
+    // CRC32 `crc`: the same checks, without reading the file back for the checksum. The
+    // archive is opened once; `part` is flushed to the device and renamed into place,
+    // or removed when refused.
+    std::shared_ptr<AssetBundle> StoreDownload(const std::string& url, int version, std::uint32_t checksum,
+                                               const std::filesystem::path& part, std::uint32_t crc,
+                                               std::string& error);
     // Removes every cached bundle; false (and a log line) when some file stays.
     bool ClearCache();
 

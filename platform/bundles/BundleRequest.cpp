@@ -29,6 +29,9 @@ BundleRequest& BundleRequest::SendWebRequest() {
     }
     download_ = WebRequest::Get(url_);
     download_->SetBodyLimit(cache_.SizeLimit());
+    // The temporary file fills as the body arrives; the cache renames it when complete.
+    part_ = cache_.DownloadPath(url_, version_);
+    download_->SetDownloadFile(part_);
     download_->SendWebRequest();
     return *this;
 }
@@ -36,7 +39,6 @@ BundleRequest& BundleRequest::SendWebRequest() {
 void BundleRequest::Settle() const {
     if (done_ || !download_ || !download_->IsDone())
         return;
-    // The body can be large; it is not kept once the outcome is known.
     std::shared_ptr<WebRequest> download = std::move(download_);
     if (download->IsNetworkError()) {
         Finish(nullptr, true, false, download->Error());
@@ -45,7 +47,7 @@ void BundleRequest::Settle() const {
     } else {
         std::string error;
         std::shared_ptr<AssetBundle> bundle =
-            cache_.Store(url_, version_, checksum_, download->Text(), error);
+            cache_.StoreDownload(url_, version_, checksum_, part_, download->DownloadedCrc32(), error);
         Finish(bundle, bundle == nullptr, false, std::move(error));
     }
 }

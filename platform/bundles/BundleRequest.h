@@ -3,6 +3,7 @@
 #include "platform/engine/AsyncOperation.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -54,6 +55,7 @@ class BundleRequest : public AsyncOperation {
     int version_;
     std::uint32_t checksum_;
     bool sent_ = false;
+    std::filesystem::path part_;
 
     // Settled lazily from const observers.
     mutable std::shared_ptr<WebRequest> download_;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 
 struct CurlHttpTransport::Transfer {
@@ -14,9 +15,9 @@ struct CurlHttpTransport::Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string requestBody;
-    std::string received;
-    std::size_t limit = 0;
-    bool overLimit = false;
+    // Body bytes handed to the request, and whether it refused one (limit, full disk).
+    std::size_t received = 0;
+    bool refused = false;
     std::string statusLine;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -34,18 +35,20 @@ CURLM* Multi(void* multi) {
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto& transfer = *static_cast<CurlHttpTransport::Transfer*>(user);
     size_t bytes = size * count;
-    if (transfer.received.size() + bytes > transfer.limit) {
-        transfer.overLimit = true;
+    std::shared_ptr<WebRequest> request = transfer.request.lock();
+    if (!request)
         return CURL_WRITEFUNC_ERROR;
-    }
-    if (transfer.received.empty()) {
-        // A large body (a bundle) would otherwise be copied on every doubling of the buffer.
+    if (transfer.received == 0) {
+        // The announced length lets the request size its buffer once.
         curl_off_t expected = -1;
         curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
-        if (expected > 0)
-            transfer.received.reserve(std::min(static_cast<size_t>(expected), transfer.limit));
+        request->ReportProgress(0, expected > 0 ? static_cast<std::size_t>(expected) : 0);
     }
-    transfer.received.append(data, bytes);
+    if (!request->ReceiveBody(data, bytes)) {
+        transfer.refused = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    transfer.received += bytes;
     return bytes;
 }
 
@@ -59,7 +62,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
             line.pop_back();
         }
         transfer.statusLine = std::move(line);
-        transfer.received.clear();
+        if (transfer.received > 0) {
+            if (std::shared_ptr<WebRequest> request = transfer.request.lock())
+                request->RestartBody();
+            transfer.received = 0;
+        }
     }
     return bytes;
 }
@@ -125,7 +132,6 @@ void CurlHttpTransport::Start(const std::shared_ptr<WebRequest>& request) {
     auto transfer = std::make_unique<Transfer>();
     transfer->request = request;
     transfer->easy = curl_easy_init();
-    transfer->limit = request->BodyLimit();
     transfer->requestBody = request->Body();
     CURL* easy = transfer->easy;
 
@@ -170,8 +176,26 @@ void CurlHttpTransport::Start(const std::shared_ptr<WebRequest>& request) {
 }
 
 void CurlHttpTransport::Poll() {
-    int running = 0;
-    curl_multi_perform(Multi(multi_), &running);
+    // One call reads each socket once; a frame's worth of data needs several. While bytes
+    // flow, a drained socket gets a moment to refill; a round that moves nothing (twice in
+    // a row for a flowing transfer, at once for an idle one) or a spent budget ends the poll.
+    const auto deadline = std::chrono::steady_clock::now() + kPollBudget;
+    bool flowing = false;
+    for (;;) {
+        std::size_t before = ReceivedBytes();
+        int running = 0;
+        curl_multi_perform(Multi(multi_), &running);
+        if (running == 0 || std::chrono::steady_clock::now() >= deadline)
+            break;
+        if (ReceivedBytes() != before) {
+            flowing = true;
+        } else if (flowing) {
+            flowing = false;
+            curl_multi_poll(Multi(multi_), nullptr, 0, 1, nullptr);
+        } else {
+            break;
+        }
+    }
 
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(Multi(multi_), &left)) {
@@ -200,15 +224,22 @@ void CurlHttpTransport::Poll() {
     }
 }
 
+std::size_t CurlHttpTransport::ReceivedBytes() const {
+    std::size_t total = 0;
+    for (const auto& transfer : transfers_)
+        total += transfer->received;
+    return total;
+}
+
 void CurlHttpTransport::Finish(Transfer& transfer, int result) {
     if (std::shared_ptr<WebRequest> request = transfer.request.lock()) {
         long status = 0;
         curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
         auto code = static_cast<CURLcode>(result);
         if (code == CURLE_OK) {
-            request->Complete(status, std::move(transfer.received), std::move(transfer.statusLine));
-        } else if (transfer.overLimit) {
-            request->FailBodyTooLarge(status);
+            request->Complete(status, {}, std::move(transfer.statusLine));
+        } else if (transfer.refused) {
+            request->FailBody(status);
         } else {
             request->FailNetwork(transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(code),
                                  status);

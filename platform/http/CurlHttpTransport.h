@@ -2,13 +2,15 @@
 
 #include "platform/http/HttpTransport.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 // The network transport on libcurl's multi interface. Poll() is called once per frame
-// on the main thread; it moves the transfers on without blocking and reports finished
-// ones on their requests, so a task waiting for one resumes on the main thread.
+// on the main thread; it moves the transfers on without blocking (draining what the
+// sockets hold, for at most kPollBudget) and reports finished ones on their requests,
+// so a task waiting for one resumes on the main thread.
 //
 // Safety: https peers are verified; plain http goes to loopback addresses only
 // (127.0.0.0/8, ::1, "localhost"); other schemes are refused; redirects are followed
@@ -19,6 +21,8 @@ class CurlHttpTransport : public HttpTransport {
     ~CurlHttpTransport() override;
     CurlHttpTransport(const CurlHttpTransport&) = delete;
     CurlHttpTransport& operator=(const CurlHttpTransport&) = delete;
+
+    static constexpr std::chrono::milliseconds kPollBudget{4};
 
     void Start(const std::shared_ptr<WebRequest>& request) override;
     void Poll();
@@ -32,6 +36,7 @@ class CurlHttpTransport : public HttpTransport {
     struct Transfer;
 
   private:
+    std::size_t ReceivedBytes() const;
     void Finish(Transfer& transfer, int result);
     void Remove(Transfer& transfer);
 

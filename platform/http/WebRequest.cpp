@@ -64,6 +64,11 @@ void WebRequest::SetRequestHeader(std::string name, std::string value) {
     }
 }
 
+void WebRequest::SetDownloadFile(std::filesystem::path path) {
+    assert(!sent_ && "the download file is set before sending");
+    file_ = std::make_unique<DownloadFile>(std::move(path));
+}
+
 WebRequest& WebRequest::SendWebRequest() {
     assert(!sent_ && "a web request is sent once");
     sent_ = true;
@@ -117,16 +122,54 @@ void WebRequest::ReportProgress(std::size_t received, std::size_t expected) {
     expected_ = expected;
 }
 
+bool WebRequest::ReceiveBody(const char* data, std::size_t size) {
+    const std::size_t received = file_ ? file_->Size() : body_.size();
+    if (received + size > bodyLimit_) {
+        bodyFault_ = "Response body is larger than the limit of " + std::to_string(bodyLimit_) + " bytes";
+        return false;
+    }
+    if (file_) {
+        std::string error;
+        if (!file_->Append(data, size, error)) {
+            bodyFault_ = "Cannot save the download: " + error;
+            return false;
+        }
+        return true;
+    }
+    if (body_.empty() && expected_ > 0) {
+        // A large body would otherwise be copied on every doubling of the buffer.
+        body_.reserve(std::min(expected_, bodyLimit_));
+    }
+    body_.append(data, size);
+    return true;
+}
+
+void WebRequest::RestartBody() {
+    body_.clear();
+    if (file_)
+        file_->Restart();
+}
+
 void WebRequest::Complete(long status, std::string body, std::string statusLine) {
     assert(!done_ && "a web request completes once");
-    if (body.size() > bodyLimit_) {
-        FailBodyTooLarge(status);
+    if (!file_ && body_.empty() && body.size() <= bodyLimit_) {
+        body_ = std::move(body);
+    } else if (!ReceiveBody(body.data(), body.size())) {
+        FailBody(status);
         return;
+    }
+    if (file_) {
+        std::string error;
+        if (status >= 400) {
+            file_->Discard();
+        } else if (!file_->Finish(error)) {
+            FailNetwork("Cannot save the download: " + error, status);
+            return;
+        }
     }
     done_ = true;
     responseCode_ = status;
-    body_ = std::move(body);
-    received_ = body_.size();
+    received_ = file_ ? file_->Size() : body_.size();
     if (status >= 400) {
         error_ = statusLine.empty() ? "HTTP error " + std::to_string(status) : std::move(statusLine);
     }
@@ -139,8 +182,10 @@ void WebRequest::FailNetwork(std::string error, long status) {
     responseCode_ = status;
     error_ = std::move(error);
     body_.clear();
+    if (file_)
+        file_->Discard();
 }
 
-void WebRequest::FailBodyTooLarge(long status) {
-    FailNetwork("Response body is larger than the limit of " + std::to_string(bodyLimit_) + " bytes", status);
+void WebRequest::FailBody(long status) {
+    FailNetwork(bodyFault_, status);
 }

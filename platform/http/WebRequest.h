@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/engine/AsyncOperation.h"
+#include "platform/http/DownloadFile.h"
 #include "platform/http/WebForm.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +16,8 @@
 // One HTTP request as a behaviour sees it: build it, send it, `co_await` it, then read
 // the outcome. The outcome is exactly one of
 //   - a network error: no HTTP answer (no connection, name resolution, TLS, a refused
-//     address, a body over the limit); ResponseCode() is what arrived, if anything;
+//     address, a body over the limit, a download file that cannot be written);
+//     ResponseCode() is what arrived, if anything;
 //   - an HTTP error: status 400 or above;
 //   - success.
 // Error() is empty on success and says what went wrong otherwise (an HTTP error gives
@@ -44,6 +47,13 @@ class WebRequest : public AsyncOperation {
     void SetRequestHeader(std::string name, std::string value);
     // Bytes of body accepted before the transfer fails as a network error.
     void SetBodyLimit(std::size_t bytes) { bodyLimit_ = bytes; }
+    // Writes the body to `path` as it arrives instead of keeping it: Text() stays empty
+    // and DownloadedCrc32() is the CRC32 of the bytes written. On success the file is
+    // complete and closed (see DownloadFile::Finish on flushing it); on any failure (an
+    // HTTP error included), or when the request is dropped unfinished, it is removed.
+    // Set it before sending.
+    void SetDownloadFile(std::filesystem::path path);
+    std::uint32_t DownloadedCrc32() const { return file_ ? file_->Crc32() : 0; }
     // Hands the request to HttpTransport::Current(); send each request once.
     WebRequest& SendWebRequest();
 
@@ -68,10 +78,19 @@ class WebRequest : public AsyncOperation {
     std::size_t BodyLimit() const { return bodyLimit_; }
     // `expected` is 0 when the server did not announce the body length.
     void ReportProgress(std::size_t received, std::size_t expected);
-    // An HTTP answer arrived. A body over the limit turns it into a network error.
+    // A piece of the body as it arrives. False when the body goes over the limit or the
+    // download file cannot be written: the transport then stops the transfer and reports
+    // it with FailBody().
+    bool ReceiveBody(const char* data, std::size_t size);
+    // A new answer (after a redirect) replaces the body received so far.
+    void RestartBody();
+    // An HTTP answer arrived; `body` is the part of it not passed to ReceiveBody (a
+    // transport that buffers passes all of it here). A body over the limit, or one that
+    // cannot be written, turns it into a network error.
     void Complete(long status, std::string body, std::string statusLine = {});
     void FailNetwork(std::string error, long status = 0);
-    void FailBodyTooLarge(long status);
+    // The transfer stopped because ReceiveBody refused a piece.
+    void FailBody(long status);
 
   private:
     WebRequest(std::string method, std::string url);
@@ -81,6 +100,7 @@ class WebRequest : public AsyncOperation {
     Headers headers_;
     std::string requestBody_;
     std::size_t bodyLimit_ = kDefaultBodyLimit;
+    std::unique_ptr<DownloadFile> file_;
     bool sent_ = false;
 
     bool done_ = false;
@@ -90,4 +110,6 @@ class WebRequest : public AsyncOperation {
     std::size_t expected_ = 0;
     std::string error_;
     std::string body_;
+    // Why ReceiveBody refused a piece.
+    std::string bodyFault_;
 };

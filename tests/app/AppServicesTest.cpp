@@ -3,7 +3,7 @@
 #include "app/AppServices.h"
 #include "core/ActiveSettings.h"
 #include "platform/engine/Log.h"
-#include "tests/platform/store/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

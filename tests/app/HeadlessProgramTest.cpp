@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/json/JsonNode.h"
+#include "tests/support/OutputLines.h"
 
 namespace {
 
@@ -29,18 +29,7 @@ class HeadlessProgramTest : public ::testing::Test {
                               (dir / "scenes").string() + " --start-scene Tiny --data-dir " +
                               (dir / "data").string() + " --fixed-dt 0.02 < " +
                               (dir / "script.txt").string() + " 2>/dev/null";
-        FILE* out = ::popen(command.c_str(), "r");
-        std::vector<std::string> lines;
-        char buffer[4096];
-        while (out && std::fgets(buffer, sizeof buffer, out)) {
-            std::string line = buffer;
-            if (!line.empty() && line.back() == '\n')
-                line.pop_back();
-            lines.push_back(line);
-        }
-        int status = out ? ::pclose(out) : -1;
-        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return lines;
+        return OutputLines(command, exitCode);
     }
 
     std::filesystem::path dir;

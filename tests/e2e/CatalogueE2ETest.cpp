@@ -1,71 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
-#include <unistd.h>
 
 #include "platform/json/JsonNode.h"
+#include "tests/e2e/DemoServerFixture.h"
 #include "tests/e2e/E2EProcess.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const std::string kBin = ARCLASS_BIN_DIR;
-const std::string kSource = ARCLASS_SOURCE_DIR;
-
 const std::string kModule = "Canvas/CataloguePanel/Rows/Content/Space/Items/Solar System";
 const std::string kBundlePath = "/content/bundles/solar_system.zip";
 
-// A demo content server on a free loopback port and a fresh data folder, for one test.
-class CatalogueE2E : public ::testing::Test {
+class CatalogueE2E : public DemoServerFixture {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("arclass_e2e_catalogue_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-        for (const char* program : {"arclass", "arclass-server"}) {
-            if (!fs::exists(kBin + "/" + program))
-                GTEST_SKIP() << kBin << "/" << program << " is not built";
-        }
-        port = E2EProcess::FreeLoopbackPort();
-        ASSERT_NE(port, 0);
-        ASSERT_TRUE(server.Start({kBin + "/arclass-server", "--demo", "--port", std::to_string(port), "--db",
-                                  (dir / "demo.db").string(), "--content", kSource + "/server/demo/content"},
-                                 Path("server.out"), Path("server.err")));
-        ASSERT_TRUE(E2EProcess::WaitForPort(port, 20)) << E2EProcess::ReadFile(Path("server.err"));
-    }
-    void TearDown() override {
-        server.Stop();
-        if (!HasFailure())
-            fs::remove_all(dir);
-    }
-
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
-    std::string ServerUrl() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
-
-    // Runs the headless app with one command per line; its exit code.
-    int RunScript(const std::vector<std::string>& commands) {
-        std::ofstream script(Path("script.jsonl"));
-        for (const std::string& c : commands)
-            script << c << "\n";
-        script.close();
-        E2EProcess app;
-        if (!app.Start({kBin + "/arclass", "--headless", "--script", Path("script.jsonl"), "--data-dir",
-                        Path("data"), "--server", ServerUrl()},
-                       Path("app.out"), Path("app.err"))) {
-            return -1;
-        }
-        int code = app.Wait(180);
-        std::istringstream lines(E2EProcess::ReadFile(Path("app.out")));
-        for (std::string line; std::getline(lines, line);)
-            answers.push_back(JsonNode::Parse(line));
-        return code;
-    }
-    std::string AppErrors() { return E2EProcess::ReadFile(Path("app.err")); }
+    CatalogueE2E() : DemoServerFixture("catalogue") {}
 
     // The server's access-log lines ("<address> <method> <path> <status> <size>") that
     // name this method and path.
@@ -77,17 +26,7 @@ class CatalogueE2E : public ::testing::Test {
             count += std::regex_search(text, line);
         return count;
     }
-
-    fs::path dir;
-    int port = 0;
-    E2EProcess server;
-    std::vector<JsonNode> answers;
 };
-
-std::string Until(const std::string& path, const std::string& condition, double timeout) {
-    return R"({"cmd":"until","path":")" + path + R"(",)" + condition + R"(,"timeout":)" +
-           std::to_string(timeout) + "}";
-}
 
 std::string Click(const std::string& path) {
     return R"({"cmd":"click","path":")" + path + R"("})";
@@ -185,7 +124,7 @@ TEST_F(CatalogueE2E, SignedInStudentLaunchesAModuleRatesOnFirstExitAndRelaunches
     add({Click("Canvas/Exit"), Until("Canvas/RatingPanel", R"("active":true)", 2)});
     const size_t exitPrefsAt = add({R"({"cmd":"prefs"})"});
 
-    int code = RunScript(script);
+    int code = RunScript(script, 180);
     ASSERT_EQ(code, 0) << AppErrors();
     ASSERT_EQ(answers.size(), script.size()) << AppErrors();
     for (size_t i = 0; i < answers.size(); ++i) {

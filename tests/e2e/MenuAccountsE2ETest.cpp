@@ -1,83 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
+#include <cstdlib>
 
 #include "platform/json/JsonNode.h"
 #include "platform/render/ImageFiles.h"
+#include "tests/e2e/DemoServerFixture.h"
 #include "tests/e2e/E2EProcess.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const std::string kBin = ARCLASS_BIN_DIR;
-const std::string kSource = ARCLASS_SOURCE_DIR;
-
-// A demo content server on a free loopback port and a fresh data folder, for one test.
-class MenuAccountsE2E : public ::testing::Test {
+class MenuAccountsE2E : public DemoServerFixture {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("arclass_e2e_menu_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-        for (const char* program : {"arclass", "arclass-server"}) {
-            if (!fs::exists(kBin + "/" + program))
-                GTEST_SKIP() << kBin << "/" << program << " is not built";
-        }
-        port = E2EProcess::FreeLoopbackPort();
-        ASSERT_NE(port, 0);
-        ASSERT_TRUE(server.Start({kBin + "/arclass-server", "--demo", "--port", std::to_string(port), "--db",
-                                  (dir / "demo.db").string(), "--content", kSource + "/server/demo/content"},
-                                 Path("server.out"), Path("server.err")));
-        ASSERT_TRUE(E2EProcess::WaitForPort(port, 20)) << E2EProcess::ReadFile(Path("server.err"));
-    }
-    void TearDown() override {
-        server.Stop();
-        if (!HasFailure())
-            fs::remove_all(dir);
-    }
+    MenuAccountsE2E() : DemoServerFixture("menu") {}
 
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
-    std::string ServerUrl() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
-
-    // Runs the headless app with one command per line; its exit code.
-    int RunScript(const std::vector<std::string>& commands) {
-        std::ofstream script(Path("script.jsonl"));
-        for (const std::string& c : commands)
-            script << c << "\n";
-        script.close();
-        E2EProcess app;
-        if (!app.Start({kBin + "/arclass", "--headless", "--script", Path("script.jsonl"), "--data-dir",
-                        Path("data"), "--server", ServerUrl()},
-                       Path("app.out"), Path("app.err"))) {
-            return -1;
-        }
-        int code = app.Wait(120);
-        std::istringstream lines(E2EProcess::ReadFile(Path("app.out")));
-        for (std::string line; std::getline(lines, line);)
-            answers.push_back(JsonNode::Parse(line));
-        return code;
-    }
-    std::string AppErrors() { return E2EProcess::ReadFile(Path("app.err")); }
     // The scene file names the controller's type only when the program does not know it.
     bool MenuTypesMissing() { return AppErrors().find("MenuFormManager") != std::string::npos; }
-
-    fs::path dir;
-    int port = 0;
-    E2EProcess server;
-    std::vector<JsonNode> answers;
 };
-
-std::string Until(const std::string& path, const std::string& condition, double timeout) {
-    return R"({"cmd":"until","path":")" + path + R"(",)" + condition + R"(,"timeout":)" +
-           std::to_string(timeout) + "}";
-}
 
 // The text of the first object named `name` in a dump tree.
 std::string TextIn(const JsonNode& node, const std::string& name) {
@@ -123,7 +62,7 @@ TEST_F(MenuAccountsE2E, FirstStartSignInProfileAndSignOutWithTheDemoStudent) {
         R"({"cmd":"frames","n":5})",
         R"({"cmd":"prefs"})",
     };
-    int code = RunScript(script);
+    int code = RunScript(script, 120);
     if (MenuTypesMissing()) {
         GTEST_SKIP()
             << "arclass does not register the menu types yet (RegisterMenuTypes in app/RegisterAllTypes.cpp)";

@@ -45,7 +45,7 @@ class AssetBundleTest : public ::testing::Test {
 
     std::unique_ptr<AssetBundle> OpenBundle(const std::string& bytes) {
         std::filesystem::path path = folder.Path() / ("bundle" + std::to_string(++opened) + ".zip");
-        WriteBytes(path, bytes);
+        WriteFileBytes(path, bytes);
         std::string error;
         auto bundle = AssetBundle::Open(path.string(), 1024 * 1024, error);
         EXPECT_NE(bundle, nullptr) << error;
@@ -169,7 +169,7 @@ TEST_F(AssetBundleTest, OpenRefusesArchivesThatAreNotBundles) {
         TempFolder temp;
         std::string error;
         writer.Write((temp.Path() / "b.zip").string(), error);
-        return ReadBytes(temp.Path() / "b.zip");
+        return ReadFileBytes(temp.Path() / "b.zip");
     };
     const std::string prefab = "prefabs/A.json";
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -187,7 +187,7 @@ TEST_F(AssetBundleTest, OpenRefusesArchivesThatAreNotBundles) {
     for (const auto& [bytes, errorPart] : cases) {
         SCOPED_TRACE(errorPart);
         std::filesystem::path path = folder.Path() / "bad.zip";
-        WriteBytes(path, bytes);
+        WriteFileBytes(path, bytes);
         std::string error;
         EXPECT_EQ(AssetBundle::Open(path.string(), 1024 * 1024, error), nullptr);
         EXPECT_NE(error.find(errorPart), std::string::npos) << error;

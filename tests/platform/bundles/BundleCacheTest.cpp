@@ -74,7 +74,7 @@ TEST_F(BundleCacheTest, FirstRequestDownloadsWithProgressAndCachesUnderAHashedNa
     EXPECT_EQ(files[0].size(), 32u + std::string("-1.bundle").size());
     EXPECT_TRUE(files[0].ends_with("-1.bundle"));
     EXPECT_EQ(files[0].find("human_heart"), std::string::npos);
-    EXPECT_EQ(ReadBytes(cache.Folder() / files[0]), bundleBytes);
+    EXPECT_EQ(ReadFileBytes(cache.Folder() / files[0]), bundleBytes);
 }
 
 TEST_F(BundleCacheTest, SameVersionIsServedFromTheCacheWithNoRequest) {
@@ -150,7 +150,7 @@ TEST_F(BundleCacheTest, FailedDownloadsLeaveNoCacheEntry) {
              writer.Add("prefabs/HumanHeart.json", EmptyPrefab("HumanHeart"));
              std::string error;
              writer.Write((folder.Path() / "x.zip").string(), error);
-             t.Respond(i, 200, ReadBytes(folder.Path() / "x.zip"));
+             t.Respond(i, 200, ReadFileBytes(folder.Path() / "x.zip"));
          },
          0, false, "manifest.json"},
         {"checksum mismatch",
@@ -225,7 +225,7 @@ TEST_F(BundleCacheTest, ClearCacheEmptiesEverythingSoTheNextRequestDownloads) {
 
 TEST_F(BundleCacheTest, ADamagedCachedFileIsDroppedAndDownloadedAgain) {
     Download(kUrl, 1, bundleBytes);
-    WriteBytes(cache.Folder() / CacheFiles()[0], "scribbled over");
+    WriteFileBytes(cache.Folder() / CacheFiles()[0], "scribbled over");
     auto request = Send(kUrl, 1);
     EXPECT_FALSE(request->IsDone());
     ASSERT_EQ(logs.lines.size(), 1u);
@@ -237,12 +237,12 @@ TEST_F(BundleCacheTest, ADamagedCachedFileIsDroppedAndDownloadedAgain) {
 
 TEST_F(BundleCacheTest, AnUnwritableCacheIsAnErrorNotABundle) {
     // A file where the cache folder should be: nothing can be created inside it.
-    WriteBytes(cache.Folder(), "in the way");
+    WriteFileBytes(cache.Folder(), "in the way");
     auto request = Send(kUrl, 1);
     transport.Respond(0, 200, bundleBytes);
     ASSERT_TRUE(request->IsDone());
     EXPECT_TRUE(request->IsNetworkError());
-    EXPECT_NE(request->Error().find("cannot create a file in the bundle cache"), std::string::npos)
+    EXPECT_NE(request->Error().find("cannot create the download file"), std::string::npos)
         << request->Error();
     EXPECT_EQ(request->Bundle(), nullptr);
 }

@@ -3,42 +3,12 @@
 #include "platform/bundles/BundleManifest.h"
 #include "platform/bundles/BundleWriter.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
-// A fresh folder under the system temporary folder, removed with everything in it.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "arclass-bundles-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-inline std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+#include "tests/support/TempFolder.h"
 
 inline std::vector<std::string> FileNames(const std::filesystem::path& folder) {
     std::vector<std::string> names;
@@ -75,7 +45,7 @@ inline std::string MakeBundle(const std::string& name,
     std::filesystem::path file = folder.Path() / "bundle.zip";
     if (!writer.Write(file.string(), error))
         return "unwritable: " + error;
-    return ReadBytes(file);
+    return ReadFileBytes(file);
 }
 
 // A prefab in the scene format: one object with no components.

@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <zlib.h>
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -46,6 +51,19 @@ class LoopbackServer {
                                                  return true;
                                              });
         });
+        server.Get("/large", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(LargeBody(), "application/octet-stream");
+        });
+        // Announces more than it sends, then closes the connection.
+        server.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(kCutSize, "application/octet-stream",
+                                     [](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset > 0)
+                                             return false;
+                                         std::string half(kCutSize / 2, 'h');
+                                         return sink.write(half.data(), half.size());
+                                     });
+        });
         server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(kSlowSize, "application/json",
                                      [](size_t offset, size_t, httplib::DataSink& sink) {
@@ -77,6 +95,20 @@ class LoopbackServer {
     }
 
     static constexpr size_t kSlowSize = 10000;
+    static constexpr size_t kCutSize = 200000;
+    // Several megabytes of varied bytes: many pieces on the wire.
+    static const std::string& LargeBody() {
+        static const std::string body = [] {
+            std::string bytes(3u * 1024u * 1024u + 17u, '\0');
+            std::uint32_t value = 1;
+            for (char& c : bytes) {
+                value = value * 1664525u + 1013904223u;
+                c = static_cast<char>(value >> 24);
+            }
+            return bytes;
+        }();
+        return body;
+    }
     httplib::Server server;
     int port = 0;
     std::thread thread;
@@ -327,5 +359,116 @@ TEST_F(CurlHttpTransportTest, PlainHttpGoesToLoopbackOnly) {
     EXPECT_TRUE(request->IsDone());
     EXPECT_TRUE(request->IsNetworkError());
     EXPECT_EQ(request->Error(), CurlHttpTransport::RefusalReason("http://content.example.org/api/version/"));
+    EXPECT_EQ(transport.ActiveTransfers(), 0u);
+}
+
+namespace {
+// A fresh folder for download files, removed with everything in it.
+struct DownloadFolder {
+    DownloadFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "arclass-http-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~DownloadFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path path;
+};
+
+std::string FileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::uint32_t Crc(const std::string& bytes) {
+    return static_cast<std::uint32_t>(
+        crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+} // namespace
+
+TEST_F(CurlHttpTransportTest, ADownloadFileHoldsTheBodyAndItsCrc) {
+    DownloadFolder folder;
+    const std::pair<const char*, std::string> cases[] = {
+        {"/large", LoopbackServer::LargeBody()},
+        {"/big-chunked", std::string(8192, 'c')},
+        {"/big", std::string(4096, 'b')},
+    };
+    for (const auto& [path, body] : cases) {
+        SCOPED_TRACE(path);
+        const std::filesystem::path file = folder.path / "body.part";
+        auto request = WebRequest::Get(server.Url(path));
+        request->SetDownloadFile(file);
+        request->SetBodyLimit(body.size());
+        request->SendWebRequest();
+        PollUntilDone(transport, *request);
+        ASSERT_TRUE(request->IsDone());
+        EXPECT_FALSE(request->IsNetworkError()) << request->Error();
+        EXPECT_EQ(request->ResponseCode(), 200);
+        EXPECT_EQ(request->Text(), "");
+        EXPECT_EQ(request->DownloadedCrc32(), Crc(body));
+        EXPECT_TRUE(FileBytes(file) == body) << "the file differs from the body";
+        EXPECT_EQ(request->Progress(), 1.0f);
+    }
+}
+
+// A failure of any kind leaves no file behind.
+TEST_F(CurlHttpTransportTest, AFailedDownloadLeavesNoFile) {
+    DownloadFolder folder;
+    struct Case {
+        const char* path;
+        std::size_t limit;
+        bool httpError;
+        std::string errorPart;
+    };
+    const Case cases[] = {
+        {"/cut", WebRequest::kDefaultBodyLimit, false, "transfer closed"},
+        {"/large", LoopbackServer::LargeBody().size() - 1, false,
+         "larger than the limit of " + std::to_string(LoopbackServer::LargeBody().size() - 1)},
+        {"/big-chunked", 1000, false, "larger than the limit of 1000 bytes"},
+        {"/missing", WebRequest::kDefaultBodyLimit, true, "404"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::filesystem::path file = folder.path / "body.part";
+        auto request = WebRequest::Get(server.Url(c.path));
+        request->SetDownloadFile(file);
+        request->SetBodyLimit(c.limit);
+        request->SendWebRequest();
+        PollUntilDone(transport, *request);
+        ASSERT_TRUE(request->IsDone());
+        EXPECT_EQ(request->IsNetworkError(), !c.httpError);
+        EXPECT_EQ(request->IsHttpError(), c.httpError);
+        EXPECT_NE(request->Error().find(c.errorPart), std::string::npos) << request->Error();
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+}
+
+TEST_F(CurlHttpTransportTest, AnUnwritableDownloadFileIsANetworkError) {
+    auto request = WebRequest::Get(server.Url("/big"));
+    request->SetDownloadFile("/nonexistent-folder/body.part");
+    request->SendWebRequest();
+    PollUntilDone(transport, *request);
+    ASSERT_TRUE(request->IsDone());
+    EXPECT_TRUE(request->IsNetworkError());
+    EXPECT_NE(request->Error().find("cannot create the download file body.part"), std::string::npos)
+        << request->Error();
+}
+
+TEST_F(CurlHttpTransportTest, ADroppedDownloadRemovesItsFile) {
+    DownloadFolder folder;
+    const std::filesystem::path file = folder.path / "body.part";
+    auto request = WebRequest::Get(server.Url("/slow"));
+    request->SetDownloadFile(file);
+    request->SendWebRequest();
+    for (int i = 0; i < 5000 && !std::filesystem::exists(file); ++i) {
+        transport.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(std::filesystem::exists(file));
+    ASSERT_FALSE(request->IsDone());
+    request.reset();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    transport.Poll();
     EXPECT_EQ(transport.ActiveTransfers(), 0u);
 }

@@ -49,7 +49,7 @@ class ModelRendererTest : public ::testing::Test {
     }
     std::unique_ptr<AssetBundle> OpenBytes(const std::string& bytes) {
         std::filesystem::path path = folder.Path() / ("bundle" + std::to_string(++opened) + ".zip");
-        WriteBytes(path, bytes);
+        WriteFileBytes(path, bytes);
         return Open(path.string());
     }
     bool Logged(const std::string& part) const {
@@ -214,8 +214,8 @@ TEST_F(ModelRendererTest, TheLegacyPlayerGetsTheClipLengthAndPlaysTheClip) {
 
 TEST_F(ModelRendererTest, AModelFileLoadsFromTheContentFolderOnly) {
     std::filesystem::create_directories(folder.Path() / "content/models");
-    WriteBytes(folder.Path() / "content/models/box.glb", TestGlb());
-    WriteBytes(folder.Path() / "outside.glb", TestGlb());
+    WriteFileBytes(folder.Path() / "content/models/box.glb", TestGlb());
+    WriteFileBytes(folder.Path() / "outside.glb", TestGlb());
     ModelRenderer::SetContentFolder((folder.Path() / "content").string());
     struct Case {
         std::string file;

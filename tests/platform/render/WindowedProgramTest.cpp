@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/render/ImageFiles.h"
+#include "tests/support/OutputLines.h"
 
 namespace {
 
@@ -62,18 +61,7 @@ class WindowedProgramTest : public ::testing::Test {
             "ASAN_OPTIONS=detect_leaks=0 " + std::string(ARCLASS_PROGRAM) + " --script - --scene-dir " +
             (dir / "scenes").string() + " --start-scene DriverSample --size 640x360 --data-dir " +
             (dir / "data").string() + " < " + (dir / "script.txt").string() + " 2>/dev/null";
-        FILE* out = ::popen(command.c_str(), "r");
-        std::vector<std::string> lines;
-        char buffer[4096];
-        while (out && std::fgets(buffer, sizeof buffer, out)) {
-            std::string line = buffer;
-            if (!line.empty() && line.back() == '\n')
-                line.pop_back();
-            lines.push_back(line);
-        }
-        int status = out ? ::pclose(out) : -1;
-        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return lines;
+        return OutputLines(command, exitCode);
     }
     std::filesystem::path dir;
 };

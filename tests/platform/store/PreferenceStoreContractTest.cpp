@@ -2,7 +2,7 @@
 #include "platform/store/PreferenceStore.h"
 
 #include "platform/engine/Log.h"
-#include "tests/platform/store/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,91 @@
+#include "platform/http/DownloadFile.h"
+
+#include <zlib.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+// Writeback starts every so many bytes, so the owner's flush at the end has little left
+// to wait for.
+constexpr std::size_t kWritebackStep = 8u * 1024u * 1024u;
+} // namespace
+
+DownloadFile::~DownloadFile() {
+    if (!settled_)
+        Discard();
+}
+
+bool DownloadFile::Open(std::string& error) {
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+        error = "cannot create the download file " + path_.filename().string() + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool DownloadFile::Append(const char* data, std::size_t size, std::string& error) {
+    if (fd_ < 0 && !Open(error))
+        return false;
+    const std::size_t before = size_;
+    for (std::size_t written = 0; written < size;) {
+        ssize_t n = ::write(fd_, data + written, size - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = "cannot write the download file " + path_.filename().string() + ": " +
+                    std::strerror(n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    // zlib takes at most 4 GiB per call; curl hands far smaller pieces.
+    for (std::size_t offset = 0; offset < size; offset += 1u << 30) {
+        std::size_t length = std::min<std::size_t>(size - offset, 1u << 30);
+        crc_ = static_cast<std::uint32_t>(
+            crc32(crc_, reinterpret_cast<const Bytef*>(data + offset), static_cast<uInt>(length)));
+    }
+    size_ += size;
+    if (before / kWritebackStep != size_ / kWritebackStep) {
+        ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+    return true;
+}
+
+void DownloadFile::Restart() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    size_ = 0;
+    crc_ = 0;
+}
+
+bool DownloadFile::Finish(std::string& error) {
+    if (fd_ < 0 && !Open(error))
+        return false;
+    int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) {
+        error = "cannot write the download file " + path_.filename().string() + ": " + std::strerror(errno);
+        Discard();
+        return false;
+    }
+    settled_ = true;
+    return true;
+}
+
+void DownloadFile::Discard() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+    settled_ = true;
+}

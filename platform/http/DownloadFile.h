@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+// The body of a download written to a file as it arrives, with the CRC32 (the zip
+// polynomial) of the bytes written, so the owner never reads the file back to check it.
+// The file is created (or replaced) by the first write and removed by Discard() or by
+// the destructor unless Finish() succeeded: a failed download leaves no file behind.
+class DownloadFile {
+  public:
+    explicit DownloadFile(std::filesystem::path path) : path_(std::move(path)) {}
+    ~DownloadFile();
+    DownloadFile(const DownloadFile&) = delete;
+    DownloadFile& operator=(const DownloadFile&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::size_t Size() const { return size_; }
+    std::uint32_t Crc32() const { return crc_; }
+
+    // False, with `error` saying why (a full disk, a folder that cannot hold the file).
+    bool Append(const char* data, std::size_t size, std::string& error);
+    // Empties the file: a new answer (after a redirect) replaces what came before it.
+    void Restart();
+    // Closes the complete file (an empty body gives an empty file). Its data is on its
+    // way to the device; an owner that publishes the file by a rename flushes it first
+    // (fsync), which by then has little left to wait for.
+    bool Finish(std::string& error);
+    void Discard();
+
+  private:
+    bool Open(std::string& error);
+
+    std::filesystem::path path_;
+    int fd_ = -1;
+    // Finished or discarded: the destructor leaves the path alone.
+    bool settled_ = false;
+    std::size_t size_ = 0;
+    std::uint32_t crc_ = 0;
+};

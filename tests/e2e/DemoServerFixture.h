@@ -1,0 +1,84 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "platform/json/JsonNode.h"
+#include "tests/e2e/E2EProcess.h"
+
+// A demo content server on a free loopback port and a fresh data folder, for one test;
+// `tag` keeps each suite's folders apart.
+class DemoServerFixture : public ::testing::Test {
+  protected:
+    explicit DemoServerFixture(std::string tag) : tag_(std::move(tag)) {}
+
+    inline static const std::string kBin = ARCLASS_BIN_DIR;
+    inline static const std::string kSource = ARCLASS_SOURCE_DIR;
+
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("arclass_e2e_" + tag_ + "_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "data");
+        for (const char* program : {"arclass", "arclass-server"}) {
+            if (!std::filesystem::exists(kBin + "/" + program))
+                GTEST_SKIP() << kBin << "/" << program << " is not built";
+        }
+        port = E2EProcess::FreeLoopbackPort();
+        ASSERT_NE(port, 0);
+        ASSERT_TRUE(server.Start({kBin + "/arclass-server", "--demo", "--port", std::to_string(port), "--db",
+                                  (dir / "demo.db").string(), "--content", kSource + "/server/demo/content"},
+                                 Path("server.out"), Path("server.err")));
+        ASSERT_TRUE(E2EProcess::WaitForPort(port, 20)) << E2EProcess::ReadFile(Path("server.err"));
+    }
+    void TearDown() override {
+        server.Stop();
+        if (!HasFailure())
+            std::filesystem::remove_all(dir);
+    }
+
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    std::string ServerUrl() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
+
+    // Runs the headless app with one command per line, for up to `seconds`; its exit code.
+    int RunScript(const std::vector<std::string>& commands, double seconds) {
+        std::ofstream script(Path("script.jsonl"));
+        for (const std::string& c : commands)
+            script << c << "\n";
+        script.close();
+        E2EProcess app;
+        if (!app.Start({kBin + "/arclass", "--headless", "--script", Path("script.jsonl"), "--data-dir",
+                        Path("data"), "--server", ServerUrl()},
+                       Path("app.out"), Path("app.err"))) {
+            return -1;
+        }
+        int code = app.Wait(seconds);
+        std::istringstream lines(E2EProcess::ReadFile(Path("app.out")));
+        for (std::string line; std::getline(lines, line);)
+            answers.push_back(JsonNode::Parse(line));
+        return code;
+    }
+    std::string AppErrors() { return E2EProcess::ReadFile(Path("app.err")); }
+
+    std::filesystem::path dir;
+    int port = 0;
+    E2EProcess server;
+    std::vector<JsonNode> answers;
+
+  private:
+    std::string tag_;
+};
+
+// A script command that waits up to `timeout` seconds for the object at `path` to meet `condition`.
+inline std::string Until(const std::string& path, const std::string& condition, double timeout) {
+    return R"({"cmd":"until","path":")" + path + R"(",)" + condition + R"(,"timeout":)" +
+           std::to_string(timeout) + "}";
+}
