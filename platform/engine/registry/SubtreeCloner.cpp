@@ -78,7 +78,12 @@ SceneObject* CloneSubtree(const SceneObject& original, SceneObject* parent) {
     SceneObject* copy = CopyObjects(original, scene, parent, order);
     const Registry& registry = Registry::Global();
     for (auto& [from, to] : order.components) {
-        for (const FieldInfo& field : registry.FindFor(*from)->fields)
+        const TypeInfo* type = registry.FindFor(*from);
+        if (type->copyAll) {
+            type->copyAll(*from, *to);
+            continue;
+        }
+        for (const FieldInfo& field : type->fields)
             field.copy(*from, *to, order.map);
     }
     for (const SceneObject* from : order.objects) {

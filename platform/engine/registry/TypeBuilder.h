@@ -92,6 +92,15 @@ template <class T> class TypeBuilder {
         return *this;
     }
 
+    // Instance copies (Instantiate) use `copy` instead of the fields one by one;
+    // scene files still set each field.
+    TypeBuilder& CopyWith(std::function<void(const T& from, T& to)> copy) {
+        info_.copyAll = [copy = std::move(copy)](const Component& from, Component& to) {
+            copy(static_cast<const T&>(from), static_cast<T&>(to));
+        };
+        return *this;
+    }
+
   private:
     template <class M, class C>
     TypeBuilder& AddMember(std::string name, M C::*member,

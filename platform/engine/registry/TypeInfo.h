@@ -25,6 +25,10 @@ struct TypeInfo {
     // A detached default instance: answers type questions (is it a Text? which
     // events has it?) while a scene file is checked and no object exists yet.
     std::function<std::unique_ptr<Component>()> make;
+    // Copies every field at once when a copy field by field would be wasteful
+    // (a rect transform re-lays out its parents after each setter); the
+    // cloner uses it instead of the fields' own copies.
+    std::function<void(const Component& from, Component& to)> copyAll;
 
     const FieldInfo* FindField(std::string_view fieldName) const;
     const OperationInfo* FindOperation(std::string_view operationName) const;

@@ -65,6 +65,11 @@ void RectTransform::SetOffsetMax(Vector2 v) {
     Refresh();
 }
 
+void RectTransform::CopyLayoutFrom(const RectTransform& other) {
+    other.Refresh();
+    SetLayoutValues(other.anchorMin_, other.anchorMax_, other.pivot_, other.anchoredPosition_, other.sizeDelta_);
+}
+
 void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float size) {
     Refresh();
     SetLayoutSizeWithCurrentAnchors(axis, size);

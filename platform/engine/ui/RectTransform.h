@@ -64,6 +64,9 @@ class RectTransform : public Component {
     void SetLayoutValues(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
                          Vector2 sizeDelta);
     void SetLayoutSizeWithCurrentAnchors(RectAxis axis, float size);
+    // Takes another rect's values as they stand after its refresh, with one
+    // refresh in all (copies of templates).
+    void CopyLayoutFrom(const RectTransform& other);
     Rect RectForLayout() const { return LocalRect(); }
     Vector2 AnchoredPositionForLayout() const { return anchoredPosition_; }
 

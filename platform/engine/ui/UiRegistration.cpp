@@ -77,7 +77,8 @@ void RegisterUiTypes(Registry& registry) {
         .Property<Vector2>("sizeDelta", Getter<RectTransform>(&RectTransform::SizeDelta),
                            &RectTransform::SetSizeDelta)
         .Property<Vector2>("anchoredPosition", Getter<RectTransform>(&RectTransform::AnchoredPosition),
-                           &RectTransform::SetAnchoredPosition);
+                           &RectTransform::SetAnchoredPosition)
+        .CopyWith([](const RectTransform& from, RectTransform& to) { to.CopyLayoutFrom(from); });
 
     registry.Add<Canvas>("Canvas")
         .Field("renderMode", &Canvas::renderMode, {"ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"})

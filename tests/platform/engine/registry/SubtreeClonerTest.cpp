@@ -3,6 +3,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/registry/Registry.h"
 #include "platform/engine/registry/SubtreeCloner.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/UiRegistration.h"
 
 namespace {
 
@@ -125,3 +128,30 @@ TEST_F(SubtreeClonerTest, CopyingAnInactiveTemplateGivesAnInactiveCopyThatHasNot
 }
 
 } // namespace
+
+TEST_F(SubtreeClonerTest, ARectTransformCopiesItsLayoutAsItStands) {
+    RegisterUiTypes(Registry::Global());
+    SceneObject* canvas = scene().CreateObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    SceneObject* card = scene().CreateObject("Card", canvas);
+    auto* rect = card->AddComponent<RectTransform>();
+    rect->SetAnchorMin({0, 1});
+    rect->SetAnchorMax({0, 1});
+    rect->SetPivot({0, 1});
+    rect->SetSizeDelta({184, 224});
+    rect->SetAnchoredPosition({16, -16});
+    // A move made through the Transform is part of the layout the copy takes.
+    Vector3 moved = card->GetTransform().LocalPosition() + Vector3{10, 0, 0};
+    card->GetTransform().SetLocalPosition(moved);
+
+    SceneObject* copy = Instantiate(*card, canvas);
+    auto* copied = copy->GetComponent<RectTransform>();
+    EXPECT_EQ(copied->AnchorMin(), (Vector2{0, 1}));
+    EXPECT_EQ(copied->AnchorMax(), (Vector2{0, 1}));
+    EXPECT_EQ(copied->Pivot(), (Vector2{0, 1}));
+    EXPECT_EQ(copied->SizeDelta(), (Vector2{184, 224}));
+    EXPECT_EQ(copied->AnchoredPosition(), (Vector2{26, -16}));
+    EXPECT_EQ(copied->ScreenRect().x, rect->ScreenRect().x);
+    EXPECT_EQ(copied->ScreenRect().y, rect->ScreenRect().y);
+}
