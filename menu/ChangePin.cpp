@@ -40,18 +40,8 @@ Task ChangePin::ChangeRequest() {
     download = BackendRequest::Post(GenericConstant::CHANGEPIN_URL, form);
     download->SendWebRequest();
     co_await *download;
-    std::shared_ptr<WebRequest> request = download;
-
-    MenuFormManager* menu = MenuFormManager::Instance.Get();
-    if (!menu)
-        co_return;
-    AccountFormCycle cycle(*menu, AccountForm::ChangePin);
-    BackendResponse::LogBackgroundFailure(*request);
-    ClassifiedResponse response = BackendResponse::Classify(*request);
-    if (!response.Failed())
-        jsonObj = response.body;
-    StartTask(AccountFormCycle::AnswerStatus(cycle, *request, response,
-                                             [this](std::string message) { return SuccessStatus(message); }));
+    MenuFormManager::AnswerAccountForm(*this, AccountForm::ChangePin, *download, jsonObj,
+                                       [this](std::string message) { return SuccessStatus(message); });
 }
 
 Task ChangePin::SuccessStatus(std::string message) {

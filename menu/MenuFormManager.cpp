@@ -89,6 +89,18 @@ bool MenuFormManager::SubmitAccountForm(Behaviour& form, AccountForm which, cons
     return true;
 }
 
+void MenuFormManager::AnswerAccountForm(Behaviour& form, AccountForm which, const WebRequest& request,
+                                        JsonNode& answer, const std::function<Task(std::string)>& success) {
+    MenuFormManager* menu = Instance.Get();
+    if (!menu)
+        return;
+    BackendResponse::LogBackgroundFailure(request);
+    ClassifiedResponse response = BackendResponse::Classify(request);
+    if (!response.Failed())
+        answer = response.body;
+    form.StartTask(AccountFormCycle::AnswerStatus(AccountFormCycle(*menu, which), request, response, success));
+}
+
 void MenuFormManager::Awake() {
     if (!ClaimSingleton(Instance, this))
         return;

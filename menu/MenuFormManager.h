@@ -1,10 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/AccountFormScreen.h"
+#include "platform/json/JsonNode.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
+
+class WebRequest;
 
 class AppLocalDBManager;
 class Button;
@@ -26,6 +30,11 @@ class MenuFormManager : public Behaviour, public AccountFormScreen {
     // The start of an account form's request: the form's earlier tasks stop and it locks
     // behind the loader. False, with `missing` logged, while no controller is live.
     static bool SubmitAccountForm(Behaviour& form, AccountForm which, const std::string& missing);
+    // The end of a form request whose success is "status" and "success_message" both
+    // present: the background failure line, the parsed answer kept in `answer`, and the
+    // status task that follows, run by `form`. Nothing while no controller is live.
+    static void AnswerAccountForm(Behaviour& form, AccountForm which, const WebRequest& request, JsonNode& answer,
+                                  const std::function<Task(std::string)>& success);
 
     Ref<SceneObject> _helpVideoPanel;
     Ref<Text> version;

@@ -59,18 +59,8 @@ Task UpdateProfile::UpdateRequest() {
     download = BackendRequest::Post(GenericConstant::PROFILE_URL, form);
     download->SendWebRequest();
     co_await *download;
-    std::shared_ptr<WebRequest> request = download;
-
-    MenuFormManager* menu = MenuFormManager::Instance.Get();
-    if (!menu)
-        co_return;
-    AccountFormCycle cycle(*menu, AccountForm::UpdateProfile);
-    BackendResponse::LogBackgroundFailure(*request);
-    ClassifiedResponse response = BackendResponse::Classify(*request);
-    if (!response.Failed())
-        jsonObj = response.body;
-    StartTask(AccountFormCycle::AnswerStatus(cycle, *request, response,
-                                             [this](std::string message) { return SuccessStatus(message); }));
+    MenuFormManager::AnswerAccountForm(*this, AccountForm::UpdateProfile, *download, jsonObj,
+                                       [this](std::string message) { return SuccessStatus(message); });
 }
 
 Task UpdateProfile::SuccessStatus(std::string message) {

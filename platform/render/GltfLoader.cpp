@@ -35,17 +35,31 @@ bool DecodeForGltf(tinygltf::Image* image, const int, std::string* err, std::str
     return true;
 }
 
-// Reads accessor element i as up to four floats (normalised integers become 0..1).
-bool ReadAccessor(const tinygltf::Model& m, int index, std::vector<Vector4>& out, int& components) {
+// The accessor, its buffer view and that view's buffer; false when an index is out of range.
+bool AccessorParts(const tinygltf::Model& m, int index, const tinygltf::Accessor*& accessor,
+                   const tinygltf::BufferView*& view, const std::vector<unsigned char>*& buffer) {
     if (index < 0 || index >= static_cast<int>(m.accessors.size()))
         return false;
-    const auto& a = m.accessors[static_cast<size_t>(index)];
-    if (a.bufferView < 0 || a.bufferView >= static_cast<int>(m.bufferViews.size()))
+    accessor = &m.accessors[static_cast<size_t>(index)];
+    if (accessor->bufferView < 0 || accessor->bufferView >= static_cast<int>(m.bufferViews.size()))
         return false;
-    const auto& view = m.bufferViews[static_cast<size_t>(a.bufferView)];
-    if (view.buffer < 0 || view.buffer >= static_cast<int>(m.buffers.size()))
+    view = &m.bufferViews[static_cast<size_t>(accessor->bufferView)];
+    if (view->buffer < 0 || view->buffer >= static_cast<int>(m.buffers.size()))
         return false;
-    const auto& buffer = m.buffers[static_cast<size_t>(view.buffer)].data;
+    buffer = &m.buffers[static_cast<size_t>(view->buffer)].data;
+    return true;
+}
+
+// Reads accessor element i as up to four floats (normalised integers become 0..1).
+bool ReadAccessor(const tinygltf::Model& m, int index, std::vector<Vector4>& out, int& components) {
+    const tinygltf::Accessor* accessor = nullptr;
+    const tinygltf::BufferView* bufferView = nullptr;
+    const std::vector<unsigned char>* bytes = nullptr;
+    if (!AccessorParts(m, index, accessor, bufferView, bytes))
+        return false;
+    const auto& a = *accessor;
+    const auto& view = *bufferView;
+    const auto& buffer = *bytes;
     components = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
     int componentSize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
     if (components <= 0 || components > 4 || componentSize <= 0)
@@ -91,15 +105,14 @@ bool ReadAccessor(const tinygltf::Model& m, int index, std::vector<Vector4>& out
 }
 
 bool ReadIndices(const tinygltf::Model& m, int index, std::vector<uint32_t>& out) {
-    if (index < 0 || index >= static_cast<int>(m.accessors.size()))
+    const tinygltf::Accessor* accessor = nullptr;
+    const tinygltf::BufferView* bufferView = nullptr;
+    const std::vector<unsigned char>* bytes = nullptr;
+    if (!AccessorParts(m, index, accessor, bufferView, bytes))
         return false;
-    const auto& a = m.accessors[static_cast<size_t>(index)];
-    if (a.bufferView < 0 || a.bufferView >= static_cast<int>(m.bufferViews.size()))
-        return false;
-    const auto& view = m.bufferViews[static_cast<size_t>(a.bufferView)];
-    if (view.buffer < 0 || view.buffer >= static_cast<int>(m.buffers.size()))
-        return false;
-    const auto& buffer = m.buffers[static_cast<size_t>(view.buffer)].data;
+    const auto& a = *accessor;
+    const auto& view = *bufferView;
+    const auto& buffer = *bytes;
     int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
     if (size != 1 && size != 2 && size != 4)
         return false;

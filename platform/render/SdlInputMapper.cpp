@@ -79,6 +79,21 @@ Vector2 SdlInputMapper::ToPixels(float x, float y) const {
     return {x * scale_.x, drawableHeight_ - y * scale_.y};
 }
 
+// Records the pointer and the button; true for the primary button, which also
+// drives the synthesised touches.
+bool SdlInputMapper::MouseButton(float x, float y, int sdlButton, bool pressed) {
+    mouse_ = ToPixels(x, y);
+    input_.SetMousePosition(mouse_);
+    const int button = MouseButtonIndex(static_cast<Uint8>(sdlButton));
+    if (button < 0)
+        return false;
+    input_.SetMouseButton(button, pressed);
+    if (button != 0)
+        return false;
+    mouseDown_ = pressed;
+    return true;
+}
+
 void SdlInputMapper::Press(int id, Vector2 at, double now) {
     Finger& f = fingers_[id];
     f = Finger{};
@@ -172,15 +187,8 @@ void SdlInputMapper::Handle(const SDL_Event& e, double now) {
     case SDL_MOUSEBUTTONDOWN: {
         if (e.button.which == SDL_TOUCH_MOUSEID)
             break;
-        mouse_ = ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        input_.SetMousePosition(mouse_);
-        int button = MouseButtonIndex(e.button.button);
-        if (button < 0)
+        if (!MouseButton(static_cast<float>(e.button.x), static_cast<float>(e.button.y), e.button.button, true))
             break;
-        input_.SetMouseButton(button, true);
-        if (button != 0)
-            break;
-        mouseDown_ = true;
         if (ctrl_ || (SDL_GetModState() & KMOD_CTRL)) {
             panning_ = true;
             Press(kPinchFingerA, mouse_ - Vector2{kPanFingerSpread / 2, 0}, now);
@@ -193,15 +201,8 @@ void SdlInputMapper::Handle(const SDL_Event& e, double now) {
     case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID)
             break;
-        mouse_ = ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        input_.SetMousePosition(mouse_);
-        int button = MouseButtonIndex(e.button.button);
-        if (button < 0)
+        if (!MouseButton(static_cast<float>(e.button.x), static_cast<float>(e.button.y), e.button.button, false))
             break;
-        input_.SetMouseButton(button, false);
-        if (button != 0)
-            break;
-        mouseDown_ = false;
         if (panning_) {
             panning_ = false;
             Release(kPinchFingerA, mouse_ - Vector2{kPanFingerSpread / 2, 0});

@@ -46,6 +46,7 @@ class SdlInputMapper {
         double lastTime = 0;
     };
     Vector2 ToPixels(float x, float y) const;
+    bool MouseButton(float x, float y, int sdlButton, bool pressed);
     void Press(int id, Vector2 at, double now);
     void Move(int id, Vector2 at);
     void Release(int id, Vector2 at);
