@@ -34,10 +34,8 @@ void BM_EnvelopeParseAndClean(benchmark::State& state) {
         }
         std::string message = FormUtility::WebMessageFormatCorrectionType_2(body["message"].ToJsonText());
         benchmark::DoNotOptimize(message);
-        JsonNode data = body["data"];
         long total = 0;
-        for (std::size_t i = 0; i < data.Size(); ++i) {
-            JsonNode item = data[i];
+        for (const JsonNode& item : body["data"].Elements()) {
             std::string name =
                 FormUtility::WebMessageFormatCorrectionType_2(item["content_name"].ToJsonText());
             std::string icon = FormUtility::URLCorrection(item["icon"].ToJsonText());

@@ -20,14 +20,12 @@ std::string Cleaned(const JsonNode& value) { return FormUtility::URLCorrection(v
 std::vector<Board> BoardListRequest::ReadBoards(const JsonNode& data, bool firstOnly) {
     std::vector<Board> boards;
     if (!data.IsArray()) return boards;
-    const std::size_t count = firstOnly ? std::min<std::size_t>(data.Size(), 1) : data.Size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const JsonNode element = data[i];
+    for (const JsonNode& element : data.Elements()) {
         Board board{Cleaned(element["board_id"]), Cleaned(element["board_name"]), {}};
-        const JsonNode classes = element["classes"];
-        for (std::size_t c = 0; c < classes.Size(); ++c)
-            board.classesLists.push_back({Cleaned(classes[c]["id"]), Cleaned(classes[c]["name"])});
+        for (const JsonNode& schoolClass : element["classes"].Elements())
+            board.classesLists.push_back({Cleaned(schoolClass["id"]), Cleaned(schoolClass["name"])});
         boards.push_back(std::move(board));
+        if (firstOnly) break;
     }
     return boards;
 }

@@ -16,13 +16,15 @@ class EntryReader {
     EntryReader(const JsonNode& entry, std::string& error) : entry_(entry), error_(error) {}
 
     bool Text(const char* key, std::string& out) {
-        if (!entry_.Has(key)) return Missing(key);
-        out = FormUtility::Replace(entry_[key].AsString());
+        const JsonNode value = entry_[key];
+        if (!value.Exists()) return Missing(key);
+        out = FormUtility::Replace(value.AsString());
         return true;
     }
     bool Address(const char* key, std::string& out) {
-        if (!entry_.Has(key)) return Missing(key);
-        out = FormUtility::URLCorrection(entry_[key].AsString());
+        const JsonNode value = entry_[key];
+        if (!value.Exists()) return Missing(key);
+        out = FormUtility::URLCorrection(value.AsString());
         return true;
     }
     bool Integer(const char* key, int& out) {
@@ -86,9 +88,9 @@ bool CatalogueParser::Parse(const JsonNode& body, bool signedIn, std::vector<Cat
                             std::string& error) {
     categories.clear();
     if (!body.Has("data")) return true;
-    const JsonNode data = body["data"];
-    for (std::size_t i = 0; i < data.Size(); ++i) {
-        const JsonNode element = data[i];
+    const std::vector<JsonNode> data = body["data"].Elements();
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const JsonNode& element = data[i];
         if (!element.Has("content")) continue;
         const JsonNode content = element["content"];
         const std::size_t rows = content.Size();
@@ -99,10 +101,10 @@ bool CatalogueParser::Parse(const JsonNode& body, bool signedIn, std::vector<Cat
                 categories.clear();
                 return false;
             }
-            const JsonNode entries = content[member];
+            const std::vector<JsonNode> entries = content[member].Elements();
             Category category;
-            category.abDetailList.reserve(entries.Size());
-            for (std::size_t e = 0; e < entries.Size(); ++e) {
+            category.abDetailList.reserve(entries.size());
+            for (std::size_t e = 0; e < entries.size(); ++e) {
                 ModuleDetail detail;
                 if (!ReadEntry(entries[e], signedIn, detail, error)) {
                     error = "category " + std::to_string(i) + " row " + member + " entry " + std::to_string(e) +

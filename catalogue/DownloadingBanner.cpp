@@ -59,9 +59,8 @@ Task DownloadingBanner::parseBanner(JsonNode json) {
     bannerList.clear();
     if (!json.Has("banners")) co_return;
     Log::Info("get in in");
-    const JsonNode banners = json["banners"];
-    for (std::size_t i = 0; i < banners.Size(); ++i) {
-        Banner banner{banners[i]["banner_id"].AsString(), banners[i]["banner_url"].AsString()};
+    for (const JsonNode& entry : json["banners"].Elements()) {
+        Banner banner{entry["banner_id"].AsString(), entry["banner_url"].AsString()};
         Log::Info(banner.banner_imageUrl);
         bannerList.push_back(std::move(banner));
     }

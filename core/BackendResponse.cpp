@@ -56,8 +56,8 @@ std::string BackendResponse::ErrorsText(const JsonNode& body) {
     if (!errors.IsArray())
         return FormUtility::WebMessageFormatCorrectionType_1(errors.AsString());
     std::string text;
-    for (size_t i = 0; i < errors.Size(); ++i)
-        text += FormUtility::WebMessageFormatCorrectionType_1(errors[i].AsString());
+    for (const JsonNode& error : errors.Elements())
+        text += FormUtility::WebMessageFormatCorrectionType_1(error.AsString());
     return text;
 }
 

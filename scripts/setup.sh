@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libsqlite3-dev libsodium-dev
+  nlohmann-json3-dev libsimdjson-dev libsqlite3-dev libsodium-dev
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   libstb-dev libtinygltf-dev libzip-dev zlib1g-dev zip
   libsdl2-dev libsdl2-mixer-dev libfreetype-dev libharfbuzz-dev fonts-noto-core

@@ -30,12 +30,12 @@ bool BundleManifest::Parse(std::string_view text, BundleManifest& manifest, std:
     BundleManifest result;
     result.format = kFormatVersion;
     result.name = name.AsString();
-    for (std::size_t i = 0; i < files.Size(); ++i) {
-        if (!files[i].IsString()) {
+    for (const JsonNode& file : files.Elements()) {
+        if (!file.IsString()) {
             error = "manifest.json \"files\" holds something other than a file name";
             return false;
         }
-        result.files.push_back(files[i].AsString());
+        result.files.push_back(file.AsString());
     }
     for (const std::string& key : assets.Keys()) {
         JsonNode prefab = assets[key];

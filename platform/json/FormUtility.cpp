@@ -1,13 +1,18 @@
 #include "platform/json/FormUtility.h"
 
-#include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace {
+// Long descriptions pass through here for every catalogue entry and rarely hold
+// any of the characters: a quick search first, then a table lookup a character.
 std::string RemoveAll(std::string text, std::string_view characters) {
-    text.erase(std::remove_if(text.begin(), text.end(),
-                              [&](char c) { return characters.find(c) != std::string_view::npos; }),
-               text.end());
+    bool found = false;
+    for (char c : characters) found = found || text.find(c) != std::string::npos;
+    if (!found) return text;
+    std::array<bool, 256> removed{};
+    for (unsigned char c : characters) removed[c] = true;
+    std::erase_if(text, [&](char c) { return removed[static_cast<unsigned char>(c)]; });
     return text;
 }
 } // namespace

@@ -25,6 +25,9 @@ class JsonNode {
     // deeper than 512 levels, parses as the absent node.
     static JsonNode Parse(std::string_view text);
 
+    // False only for the absent node: a missing member, an index past the end, a
+    // text that did not parse.
+    bool Exists() const { return document_ != nullptr; }
     bool IsNull() const;
     bool IsObject() const;
     bool IsArray() const;
@@ -37,6 +40,9 @@ class JsonNode {
     JsonNode operator[](std::size_t index) const;
     // Members of an object or elements of an array; 0 for anything else.
     std::size_t Size() const;
+    // The elements of an array in order; empty for anything else. Reaching an element
+    // by index walks the array from its start, so loops over long arrays use this.
+    std::vector<JsonNode> Elements() const;
     // Member names of an object in document order; empty for anything else.
     std::vector<std::string> Keys() const;
 
@@ -52,8 +58,17 @@ class JsonNode {
     double AsDouble(double fallback = 0) const;
 
   private:
-    // Points at a value of the document and owns the whole document
-    // (shared_ptr aliasing), so the library type stays out of this header.
-    explicit JsonNode(std::shared_ptr<const void> value) : value_(std::move(value)) {}
-    std::shared_ptr<const void> value_;
+    // The parser's handle on one value: a pointer into the document and an index,
+    // kept as plain bytes so the library type stays out of this header.
+    struct Handle {
+        alignas(void*) unsigned char bytes[2 * sizeof(void*)];
+    };
+    struct Access;
+    friend struct Access;
+
+    JsonNode(std::shared_ptr<const void> document, const Handle& value)
+        : document_(std::move(document)), value_(value) {}
+    // Owns the whole document, so a node outlives the node it came from.
+    std::shared_ptr<const void> document_;
+    Handle value_{};
 };

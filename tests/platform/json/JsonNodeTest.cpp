@@ -15,6 +15,10 @@ TEST(JsonNode, TextsThatAreNotOneJsonValueParseAsNull) {
     }
 }
 
+TEST(JsonNode, ALeadingByteOrderMarkIsSkipped) {
+    EXPECT_EQ(JsonNode::Parse("\xEF\xBB\xBF{\"status\":true}")["status"].AsBool(), true);
+}
+
 TEST(JsonNode, ReadsTheEnvelopeMembers) {
     JsonNode body = JsonNode::Parse(R"({"status":true,"success_message":"Saved, thanks","statusCode":200,
         "data":[{"id":7},{"id":8}],"ratio":2.75,"none":null})");
@@ -29,8 +33,15 @@ TEST(JsonNode, ReadsTheEnvelopeMembers) {
     EXPECT_TRUE(body["data"].IsArray());
     ASSERT_EQ(body["data"].Size(), 2u);
     EXPECT_EQ(body["data"][1]["id"].AsInt(), 8);
+    const std::vector<JsonNode> elements = body["data"].Elements();
+    ASSERT_EQ(elements.size(), 2u);
+    EXPECT_EQ(elements[0]["id"].AsInt(), 7);
+    EXPECT_EQ(elements[1]["id"].AsInt(), 8);
+    EXPECT_TRUE(body.Elements().empty());
     EXPECT_TRUE(body["none"].IsNull());
     EXPECT_TRUE(body.Has("none"));
+    EXPECT_TRUE(body["none"].Exists());
+    EXPECT_FALSE(body["absent"].Exists());
     EXPECT_EQ(body["none"].ToJsonText(), "null");
 }
 
@@ -84,6 +95,9 @@ TEST(JsonNode, NodesOutliveTheNodesTheyCameFrom) {
 TEST(JsonNode, HostileNestingParsesAsNullInsteadOfCrashing) {
     std::string deep = std::string(100000, '[') + std::string(100000, ']');
     EXPECT_TRUE(JsonNode::Parse(deep).IsNull());
+
+    EXPECT_TRUE(JsonNode::Parse(std::string(512, '[') + std::string(512, ']')).IsArray());
+    EXPECT_TRUE(JsonNode::Parse(std::string(513, '[') + std::string(513, ']')).IsNull());
 
     std::string fine = std::string(500, '[') + R"("]]]\"[[[")" + std::string(500, ']');
     JsonNode node = JsonNode::Parse(fine);
