@@ -1,10 +1,7 @@
 #include "toolkit/GameMenuController.h"
 
-#include <memory>
-
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/components/Animator.h"
-#include "platform/engine/components/AnimatorController.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Sprite.h"
@@ -23,24 +20,14 @@ void SetButtonInteractable(const Ref<Image>& icon, bool interactable) {
     if (Button* button = image->Object().GetComponentInParent<Button>()) button->interactable = interactable;
 }
 
-// The sliding menu's states, switched by its bool "open". Scene files can only name a
-// controller for an animation backend to supply, and no backend supplies this one.
-std::shared_ptr<const AnimatorController> ScrollMenuController() {
-    auto controller = std::make_shared<AnimatorController>();
-    controller->name = "GameMenu";
-    controller->parameters = {{"open", AnimatorControllerParameterType::Bool, 0}};
-    controller->states = {{"Closed", "", 0.25f, 1, false}, {"Open", "", 0.25f, 1, false}};
-    controller->defaultState = "Closed";
-    controller->transitions = {{"Closed", "Open", {{"open", AnimatorConditionMode::If, 0}}},
-                               {"Open", "Closed", {{"open", AnimatorConditionMode::IfNot, 0}}}};
-    return controller;
-}
-
 } // namespace
 
-void GameMenuController::Awake() {
+// The menu starts closed: its animator starts at the end of the closed state's
+// run, so the menu does not slide shut as the scene opens.
+void GameMenuController::Start() {
     Animator* animator = m_scrollMenuAnimator.Get();
-    if (animator && !animator->runtimeAnimatorController()) animator->SetController(ScrollMenuController());
+    if (animator && animator->runtimeAnimatorController())
+        animator->Play(animator->GetCurrentAnimatorStateInfo().name, -1, 1);
 }
 
 void GameMenuController::OpenScrollMenu() {

@@ -8,7 +8,8 @@
 class Animator;
 class Image;
 
-// The in-content sliding menu with its music and voice-over buttons.
+// The in-content sliding menu with its music and voice-over buttons. The scene
+// gives the menu's animator its states and the clips that slide the menu.
 class GameMenuController : public Behaviour {
   public:
     Ref<Animator> m_scrollMenuAnimator; // bool parameter "open"
@@ -20,8 +21,7 @@ class GameMenuController : public Behaviour {
     std::string m_voiceOverIconOff;
     bool m_menuFlag = false;
 
-    // Gives the menu's animator the "Closed" and "Open" states when it has no controller.
-    void Awake() override;
+    void Start() override;
     void OpenScrollMenu();
     void ClickOnMusic();
     void ClickOnVoiceOver();

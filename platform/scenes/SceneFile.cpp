@@ -4,14 +4,18 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <typeindex>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/components/AnimationBackend.h"
+#include "platform/engine/components/Animator.h"
 #include "platform/engine/registry/EventBinding.h"
 #include "platform/engine/registry/Registry.h"
+#include "platform/scenes/AnimationDataReader.h"
 
 using Json = nlohmann::ordered_json;
 using ObjectSpec = SceneFile::ObjectSpec;
@@ -88,8 +92,10 @@ std::string Trimmed(std::string_view path) {
 class Parser {
   public:
     // `includeDir`: the folder that "include" paths are relative to; empty where
-    // includes are not allowed (prefabs inside bundles).
-    Parser(const Registry& registry, std::string includeDir) : registry_(registry), includeDir_(std::move(includeDir)) {}
+    // includes are not allowed (prefabs inside bundles). `animation`: the file's
+    // clips and controllers, read before its objects.
+    Parser(const Registry& registry, const AnimationDataReader& animation, std::string includeDir)
+        : registry_(registry), animation_(animation), includeDir_(std::move(includeDir)) {}
 
     bool Objects(const Json& list, const std::string& parentPath, std::vector<ObjectSpec>& out,
                  Problem& problem) {
@@ -257,6 +263,16 @@ class Parser {
             return Fail(problem, spec.path, typeName + ": \"fields\" is an object");
         std::vector<std::pair<int, SceneFile::FieldSpec>> fields;
         for (auto& [key, value] : j.items()) {
+            // An animator names a controller of the file, or one the animation backend knows.
+            if (key == "controller" && component.type->type == std::type_index(typeid(Animator)) &&
+                value.is_string() && !value.get_ref<const std::string&>().empty()) {
+                const std::string& name = value.get_ref<const std::string&>();
+                component.animatorController = animation_.Controller(name);
+                if (component.animatorController)
+                    continue;
+                if (!AnimationBackend::Current().LoadController(name))
+                    return Fail(problem, spec.path, typeName + ": unknown controller '" + name + "'");
+            }
             int index = component.type->FieldIndex(key);
             if (index < 0)
                 return Fail(problem, spec.path, "unknown field '" + key + "' of " + typeName);
@@ -306,6 +322,7 @@ class Parser {
     }
 
     const Registry& registry_;
+    const AnimationDataReader& animation_;
     std::string includeDir_;
     int includeDepth_ = 0;
 };
@@ -353,9 +370,41 @@ class SpecResolver : public ReferenceResolver {
     mutable std::unordered_map<const TypeInfo*, std::unique_ptr<Component>> prototypes_;
 };
 
+// Every curve of the controller's clips reaches an object at or below the
+// animator's that has the component the curve writes.
+std::string CheckCurveTargets(const ObjectSpec& animator, const AnimatorController& controller,
+                              const SpecResolver& resolver) {
+    for (const AnimatorState& state : controller.states) {
+        if (!state.curveClip)
+            continue;
+        for (const ClipCurve& curve : state.curveClip->curves) {
+            const std::string where = "Animator controller '" + controller.name + "': clip '" +
+                                      state.curveClip->name + "' animates '" + curve.target + "'";
+            const ObjectSpec* target =
+                curve.target.empty() ? &animator : resolver.Find(animator.path + "/" + curve.target);
+            if (!target)
+                return where + ", which is not below this object";
+            const std::string_view type = CurveClip::ComponentOf(curve.property);
+            bool has = type == "Transform";
+            for (const ComponentSpec& c : target->components)
+                has = has || c.type->name == type;
+            if (!has)
+                return where + ", which has no " + std::string(type);
+        }
+    }
+    return {};
+}
+
 bool Check(const std::vector<ObjectSpec>& objects, const SpecResolver& resolver, Problem& problem) {
     for (const ObjectSpec& spec : objects) {
         for (const ComponentSpec& c : spec.components) {
+            if (c.animatorController) {
+                if (std::string error = CheckCurveTargets(spec, *c.animatorController, resolver);
+                    !error.empty()) {
+                    problem = {spec.path, error};
+                    return false;
+                }
+            }
             for (const SceneFile::FieldSpec& f : c.fields) {
                 if (std::string error = f.field->Check(f.value, resolver); !error.empty()) {
                     problem = {spec.path, "field '" + f.field->name + "' of " + c.type->name + ": " + error};
@@ -499,6 +548,10 @@ bool Fill(const Made& m, const BuiltResolver& resolver, Problem& problem) {
                 return false;
             }
         }
+        if (c.animatorController) {
+            if (auto* animator = dynamic_cast<Animator*>(m.components[i]))
+                animator->SetController(c.animatorController);
+        }
     }
     return true;
 }
@@ -528,14 +581,24 @@ bool SceneFile::Read(std::string_view jsonText, std::string sourceName, std::str
         return false;
     }
     for (auto& [key, value] : doc.items()) {
-        if (key != "objects") {
+        if (key != "objects" && key != "animationClips" && key != "animatorControllers") {
             error = source_ + ": (file): unknown key '" + key + "'";
             return false;
         }
     }
+    // Clips, then the controllers naming them, then the objects whose animators name those.
+    AnimationDataReader animation;
+    std::string where;
+    std::string what;
+    if ((doc.contains("animationClips") && !animation.ReadClips(doc["animationClips"], where, what)) ||
+        (doc.contains("animatorControllers") &&
+         !animation.ReadControllers(doc["animatorControllers"], where, what))) {
+        error = source_ + ": " + where + ": " + what;
+        return false;
+    }
     Problem problem;
     std::vector<ObjectSpec> roots;
-    Parser parser(Registry::Global(), std::move(includeDir));
+    Parser parser(Registry::Global(), animation, std::move(includeDir));
     if (!parser.Objects(doc["objects"], "", roots, problem) || !Check(roots, SpecResolver(roots), problem)) {
         error = Located(source_, problem);
         return false;

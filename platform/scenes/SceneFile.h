@@ -12,6 +12,7 @@
 class Scene;
 class SceneManager;
 class SceneObject;
+struct AnimatorController;
 struct FieldInfo;
 struct OperationInfo;
 struct TypeInfo;
@@ -28,7 +29,8 @@ class SceneFile {
     SceneFile& operator=(const SceneFile&) = delete;
 
     // Parses and checks the text. On failure `error` reads
-    // "<sourceName>: <object path>: <what is wrong, naming the name>".
+    // "<sourceName>: <object path>: <what is wrong, naming the name>", or
+    // "clip 'Name'" / "controller 'Name'" in place of the path for animation data.
     // `includeDir` is the folder of the file, for "include"; empty (prefabs) allows none.
     bool Read(std::string_view jsonText, std::string sourceName, std::string& error,
               std::string includeDir = {});
@@ -57,6 +59,8 @@ class SceneFile {
         bool enabled = true;
         std::vector<FieldSpec> fields; // in the type's registration order
         std::vector<BindingSpec> bindings;
+        // An animator's controller declared in the file, set after the fields.
+        std::shared_ptr<const AnimatorController> animatorController;
     };
     struct ObjectSpec {
         std::string name;

@@ -1,5 +1,7 @@
 #include "platform/engine/components/Animator.h"
 
+#include <cmath>
+
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
@@ -23,7 +25,14 @@ void Animator::Update() {
     float seconds = normalizedTime_ * length;
     if (!state_.loop && seconds > length)
         seconds = length;
-    AnimationBackend::Current().Sample(Object(), state_.ClipName(), seconds);
+    if (!state_.curveClip) {
+        AnimationBackend::Current().Sample(Object(), state_.ClipName(), seconds);
+        return;
+    }
+    // A looping data clip starts over; model animations wrap in the backend.
+    if (state_.loop)
+        seconds = std::fmod(seconds, length);
+    state_.curveClip->Sample(Object(), seconds);
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {

@@ -22,9 +22,11 @@ struct AnimatorStateInfo {
 };
 
 // Runs an AnimatorController: keeps its named parameters, follows its
-// transitions and advances the current state once a frame, handing the pose to
-// the AnimationBackend. Parameters may be set without a controller (they are
-// kept, and read back); Play() then only records the state's name.
+// transitions and advances the current state once a frame, sampling the
+// state's data clip or handing the pose to the AnimationBackend. A state
+// entered starts its clip from the beginning; a state that does not loop holds
+// its last frame. Parameters may be set without a controller (they are kept,
+// and read back); Play() then only records the state's name.
 class Animator : public Behaviour {
   public:
     float speed = 1;

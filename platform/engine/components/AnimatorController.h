@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/components/CurveClip.h"
+
 enum class AnimatorControllerParameterType { Float, Int, Bool, Trigger };
 
 struct AnimatorControllerParameter {
@@ -14,7 +16,7 @@ struct AnimatorControllerParameter {
     float defaultValue = 0;
 };
 
-// One state: a named clip of the model's node animations.
+// One state: a named clip, of the model's node animations or authored as data.
 struct AnimatorState {
     std::string name;
     // The model's animation sampled in this state; the state's name when empty.
@@ -23,6 +25,8 @@ struct AnimatorState {
     float length = 1;
     float speed = 1;
     bool loop = true;
+    // When set, this clip's curves are sampled instead of the model's animation.
+    std::shared_ptr<const CurveClip> curveClip = nullptr;
 
     const std::string& ClipName() const { return clip.empty() ? name : clip; }
 };

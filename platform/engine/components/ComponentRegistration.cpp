@@ -205,7 +205,12 @@ void RegisterAudioAndAnimation(Registry& registry) {
             [](Animator& a, std::string name) {
                 a.SetController(name.empty() ? nullptr : AnimationBackend::Current().LoadController(name));
             })
-        .Field("speed", &Animator::speed);
+        .Field("speed", &Animator::speed)
+        // By the controller itself: one that a scene file declared has no name to load it by.
+        .CopyWith([](const Animator& from, Animator& to) {
+            to.SetController(from.runtimeAnimatorController());
+            to.speed = from.speed;
+        });
 
     registry.Add<Animation>("Animation")
         .Property<std::vector<std::string>>(

@@ -145,7 +145,7 @@ TEST(AudioWithoutDevice, IsSilentAndNotAnError) {
     const char* previous = std::getenv("SDL_AUDIODRIVER");
     std::string saved = previous ? previous : "";
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    SdlAllocationsNotOurs sdl;
+    [[maybe_unused]] SdlAllocationsNotOurs sdl;
     CapturingLogSink log;
     {
         SdlMixerAudioBackend backend("/nonexistent");

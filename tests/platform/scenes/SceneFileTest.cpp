@@ -5,6 +5,8 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/components/Animator.h"
+#include "platform/engine/components/ComponentRegistration.h"
 #include "platform/engine/registry/Registry.h"
 #include "platform/engine/registry/SubtreeCloner.h"
 #include "platform/engine/ui/Button.h"
@@ -36,6 +38,7 @@ class Switchboard : public Behaviour {
 
 void RegisterTestTypes() {
     RegisterUiTypes(Registry::Global());
+    RegisterSceneComponentTypes(Registry::Global());
     Registry::Global().Add<Lamp>("Lamp");
     Registry::Global()
         .Add<Switchboard>("Switchboard")
@@ -245,6 +248,164 @@ TEST(FieldValueText, JsonValuesBecomeFieldValues) {
     EXPECT_EQ(v.AsList()->size(), 2u);
     EXPECT_FALSE(ParseFieldValue(R"({"x": 1})", v, error));
     EXPECT_FALSE(ParseFieldValue("[1,", v, error));
+}
+
+// A menu whose animator slides its items: "Hide" x 0 -> -100, "Show" -100 -> 0,
+// straight over 0.25 s. Each bad-data case breaks one spot of it.
+const std::string kAnimated = R"({
+ "animationClips": [
+  {"name": "Show", "length": 0.25, "curves": [
+    {"target": "Items", "component": "RectTransform", "property": "anchoredPosition.x",
+     "interpolation": "linear", "keys": [[0, -100], [0.25, 0]]}]},
+  {"name": "Hide", "length": 0.25, "curves": [
+    {"target": "Items", "component": "RectTransform", "property": "anchoredPosition.x",
+     "interpolation": "linear", "keys": [[0, 0], [0.25, -100]]}]}],
+ "animatorControllers": [
+  {"name": "Slider",
+   "parameters": [{"name": "open", "type": "Bool", "default": false}, {"name": "speed", "type": "Float"}],
+   "states": [{"name": "Closed", "clip": "Hide", "loop": false}, {"name": "Open", "clip": "Show", "loop": false}],
+   "defaultState": "Closed",
+   "transitions": [{"from": "Closed", "to": "Open", "conditions": [{"parameter": "open", "mode": "If"}]},
+                   {"from": "Open", "to": "Closed", "conditions": [{"parameter": "open", "mode": "IfNot"}]}]}],
+ "objects": [
+  {"name": "Canvas", "rectTransform": {}, "components": [{"type": "Canvas"}], "children": [
+    {"name": "Menu", "rectTransform": {},
+     "components": [{"type": "Animator", "fields": {"controller": "Slider"}}],
+     "children": [{"name": "Items", "rectTransform": {"anchoredPosition": [-100, 0]}}]}]}]})";
+
+TEST_F(SceneFileTest, AnAnimatorPlaysTheControllerAndClipsOfItsFileAndACopyPlaysItsOwn) {
+    std::string error;
+    ASSERT_TRUE(LoadSceneFile(Write("Animated.json", kAnimated), scene(), error)) << error;
+    SceneObject* menu = scene().Find("Canvas/Menu");
+    auto* animator = menu->GetComponent<Animator>();
+    ASSERT_NE(animator->runtimeAnimatorController(), nullptr);
+    EXPECT_EQ(animator->runtimeAnimatorController()->name, "Slider");
+    auto x = [](SceneObject* m) {
+        return m->Find("Items")->GetComponent<RectTransform>()->AnchoredPosition().x;
+    };
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            engine.Frame();
+    };
+    frames(13); // 0.26 s: closed
+    EXPECT_NEAR(x(menu), -100, 1e-3);
+    animator->SetBool("open", true);
+    frames(6); // 0.12 s of 0.25
+    EXPECT_NEAR(x(menu), -52, 1e-3);
+    frames(7);
+    EXPECT_NEAR(x(menu), 0, 1e-3);
+
+    SceneObject* copy = Instantiate(*menu, scene().Find("Canvas"));
+    auto* copied = copy->GetComponent<Animator>();
+    EXPECT_EQ(copied->runtimeAnimatorController(), animator->runtimeAnimatorController());
+    EXPECT_FALSE(copied->GetBool("open")); // a copy starts from the controller's defaults
+    frames(13);
+    EXPECT_NEAR(x(copy), -100, 1e-3);
+    copied->SetBool("open", true);
+    frames(13);
+    EXPECT_NEAR(x(copy), 0, 1e-3);
+    EXPECT_NEAR(x(menu), 0, 1e-3);
+    animator->SetBool("open", false);
+    frames(13);
+    EXPECT_NEAR(x(menu), -100, 1e-3);
+    EXPECT_NEAR(x(copy), 0, 1e-3);
+}
+
+TEST_F(SceneFileTest, BadAnimationDataIsRefusedSayingWhereAndWhat) {
+    struct Case {
+        std::string from, to, where, message;
+    };
+    const std::vector<Case> cases = {
+        {R"("animationClips")", R"("animationClip")", "(file)", "unknown key 'animationClip'"},
+        {R"({"name": "Show", )", "{", "clip 0", "needs a \"name\" text"},
+        {R"({"name": "Hide")", R"({"name": "Show")", "clip 'Show'", "declared twice"},
+        {R"("length": 0.25, "curves": [
+    {"target": "Items")",
+         R"("length": 0, "curves": [
+    {"target": "Items")",
+         "clip 'Show'", "\"length\" is a number of seconds above 0"},
+        {R"("length": 0.25,)", R"("length": "short",)", "clip 'Show'", "\"length\" is a number"},
+        {R"("anchoredPosition.x")", R"("anchoredPosition.z")", "clip 'Show'",
+         "curve 0: cannot animate RectTransform 'anchoredPosition.z' (one of: RectTransform "
+         "anchoredPosition.x"},
+        {R"("component": "RectTransform")", R"("component": "Button")", "clip 'Show'",
+         "curve 0: cannot animate Button 'anchoredPosition.x'"},
+        {R"("interpolation": "linear")", R"("interpolation": "cubic")", "clip 'Show'",
+         "curve 0: \"interpolation\" is \"linear\" or \"smooth\", not 'cubic'"},
+        {R"([[0, -100], [0.25, 0]])", R"([[0, -100], [0.5, 0]])", "clip 'Show'",
+         "curve 0: key 1: time 0.5 is outside the clip's 0..0.25 s"},
+        {R"([[0, -100], [0.25, 0]])", R"([[0.2, -100], [0.1, 0]])", "clip 'Show'",
+         "curve 0: key 1: time 0.1 does not come after the key before it"},
+        {R"([[0, -100], [0.25, 0]])", R"([[0, -100, 0, 0]])", "clip 'Show'",
+         "curve 0: key 0: is [time, value]"},
+        {R"([[0, -100], [0.25, 0]])", "[]", "clip 'Show'", "curve 0: needs at least one key"},
+        {R"("interpolation": "linear", "keys")", R"("interpolation": "linear", "frames")", "clip 'Show'",
+         "curve 0: unknown key 'frames'"},
+        {R"("clip": "Hide")", R"("clip": "Hid")", "controller 'Slider'",
+         "state 'Closed': unknown clip 'Hid'"},
+        {R"("clip": "Hide", "loop": false)", R"("clip": "Hide", "loops": false)", "controller 'Slider'",
+         "state 'Closed': unknown key 'loops'"},
+        {R"("clip": "Hide", "loop": false)", R"("clip": "Hide", "length": 2)", "controller 'Slider'",
+         "state 'Closed': \"length\" comes from its clip"},
+        {R"({"name": "Open", "clip": "Show", "loop": false})", R"({"name": "Closed"})", "controller 'Slider'",
+         "state 'Closed': declared twice"},
+        {R"("states": [{"name": "Closed", "clip": "Hide", "loop": false}, {"name": "Open", "clip": "Show", "loop": false}])",
+         R"("states": [])", "controller 'Slider'", "needs at least one state"},
+        {R"("defaultState": "Closed")", R"("defaultState": "Shut")", "controller 'Slider'",
+         "default state 'Shut' is not one of its states"},
+        {R"("type": "Bool")", R"("type": "Boolean")", "controller 'Slider'",
+         "parameter 'open': type 'Boolean' is not Float, Int, Bool or Trigger"},
+        {R"("default": false)", R"("default": 1)", "controller 'Slider'",
+         "parameter 'open': \"default\" does not fit a Bool"},
+        {R"({"name": "speed", "type": "Float"})", R"({"name": "open", "type": "Float"})",
+         "controller 'Slider'", "parameter 'open': declared twice"},
+        {R"("from": "Closed", "to": "Open")", R"("from": "Closed", "to": "Opened")", "controller 'Slider'",
+         "transition 0: unknown state 'Opened'"},
+        {R"("from": "Closed", "to": "Open")", R"("from": "Close", "to": "Open")", "controller 'Slider'",
+         "transition 0: unknown state 'Close'"},
+        {R"("from": "Closed", "to": "Open")", R"("from": "Closed", "to": "Open", "exitTime": -1)",
+         "controller 'Slider'", "transition 0: \"exitTime\" is 0 or more"},
+        {R"("parameter": "open", "mode": "If")", R"("parameter": "opened", "mode": "If")",
+         "controller 'Slider'", "transition 0: condition 0: unknown parameter 'opened'"},
+        {R"("parameter": "open", "mode": "If")", R"("parameter": "open", "mode": "When")",
+         "controller 'Slider'",
+         "transition 0: condition 0: mode 'When' is not If, IfNot, Greater, Less, Equals or NotEqual"},
+        {R"("parameter": "open", "mode": "If")", R"("parameter": "open", "mode": "Greater", "threshold": 1)",
+         "controller 'Slider'",
+         "transition 0: condition 0: mode Greater compares a Float or Int, 'open' is not one"},
+        {R"("parameter": "open", "mode": "If")", R"("parameter": "speed", "mode": "If")",
+         "controller 'Slider'",
+         "transition 0: condition 0: mode If tests a Bool or Trigger, 'speed' is not one"},
+        {R"("parameter": "open", "mode": "If")", R"("parameter": "open", "mode": "If", "threshold": 1)",
+         "controller 'Slider'", "transition 0: condition 0: mode If takes no \"threshold\""},
+        {R"("controller": "Slider")", R"("controller": "Slide")", "Canvas/Menu",
+         "Animator: unknown controller 'Slide'"},
+        {R"({"name": "Items", )", R"({"name": "Entries", )", "Canvas/Menu",
+         "Animator controller 'Slider': clip 'Hide' animates 'Items', which is not below this object"},
+        {R"({"name": "Items", "rectTransform": {"anchoredPosition": [-100, 0]}})", R"({"name": "Items"})",
+         "Canvas/Menu",
+         "Animator controller 'Slider': clip 'Hide' animates 'Items', which has no RectTransform"},
+    };
+    for (const Case& c : cases) {
+        std::string path = Write("BadAnimation.json", Replace(kAnimated, c.from, c.to));
+        std::string error;
+        EXPECT_FALSE(LoadSceneFile(path, scene(), error)) << c.message;
+        EXPECT_EQ(error.rfind(path + ": " + c.where + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_TRUE(scene().Roots().empty()) << c.message;
+    }
+    std::string error;
+    EXPECT_FALSE(
+        LoadSceneFile(Write("Clips.json", R"({"animationClips": 1, "objects": []})"), scene(), error));
+    EXPECT_NE(error.find("Clips.json: (file): \"animationClips\" is a list of clips"), std::string::npos)
+        << error;
+    // Bundles' prefabs are read the same way.
+    EXPECT_EQ(InstantiatePrefab(Replace(kAnimated, R"("clip": "Hide")", R"("clip": "Hid")"),
+                                "bundle.zip:Menu.json", nullptr, error),
+              nullptr);
+    EXPECT_EQ(error.rfind("bundle.zip:Menu.json: controller 'Slider': state 'Closed': unknown clip 'Hid'", 0),
+              0u)
+        << error;
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/components/Animation.h"
 #include "platform/engine/components/AnimationBackend.h"
 #include "platform/engine/components/Animator.h"
+#include "platform/engine/components/CurveClip.h"
+#include "platform/engine/ui/RectTransform.h"
 
 namespace {
 
@@ -115,6 +119,69 @@ TEST(Animation, PlaysNamedClipsToTheirEnd) {
     for (int i = 0; i < 30; ++i)
         engine.Frame();
     EXPECT_TRUE(animation->IsPlaying("wave"));
+}
+
+// A panel under the animator's object that data clips slide, straight so that
+// each 0.05 s frame is an exact step: "Closed" x 0 -> -100 and "Open" -100 -> 0
+// in 0.25 s; "Spin" x 0 -> 20 in 0.2 s, looping.
+struct SlideFixture : ::testing::Test {
+    Engine engine{std::make_unique<FixedStepClock>(0.05)};
+    RecordingAnimationBackend backend;
+    SceneObject* menu = engine.ActiveScene().CreateObject("Menu");
+    RectTransform* items = engine.ActiveScene().CreateObject("Items", menu)->AddComponent<RectTransform>();
+    Animator* animator = menu->AddComponent<Animator>();
+
+    static std::shared_ptr<const CurveClip> Slide(float from, float to, float length) {
+        auto clip = std::make_shared<CurveClip>();
+        clip->length = length;
+        clip->curves = {{"Items", ClipProperty::AnchoredPositionX,
+                         CurveClip::Through({{0, from}, {length, to}}, CurveInterpolation::Linear)}};
+        return clip;
+    }
+    SlideFixture() {
+        AnimationBackend::Install(&backend);
+        auto c = std::make_shared<AnimatorController>();
+        c->parameters = {{"open", AnimatorControllerParameterType::Bool, 0}};
+        c->states = {{"Closed", "Hide", 0.25f, 1, false, Slide(0, -100, 0.25f)},
+                     {"Open", "Show", 0.25f, 1, false, Slide(-100, 0, 0.25f)},
+                     {"Spin", "Spin", 0.2f, 1, true, Slide(0, 20, 0.2f)}};
+        c->transitions = {{"Closed", "Open", {{"open", AnimatorConditionMode::If, 0}}, false, 1},
+                          {"Open", "Closed", {{"open", AnimatorConditionMode::IfNot, 0}}, false, 1}};
+        animator->SetController(c);
+    }
+    ~SlideFixture() override { AnimationBackend::Install(nullptr); }
+    // x after each of the next frames.
+    std::vector<float> Slides(int frames) {
+        std::vector<float> xs;
+        for (int i = 0; i < frames; ++i) {
+            engine.Frame();
+            xs.push_back(std::round(items->AnchoredPosition().x * 1000) / 1000);
+        }
+        return xs;
+    }
+};
+
+TEST_F(SlideFixture, OpenSlidesThePanelInAndClosingSlidesItBack) {
+    EXPECT_EQ(Slides(6), (std::vector<float>{-20, -40, -60, -80, -100, -100}));
+    animator->SetBool("open", true);
+    EXPECT_EQ(Slides(7), (std::vector<float>{-80, -60, -40, -20, 0, 0, 0})); // then holds
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo().name, "Open");
+    animator->SetBool("open", false);
+    EXPECT_EQ(Slides(6), (std::vector<float>{-20, -40, -60, -80, -100, -100}));
+    // A state entered half way through another starts its clip from the beginning.
+    animator->SetBool("open", true);
+    EXPECT_EQ(Slides(2), (std::vector<float>{-80, -60}));
+    animator->SetBool("open", false);
+    EXPECT_EQ(Slides(1), (std::vector<float>{-20}));
+    EXPECT_EQ(backend.lastClip, ""); // data clips never reach the model's backend
+}
+
+TEST_F(SlideFixture, ALoopingStateStartsOverEachRun) {
+    animator->Play("Spin");
+    EXPECT_EQ(Slides(3), (std::vector<float>{5, 10, 15}));
+    EXPECT_EQ(Slides(2).back(), 5);  // 0.25 s: 0.05 s into the second run
+    EXPECT_EQ(Slides(6).back(), 15); // 0.55 s: 0.15 s into the third run
+    EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo().normalizedTime, 2.75f, 1e-4f);
 }
 
 } // namespace
