@@ -153,14 +153,16 @@ std::string ModelBuilder::ToGlb() const {
 
     JsonWriter materials = JsonWriter::Array();
     for (const Material& material : materials_) {
-        materials.Push(JsonWriter::Object()
-                           .Set("name", material.name)
-                           .Set("pbrMetallicRoughness",
-                                JsonWriter::Object()
-                                    .Set("baseColorFactor", Numbers(material.baseColor))
-                                    .Set("metallicFactor", static_cast<double>(material.metallic))
-                                    .Set("roughnessFactor", static_cast<double>(material.roughness)))
-                           .Set("emissiveFactor", Numbers(material.emissive)));
+        JsonWriter entry = JsonWriter::Object();
+        entry.Set("name", material.name)
+            .Set("pbrMetallicRoughness", JsonWriter::Object()
+                                             .Set("baseColorFactor", Numbers(material.baseColor))
+                                             .Set("metallicFactor", static_cast<double>(material.metallic))
+                                             .Set("roughnessFactor", static_cast<double>(material.roughness)))
+            .Set("emissiveFactor", Numbers(material.emissive));
+        // A see-through colour only shows through when the material says it blends.
+        if (material.baseColor[3] < 1.0f) entry.Set("alphaMode", "BLEND");
+        materials.Push(entry);
     }
     root.Set("materials", materials);
 
