@@ -1,8 +1,12 @@
 // Catalogue of 1,000 entries: parsing it into categories, and building its rows and items.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 #include "catalogue/CatalogueParser.h"
 #include "catalogue/CatalogueRegistration.h"
@@ -13,7 +17,10 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/registry/Registry.h"
+#include "platform/engine/components/ComponentRegistration.h"
 #include "platform/engine/registry/SubtreeCloner.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/scenes/SceneFile.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RawImage.h"
@@ -71,17 +78,58 @@ void BM_ParseCatalogue(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseCatalogue)->Unit(benchmark::kMillisecond);
 
-void BM_BuildRowsAndItems(benchmark::State& state) {
-    Log::SetConsoleEnabled(false);
+// The services a build needs, and a catalogue parsed once.
+struct BuildFixture {
+    BuildFixture() {
+        Log::SetConsoleEnabled(false);
+        PreferenceStore::SetCurrent(&store);
+        HttpTransport::SetCurrent(transport.get());
+        engine.ScreenState().width = 1280;
+        engine.ScreenState().height = 720;
+        RegisterUiTypes(Registry::Global());
+        RegisterCatalogueTypes(Registry::Global());
+        InstallSubtreeCloner(engine);
+        std::string error;
+        CatalogueParser::Parse(JsonNode::Parse(CatalogueText()), false, categories, error);
+    }
+    ~BuildFixture() {
+        HttpTransport::SetCurrent(nullptr);
+        PreferenceStore::SetCurrent(nullptr);
+    }
+
+    // One build of every row and item, as the catalogue's fetch does it, then one
+    // read of the last item's corners, which lays the whole list out.
+    void Build(benchmark::State& state, DownloadingItems& catalogue, SceneObject& rows) {
+        catalogue.itemsCategoryList = categories;
+        for (auto _ : state) {
+            {
+                Scene::WakeSuspension hold(engine.ActiveScene());
+                catalogue.GetItemName(catalogue.GetCategoryName());
+            }
+            const auto* last = rows.Children().back()->GetComponentInChildren<Item>();
+            benchmark::DoNotOptimize(last->GetComponent<RectTransform>()->WorldCorners());
+            state.PauseTiming();
+            // Each build starts from an empty list: no rows, no thumbnail requests left
+            // waiting from the build before.
+            catalogue.StopAllTasks();
+            for (auto& row : rows.Children()) Destroy(row.get());
+            engine.Frame();
+            transport = std::make_unique<RecordingHttpTransport>(); // thumbnails stay unanswered
+            HttpTransport::SetCurrent(transport.get());
+            state.ResumeTiming();
+        }
+    }
+
     MemoryPreferenceStore store;
-    PreferenceStore::SetCurrent(&store);
-    RecordingHttpTransport transport; // thumbnails stay unanswered
-    HttpTransport::SetCurrent(&transport);
-    Engine engine(std::make_unique<FixedStepClock>(0.02));
-    RegisterUiTypes(Registry::Global());
-    RegisterCatalogueTypes(Registry::Global());
-    InstallSubtreeCloner(engine);
-    Scene& scene = engine.ActiveScene();
+    std::unique_ptr<RecordingHttpTransport> transport = std::make_unique<RecordingHttpTransport>();
+    Engine engine{std::make_unique<FixedStepClock>(0.02)};
+    std::vector<Category> categories;
+};
+
+// Bare rows and items: the cost of copying the templates and filling them.
+void BM_BuildRowsAndItems(benchmark::State& state) {
+    BuildFixture f;
+    Scene& scene = f.engine.ActiveScene();
     auto make = [&](const char* name, SceneObject* parent) {
         SceneObject* o = scene.CreateObject(name, parent);
         o->AddComponent<RectTransform>();
@@ -105,27 +153,47 @@ void BM_BuildRowsAndItems(benchmark::State& state) {
     item->preLaunchGO = make("PreLaunch", itemTemplate);
     item->preLaunchRemainingDays = make("Days", item->preLaunchGO.Get())->AddComponent<Text>();
 
-    SceneObject* holder = scene.CreateObject("Catalogue");
-    auto* catalogue = holder->AddComponent<DownloadingItems>();
+    auto* catalogue = scene.CreateObject("Catalogue")->AddComponent<DownloadingItems>();
     catalogue->categoryContainer = rows;
     catalogue->categotyPanel = rowTemplate;
     catalogue->itemPanel = itemTemplate;
-    std::string error;
-    CatalogueParser::Parse(JsonNode::Parse(CatalogueText()), false, catalogue->itemsCategoryList, error);
-
-    for (auto _ : state) {
-        {
-            Scene::WakeSuspension hold(scene); // as the catalogue's fetch builds them
-            catalogue->GetItemName(catalogue->GetCategoryName());
-        }
-        state.PauseTiming();
-        for (auto& row : rows->Children()) Destroy(row.get());
-        engine.Frame();
-        state.ResumeTiming();
-    }
-    HttpTransport::SetCurrent(nullptr);
-    PreferenceStore::SetCurrent(nullptr);
+    f.Build(state, *catalogue, *rows);
 }
 BENCHMARK(BM_BuildRowsAndItems)->Unit(benchmark::kMillisecond);
+
+// The main menu's own catalogue panel under a canvas: its templates, scroll views,
+// layout groups and fitters, as the app builds and lays it out.
+void BM_BuildRowsAndItemsInTheMenuPanel(benchmark::State& state) {
+    BuildFixture f;
+    RegisterSceneComponentTypes(Registry::Global());
+    Scene& scene = f.engine.ActiveScene();
+    // A scene with the menu's canvas and the panel where the menu has it; the panel's
+    // file is included from a copy of the scene folder's parts.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("arclass-catalogue-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "parts");
+    std::filesystem::copy_file(ARCLASS_SCENE_DIR "/parts/CataloguePanel.json", folder / "parts/CataloguePanel.json",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(folder / "Host.json") << R"({"objects":[{"name":"Canvas","rectTransform":{},"components":[
+        {"type":"Canvas","fields":{"uiScaleMode":"ScaleWithScreenSize","referenceResolution":[1280,720],
+         "matchWidthOrHeight":0.5}}],
+        "children":[{"name":"CataloguePanel","rectTransform":{"anchorMin":[0,0],"anchorMax":[1,1],
+          "sizeDelta":[0,-144],"anchoredPosition":[0,-72]},"include":"parts/CataloguePanel.json"}]}]})";
+    std::string error;
+    const bool loaded = LoadSceneFile((folder / "Host.json").string(), scene, error);
+    std::filesystem::remove_all(folder);
+    if (!loaded) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    SceneObject* rows = scene.Find("Canvas/CataloguePanel/Rows/Content");
+    auto* catalogue = scene.CreateObject("Catalogue")->AddComponent<DownloadingItems>();
+    catalogue->categoryContainer = rows;
+    catalogue->categotyPanel = scene.Find("Canvas/CataloguePanel/Templates/RowTemplate");
+    catalogue->itemPanel = scene.Find("Canvas/CataloguePanel/Templates/ItemTemplate");
+    f.engine.Frame();
+    f.Build(state, *catalogue, *rows);
+}
+BENCHMARK(BM_BuildRowsAndItemsInTheMenuPanel)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Ref.h"
@@ -56,12 +57,25 @@ T* ComponentCast(Component* component) {
             const std::type_info* type;
             bool is;
         };
-        // One memo per thread, so that threads building objects need no lock.
+        // One memo per thread, so that threads building objects need no lock. Two
+        // slots a hash, the newer answer first: type records sit close together in
+        // memory, so two types an object holds may well share a hash.
         thread_local std::array<Entry, 64> memo{};
         const std::type_info* type = &typeid(*component);
-        Entry& entry = memo[(reinterpret_cast<std::uintptr_t>(type) >> 4) % memo.size()];
-        if (entry.type != type) entry = {type, dynamic_cast<T*>(component) != nullptr};
-        return entry.is ? static_cast<T*>(component) : nullptr;
+        constexpr int kBits = sizeof(std::uintptr_t) * 8;
+        constexpr auto kGolden = static_cast<std::uintptr_t>(0x9E3779B97F4A7C15ull);
+        const std::size_t slot = ((reinterpret_cast<std::uintptr_t>(type) * kGolden) >> (kBits - 6)) & ~std::size_t{1};
+        Entry& newer = memo[slot];
+        Entry& older = memo[slot + 1];
+        if (newer.type != type) {
+            if (older.type == type) {
+                std::swap(newer, older);
+            } else {
+                older = newer;
+                newer = {type, dynamic_cast<T*>(component) != nullptr};
+            }
+        }
+        return newer.is ? static_cast<T*>(component) : nullptr;
     } else {
         return dynamic_cast<T*>(component); // not a component class: a cross cast
     }

@@ -1,7 +1,6 @@
 #include "platform/engine/Scene.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "platform/engine/Engine.h"
 
@@ -115,21 +114,20 @@ void Scene::NoteWake(SceneObject& object) {
     wakeQueue_.emplace_back(object.life_, &object);
 }
 
-// Wakes only what was built while waking was suspended, in hierarchy order:
-// each noted object is woken through its highest noted ancestor, so a parent's
-// behaviours wake before its children's whatever order they were added in.
+// Wakes only what was built while waking was suspended, in hierarchy order: a
+// noted object with a noted ancestor wakes with that ancestor's subtree, so a
+// parent's behaviours wake before its children's whatever order they were added
+// in. The walk up stops at the first noted ancestor: most objects of a copy have
+// one in their parent.
 void Scene::WakeNoted() {
-    auto queue = std::move(wakeQueue_);
-    wakeQueue_.clear();
+    std::vector<std::pair<std::shared_ptr<LifeFlag>, SceneObject*>> queue;
+    queue.swap(wakeQueue_);
     std::vector<std::pair<std::shared_ptr<LifeFlag>, SceneObject*>> tops;
-    std::unordered_set<const SceneObject*> seen;
     for (auto& [life, object] : queue) {
         if (!life->alive) continue;
-        SceneObject* top = object;
-        for (SceneObject* p = object->parent_; p; p = p->parent_) {
-            if (p->wakePending_) top = p;
-        }
-        if (seen.insert(top).second) tops.emplace_back(top->life_, top);
+        bool covered = false;
+        for (SceneObject* p = object->parent_; p && !covered; p = p->parent_) covered = p->wakePending_;
+        if (!covered) tops.emplace_back(life, object);
     }
     for (auto& [life, object] : queue) {
         if (life->alive) object->wakePending_ = false;
@@ -137,6 +135,9 @@ void Scene::WakeNoted() {
     for (auto& [life, top] : tops) {
         if (life->alive) SyncSubtree(*top);
     }
+    // The next build notes as many objects again: keep the room.
+    queue.clear();
+    if (wakeQueue_.empty()) wakeQueue_.swap(queue);
 }
 
 void Scene::RunStarts() {

@@ -22,6 +22,7 @@ std::string SceneObject::Path() const {
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    if (parent_) ++parent_->childrenVersion_;
     const bool was = activeInHierarchy_;
     RefreshActiveInHierarchy();
     if (was == activeInHierarchy_) return;
@@ -41,7 +42,8 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component* raw = component.get();
     components_.push_back(std::move(component));
-    raw->behaviour_ = dynamic_cast<Behaviour*>(raw);
+    if (parent_) ++parent_->childrenVersion_;
+    raw->behaviour_ = ComponentCast<Behaviour>(raw);
     if (Behaviour* b = raw->behaviour_) {
         scene_.Register(*b);
         scene_.SyncBehaviour(*b);
@@ -53,10 +55,12 @@ void SceneObject::SetParentInternal(SceneObject* parent) {
     for (SceneObject* p = parent; p; p = p->parent_) {
         if (p == this) return; // would make a cycle
     }
+    if (parent_) ++parent_->childrenVersion_;
     std::unique_ptr<SceneObject> self = scene_.DetachFromParent(*this);
     const bool was = activeInHierarchy_;
     parent_ = parent;
     if (parent) {
+        ++parent->childrenVersion_;
         parent->children_.push_back(std::move(self));
     } else {
         scene_.AttachRoot(std::move(self));

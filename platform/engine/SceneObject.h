@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,12 @@ public:
     bool ActiveSelf() const { return activeSelf_; }
     bool ActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
+
+    // Moves on whenever a child is parented here or away, reordered, activated
+    // or deactivated, or gains a component, so that a layout can tell in one
+    // comparison that its children are as it left them. (A child destroyed at
+    // the end of the frame is not counted: its components see that themselves.)
+    std::uint64_t ChildrenVersion() const { return childrenVersion_; }
 
     bool IsAlive() const { return life_->alive && !destroyPending_; }
     const std::shared_ptr<LifeFlag>& Life() const { return life_; }
@@ -118,6 +125,7 @@ private:
     bool activeInHierarchy_ = false;
     bool destroyPending_ = false;
     bool wakePending_ = false; // in the scene's wake queue
+    std::uint64_t childrenVersion_ = 0;
     std::shared_ptr<LifeFlag> life_ = std::make_shared<LifeFlag>();
 };
 

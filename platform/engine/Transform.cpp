@@ -49,6 +49,7 @@ void Transform::SetSiblingIndex(int index) {
     auto owned = std::move(siblings[static_cast<size_t>(current)]);
     siblings.erase(siblings.begin() + current);
     siblings.insert(siblings.begin() + index, std::move(owned));
+    if (owner_.parent_) ++owner_.parent_->childrenVersion_;
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }

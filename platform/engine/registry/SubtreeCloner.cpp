@@ -1,5 +1,9 @@
 #include "platform/engine/registry/SubtreeCloner.h"
 
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/registry/EventBinding.h"
@@ -7,19 +11,50 @@
 
 namespace {
 
+struct ComponentCopy {
+    const Component* from;
+    Component* to;
+    const TypeInfo* type;
+};
+
 // Originals and copies in scene order, so that fields and bindings are applied
 // in the same order as a scene file would.
 struct CopyOrder {
     CloneMap map;
     std::vector<const SceneObject*> objects;
-    std::vector<std::pair<const Component*, Component*>> components;
+    std::vector<ComponentCopy> components;
+    // The registry's entries for the few types a subtree holds, found by
+    // their type_info alone: the registry's own lookup hashes type names.
+    std::vector<std::pair<const std::type_info*, const TypeInfo*>> types;
+
+    const TypeInfo* TypeOf(const Component& component) {
+        const std::type_info* type = &typeid(component);
+        for (auto& [known, info] : types) {
+            if (known == type)
+                return info;
+        }
+        const TypeInfo* info = Registry::Global().FindFor(component);
+        types.emplace_back(type, info);
+        return info;
+    }
 };
+
+// Sizes the order's tables once, for every live object and component below.
+void CountSubtree(const SceneObject& original, size_t& objects, size_t& components) {
+    ++objects;
+    components += original.Components().size();
+    for (auto& child : original.Children()) {
+        if (child->IsAlive())
+            CountSubtree(*child, objects, components);
+    }
+}
 
 SceneObject* CopyObjects(const SceneObject& original, Scene& scene, SceneObject* parent, CopyOrder& order) {
     SceneObject* copy = scene.CreateObject(original.Name(), parent);
-    order.map.objects[&original] = copy;
+    order.map.Add(&original, copy);
     order.objects.push_back(&original);
-    copy->SetTag(original.Tag());
+    if (copy->Tag() != original.Tag())
+        copy->SetTag(original.Tag());
     copy->SetLayer(original.Layer());
     copy->SetActive(original.ActiveSelf());
     const Transform& from = original.GetTransform();
@@ -27,19 +62,18 @@ SceneObject* CopyObjects(const SceneObject& original, Scene& scene, SceneObject*
     to.SetLocalPosition(from.LocalPosition());
     to.SetLocalRotation(from.LocalRotation());
     to.SetLocalScale(from.LocalScale());
-    const Registry& registry = Registry::Global();
     for (auto& component : original.Components()) {
         if (!component->IsAlive())
             continue;
-        const TypeInfo* type = registry.FindFor(*component);
+        const TypeInfo* type = order.TypeOf(*component);
         if (!type)
             continue;
         Component* added = type->addTo(*copy);
-        if (auto* behaviour = dynamic_cast<Behaviour*>(added)) {
+        if (auto* behaviour = ComponentCast<Behaviour>(added)) {
             behaviour->SetEnabled(static_cast<const Behaviour&>(*component).Enabled());
         }
-        order.map.components[component.get()] = added;
-        order.components.emplace_back(component.get(), added);
+        order.map.Add(component.get(), added);
+        order.components.push_back({component.get(), added, type});
     }
     for (auto& child : original.Children()) {
         if (child->IsAlive())
@@ -51,8 +85,8 @@ SceneObject* CopyObjects(const SceneObject& original, Scene& scene, SceneObject*
 void CopyBindings(const EventBindings& bindings, const CloneMap& map) {
     for (const EventBindings::Entry& entry : bindings.Entries()) {
         Component* source = entry.source.Get();
-        auto copied = source ? map.components.find(source) : map.components.end();
-        if (copied == map.components.end())
+        Component* copied = source ? map.CopyOf(source) : nullptr;
+        if (!copied)
             continue;
         EventBinding binding = entry.binding;
         binding.target.Reset(map.ComponentOf(binding.target.Get()));
@@ -63,7 +97,7 @@ void CopyBindings(const EventBindings& bindings, const CloneMap& map) {
                 component->Reset(map.ComponentOf(component->Get()));
             }
         }
-        if (std::string error = BindEvent(*copied->second, std::move(binding)); !error.empty()) {
+        if (std::string error = BindEvent(*copied, std::move(binding)); !error.empty()) {
             Log::Error("Instantiate: " + source->Object().Path() + ": " + error);
         }
     }
@@ -75,10 +109,16 @@ SceneObject* CloneSubtree(const SceneObject& original, SceneObject* parent) {
     Scene& scene = parent ? parent->GetScene() : Engine::Current().ActiveScene();
     Scene::WakeSuspension hold(scene);
     CopyOrder order;
+    size_t objects = 0;
+    size_t components = 0;
+    CountSubtree(original, objects, components);
+    order.map.Reserve(objects, components);
+    order.objects.reserve(objects);
+    order.components.reserve(components);
+    order.types.reserve(8);
     SceneObject* copy = CopyObjects(original, scene, parent, order);
-    const Registry& registry = Registry::Global();
-    for (auto& [from, to] : order.components) {
-        const TypeInfo* type = registry.FindFor(*from);
+    order.map.Seal();
+    for (auto& [from, to, type] : order.components) {
         if (type->copyAll) {
             type->copyAll(*from, *to);
             continue;

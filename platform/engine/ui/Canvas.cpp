@@ -8,7 +8,26 @@
 #include "platform/engine/ui/CanvasCamera.h"
 #include "platform/engine/ui/RectTransform.h"
 
+void Canvas::OnEnable() {
+    RectTransform::LayoutComponentsChanged(Object());
+}
+
+void Canvas::OnDisable() {
+    RectTransform::LayoutComponentsChanged(Object());
+}
+
 float Canvas::ScaleFactor() const {
+    const ScaleInputs inputs{Screen::Width(), Screen::Height(),    renderMode,      uiScaleMode,
+                             scaleFactor,     referenceResolution, screenMatchMode, matchWidthOrHeight};
+    if (!scaleKnown_ || inputs != scaleFor_) {
+        scale_ = ComputeScaleFactor();
+        scaleFor_ = inputs;
+        scaleKnown_ = true;
+    }
+    return scale_;
+}
+
+float Canvas::ComputeScaleFactor() const {
     if (!IsScreenSpace())
         return 1;
     if (uiScaleMode == CanvasScaleMode::ConstantPixelSize)

@@ -34,6 +34,9 @@ class Canvas : public Behaviour {
     // 0 matches the width, 1 the height (MatchWidthOrHeight only).
     float matchWidthOrHeight = 0;
 
+    void OnEnable() override;
+    void OnDisable() override;
+
     // Screen pixels per canvas unit for the current screen size.
     float ScaleFactor() const;
     bool IsScreenSpace() const { return renderMode != RenderMode::WorldSpace; }
@@ -43,4 +46,25 @@ class Canvas : public Behaviour {
     // Screen-space roots: makes the rectangle the screen and the world space
     // screen pixels. Called by the rectangle's refresh.
     void PlaceOnScreen(RectTransform& rect) const;
+
+  private:
+    // What the scale factor was last worked out from: every read of a rect
+    // under the canvas asks for it.
+    struct ScaleInputs {
+        int width = 0;
+        int height = 0;
+        RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+        CanvasScaleMode uiScaleMode = CanvasScaleMode::ConstantPixelSize;
+        float scaleFactor = 0;
+        Vector2 referenceResolution{0, 0};
+        ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+        float matchWidthOrHeight = 0;
+        friend bool operator==(const ScaleInputs&, const ScaleInputs&) = default;
+    };
+
+    float ComputeScaleFactor() const;
+
+    mutable bool scaleKnown_ = false;
+    mutable ScaleInputs scaleFor_;
+    mutable float scale_ = 1;
 };

@@ -4,6 +4,14 @@
 #include "platform/engine/ui/LayoutGroup.h"
 #include "platform/engine/ui/RectTransform.h"
 
+void ContentSizeFitter::OnEnable() {
+    RectTransform::LayoutComponentsChanged(Object());
+}
+
+void ContentSizeFitter::OnDisable() {
+    RectTransform::LayoutComponentsChanged(Object());
+}
+
 void ContentSizeFitter::Fit(RectTransform& rect) {
     auto* group = Object().GetComponent<LayoutGroup>();
     if (!group || !group->IsActiveAndEnabled())

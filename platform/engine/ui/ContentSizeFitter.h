@@ -13,6 +13,9 @@ class ContentSizeFitter : public Behaviour {
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
 
+    void OnEnable() override;
+    void OnDisable() override;
+
     // Called by the rectangle's refresh.
     void Fit(RectTransform& rect);
 };

@@ -34,8 +34,7 @@ void GridLayoutGroup::CellCounts(RectTransform& self, int n, int& columns, int& 
     }
 }
 
-void GridLayoutGroup::Arrange(RectTransform& self) {
-    const std::vector<RectTransform*> children = LayoutChildren(self);
+void GridLayoutGroup::ArrangeChildren(RectTransform& self, const std::vector<RectTransform*>& children) {
     const int n = static_cast<int>(children.size());
     if (n == 0)
         return;
@@ -74,8 +73,8 @@ void GridLayoutGroup::Arrange(RectTransform& self) {
     }
 }
 
-Vector2 GridLayoutGroup::PreferredSize(RectTransform& self) {
-    const int n = static_cast<int>(LayoutChildren(self).size());
+Vector2 GridLayoutGroup::PreferredSizeOf(RectTransform& self, const std::vector<RectTransform*>& children) {
+    const int n = static_cast<int>(children.size());
     int columns = 0;
     int rows = 0;
     if (constraint == Constraint::Flexible) {
@@ -92,4 +91,11 @@ Vector2 GridLayoutGroup::PreferredSize(RectTransform& self) {
                 (cellSize.x + spacing.x) * static_cast<float>(columns) - spacing.x,
             static_cast<float>(padding.Vertical()) + (cellSize.y + spacing.y) * static_cast<float>(rows) -
                 spacing.y};
+}
+
+bool GridLayoutGroup::OwnSettingsChanged() {
+    const Settings now{cellSize, spacing, startCorner, startAxis, constraint, constraintCount};
+    const bool changed = now != seen_;
+    seen_ = now;
+    return changed;
 }

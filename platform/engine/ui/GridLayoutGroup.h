@@ -17,10 +17,24 @@ class GridLayoutGroup : public LayoutGroup {
     Constraint constraint = Constraint::Flexible;
     int constraintCount = 2;
 
-    void Arrange(RectTransform& self) override;
-    Vector2 PreferredSize(RectTransform& self) override;
+  protected:
+    void ArrangeChildren(RectTransform& self, const std::vector<RectTransform*>& children) override;
+    Vector2 PreferredSizeOf(RectTransform& self, const std::vector<RectTransform*>& children) override;
+    bool OwnSettingsChanged() override;
 
   private:
+    struct Settings {
+        Vector2 cellSize;
+        Vector2 spacing;
+        Corner startCorner;
+        Axis startAxis;
+        Constraint constraint;
+        int constraintCount;
+        friend bool operator==(const Settings&, const Settings&) = default;
+    };
+
     // Columns and rows that the rectangle (or the constraint) allows for n cells.
     void CellCounts(RectTransform& self, int n, int& columns, int& rows) const;
+
+    Settings seen_{cellSize, spacing, startCorner, startAxis, constraint, constraintCount};
 };

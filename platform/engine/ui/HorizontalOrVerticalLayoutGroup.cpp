@@ -10,8 +10,8 @@ float Along(Vector2 v, int axis) {
 }
 } // namespace
 
-void HorizontalOrVerticalLayoutGroup::Arrange(RectTransform& self) {
-    const std::vector<RectTransform*> children = LayoutChildren(self);
+void HorizontalOrVerticalLayoutGroup::ArrangeChildren(RectTransform& self,
+                                                      const std::vector<RectTransform*>& children) {
     if (children.empty())
         return;
     const int main = vertical_ ? 1 : 0;
@@ -29,8 +29,8 @@ void HorizontalOrVerticalLayoutGroup::Arrange(RectTransform& self) {
     }
 }
 
-Vector2 HorizontalOrVerticalLayoutGroup::PreferredSize(RectTransform& self) {
-    const std::vector<RectTransform*> children = LayoutChildren(self);
+Vector2 HorizontalOrVerticalLayoutGroup::PreferredSizeOf(RectTransform&,
+                                                         const std::vector<RectTransform*>& children) {
     const int main = vertical_ ? 1 : 0;
     float length = children.empty() ? 0 : spacing * static_cast<float>(children.size() - 1);
     float width = 0;
@@ -41,4 +41,10 @@ Vector2 HorizontalOrVerticalLayoutGroup::PreferredSize(RectTransform& self) {
     const Vector2 content = vertical_ ? Vector2{width, length} : Vector2{length, width};
     return content +
            Vector2{static_cast<float>(padding.Horizontal()), static_cast<float>(padding.Vertical())};
+}
+
+bool HorizontalOrVerticalLayoutGroup::OwnSettingsChanged() {
+    const bool changed = spacing != seenSpacing_;
+    seenSpacing_ = spacing;
+    return changed;
 }

@@ -8,12 +8,14 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   public:
     float spacing = 0;
 
-    void Arrange(RectTransform& self) override;
-    Vector2 PreferredSize(RectTransform& self) override;
-
   protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {}
 
+    void ArrangeChildren(RectTransform& self, const std::vector<RectTransform*>& children) override;
+    Vector2 PreferredSizeOf(RectTransform& self, const std::vector<RectTransform*>& children) override;
+    bool OwnSettingsChanged() override;
+
   private:
     bool vertical_;
+    float seenSpacing_ = 0;
 };

@@ -3,6 +3,46 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/ui/RectTransform.h"
 
+void LayoutGroup::OnEnable() {
+    RectTransform::LayoutComponentsChanged(Object());
+}
+
+void LayoutGroup::OnDisable() {
+    RectTransform::LayoutComponentsChanged(Object());
+}
+
+void LayoutGroup::Arrange(RectTransform& self) {
+    const Inputs inputs = CurrentInputs(self);
+    if (arranged_ && inputs == arrangedFor_)
+        return;
+    ArrangeChildren(self, LayoutChildren(self));
+    arranged_ = true;
+    arrangedFor_ = inputs;
+    // The children's new values are this arrangement's own doing.
+    arrangedFor_.childValues = self.ChildValuesVersion();
+}
+
+Vector2 LayoutGroup::PreferredSize(RectTransform& self) {
+    const Inputs inputs = CurrentInputs(self);
+    if (!measured_ || inputs != measuredFor_) {
+        preferredSize_ = PreferredSizeOf(self, LayoutChildren(self));
+        measured_ = true;
+        measuredFor_ = inputs;
+    }
+    return preferredSize_;
+}
+
+LayoutGroup::Inputs LayoutGroup::CurrentInputs(RectTransform& self) {
+    const bool changed = OwnSettingsChanged() || padding != seenPadding_ || childAlignment != seenAlignment_;
+    if (changed) {
+        seenPadding_ = padding;
+        seenAlignment_ = childAlignment;
+        ++settingsVersion_;
+    }
+    return {self.Object().ChildrenVersion(), self.ChildValuesVersion(), settingsVersion_,
+            self.RectForLayout().size()};
+}
+
 std::vector<RectTransform*> LayoutGroup::LayoutChildren(RectTransform& self) {
     std::vector<RectTransform*> children;
     for (auto& child : self.Object().Children()) {

@@ -1,5 +1,7 @@
 #include "platform/engine/ui/RectTransform.h"
 
+#include <atomic>
+
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/CanvasCamera.h"
@@ -14,21 +16,41 @@ Vector2 Lerp(Vector2 a, Vector2 b, Vector2 t) {
 Rect SizedAroundPivot(Vector2 size, Vector2 pivot) {
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
+
+// A component that is still there (not destroyed, nor waiting to be).
+template <class T> T* Live(const Ref<T>& ref) {
+    T* target = ref.Get();
+    return target && target->IsAlive() ? target : nullptr;
+}
+
+// One sequence for every rect, so that a rect replaced on an object never
+// repeats a number its predecessor showed a layout group.
+std::uint64_t NextVersion() {
+    static std::atomic<std::uint64_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 } // namespace
+
+RectTransform::~RectTransform() {
+    // Destroyed with its object, which is detached by now: the parent it was
+    // last laid out in is the one to tell.
+    if (RectTransform* parent = parent_.Get())
+        parent->childValuesVersion_ = NextVersion();
+}
 
 // Setters first bring the Transform's state in, so that a move made through it
 // is kept, then change the value; the next read writes the Transform again.
 void RectTransform::SetAnchorMin(Vector2 v) {
     Refresh();
-    anchorMin_ = v;
+    Assign(v, anchorMax_, pivot_, anchoredPosition_, sizeDelta_);
 }
 void RectTransform::SetAnchorMax(Vector2 v) {
     Refresh();
-    anchorMax_ = v;
+    Assign(anchorMin_, v, pivot_, anchoredPosition_, sizeDelta_);
 }
 void RectTransform::SetPivot(Vector2 v) {
     Refresh();
-    pivot_ = v;
+    Assign(anchorMin_, anchorMax_, v, anchoredPosition_, sizeDelta_);
 }
 Vector2 RectTransform::AnchoredPosition() const {
     Refresh();
@@ -36,12 +58,12 @@ Vector2 RectTransform::AnchoredPosition() const {
 }
 void RectTransform::SetAnchoredPosition(Vector2 v) {
     Refresh();
-    anchoredPosition_ = v;
+    Assign(anchorMin_, anchorMax_, pivot_, v, sizeDelta_);
     Refresh();
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
     Refresh();
-    sizeDelta_ = v;
+    Assign(anchorMin_, anchorMax_, pivot_, anchoredPosition_, v);
 }
 
 Vector2 RectTransform::OffsetMin() const {
@@ -50,8 +72,8 @@ Vector2 RectTransform::OffsetMin() const {
 }
 void RectTransform::SetOffsetMin(Vector2 v) {
     const Vector2 offset = v - OffsetMin();
-    sizeDelta_ = sizeDelta_ - offset;
-    anchoredPosition_ = anchoredPosition_ + Vector2::Scale(offset, Vector2::One() - pivot_);
+    Assign(anchorMin_, anchorMax_, pivot_,
+           anchoredPosition_ + Vector2::Scale(offset, Vector2::One() - pivot_), sizeDelta_ - offset);
     Refresh();
 }
 Vector2 RectTransform::OffsetMax() const {
@@ -60,14 +82,16 @@ Vector2 RectTransform::OffsetMax() const {
 }
 void RectTransform::SetOffsetMax(Vector2 v) {
     const Vector2 offset = v - OffsetMax();
-    sizeDelta_ = sizeDelta_ + offset;
-    anchoredPosition_ = anchoredPosition_ + Vector2::Scale(offset, pivot_);
+    Assign(anchorMin_, anchorMax_, pivot_, anchoredPosition_ + Vector2::Scale(offset, pivot_),
+           sizeDelta_ + offset);
     Refresh();
 }
 
 void RectTransform::CopyLayoutFrom(const RectTransform& other) {
-    other.Refresh();
-    SetLayoutValues(other.anchorMin_, other.anchorMax_, other.pivot_, other.anchoredPosition_, other.sizeDelta_);
+    if (!other.ValuesStand())
+        other.Refresh();
+    SetLayoutValues(other.anchorMin_, other.anchorMax_, other.pivot_, other.anchoredPosition_,
+                    other.sizeDelta_);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float size) {
@@ -76,26 +100,110 @@ void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float size) {
 }
 
 void RectTransform::SetLayoutSizeWithCurrentAnchors(RectAxis axis, float size) {
-    const Vector2 parent = ParentSize();
+    Vector2 sizeDelta = sizeDelta_;
     if (axis == RectAxis::Horizontal) {
-        sizeDelta_.x = size - parent.x * (anchorMax_.x - anchorMin_.x);
+        sizeDelta.x = size - parentSize_.x * (anchorMax_.x - anchorMin_.x);
     } else {
-        sizeDelta_.y = size - parent.y * (anchorMax_.y - anchorMin_.y);
+        sizeDelta.y = size - parentSize_.y * (anchorMax_.y - anchorMin_.y);
     }
+    Assign(anchorMin_, anchorMax_, pivot_, anchoredPosition_, sizeDelta);
 }
 
 void RectTransform::SetLayoutValues(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
                                     Vector2 anchoredPosition, Vector2 sizeDelta) {
+    // Also when nothing changes: a layout group may have taken this rect in
+    // without a read of it, and must hear of its destruction.
+    TrackParent();
+    Assign(anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta);
+}
+
+void RectTransform::Assign(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
+                           Vector2 sizeDelta) {
+    if (anchorMin == anchorMin_ && anchorMax == anchorMax_ && pivot == pivot_ &&
+        anchoredPosition == anchoredPosition_ && sizeDelta == sizeDelta_)
+        return;
     anchorMin_ = anchorMin;
     anchorMax_ = anchorMax;
     pivot_ = pivot;
     anchoredPosition_ = anchoredPosition;
     sizeDelta_ = sizeDelta;
+    TellParent();
+}
+
+void RectTransform::TellParent() const {
+    if (RectTransform* parent = TrackParent())
+        parent->childValuesVersion_ = NextVersion();
+}
+
+RectTransform* RectTransform::TrackParent() const {
+    return Remember(ParentRect());
+}
+
+RectTransform* RectTransform::Remember(RectTransform* parent) const {
+    if (parent_.Get() != parent)
+        parent_.Reset(parent);
+    return parent;
+}
+
+bool RectTransform::ValuesStand() const {
+    const Vector3 current = GetTransform().LocalPosition();
+    const bool moved = written_ && (current.x != written_->x || current.y != written_->y);
+    if (moved || ActiveFitter() || OwnCanvas())
+        return false;
+    const RectTransform* parent = ParentRect();
+    return !parent || !parent->ActiveGroup();
 }
 
 RectTransform* RectTransform::ParentRect() const {
     SceneObject* parent = Object().Parent();
-    return parent ? parent->GetComponent<RectTransform>() : nullptr;
+    if (!parent)
+        return nullptr;
+    if (RectTransform* known = Live(parent_); known && &known->Object() == parent)
+        return known;
+    return parent->GetComponent<RectTransform>();
+}
+
+void RectTransform::LayoutComponentsChanged(const SceneObject& object) {
+    if (auto* rect = object.GetComponent<RectTransform>())
+        rect->componentsFound_ = false;
+}
+
+template <class T> bool RectTransform::Lost(const Found<T>& found) {
+    return found.present && !Live(found.ref);
+}
+
+template <class T> void RectTransform::Look(Found<T>& found) const {
+    T* component = Object().GetComponent<T>();
+    found.ref.Reset(component);
+    found.present = component != nullptr;
+}
+
+void RectTransform::FindLayoutComponents() const {
+    const std::size_t count = Object().Components().size();
+    if (componentsFound_ && count == componentCount_ && !Lost(fitter_) && !Lost(group_) && !Lost(canvas_))
+        return;
+    Look(fitter_);
+    Look(group_);
+    Look(canvas_);
+    componentsFound_ = true;
+    componentCount_ = count;
+}
+
+ContentSizeFitter* RectTransform::ActiveFitter() const {
+    FindLayoutComponents();
+    ContentSizeFitter* fitter = Live(fitter_.ref);
+    return fitter && fitter->IsActiveAndEnabled() ? fitter : nullptr;
+}
+
+LayoutGroup* RectTransform::ActiveGroup() const {
+    FindLayoutComponents();
+    LayoutGroup* group = Live(group_.ref);
+    return group && group->IsActiveAndEnabled() ? group : nullptr;
+}
+
+Canvas* RectTransform::OwnCanvas() const {
+    FindLayoutComponents();
+    return Live(canvas_.ref);
 }
 
 Canvas* RectTransform::RootCanvas() const {
@@ -107,18 +215,9 @@ Canvas* RectTransform::RootCanvas() const {
     return root;
 }
 
-Rect RectTransform::LocalRect() const {
-    return RectIn(ParentSize());
-}
-
 Rect RectTransform::RectIn(Vector2 parentSize) const {
     const Vector2 size = Vector2::Scale(parentSize, anchorMax_ - anchorMin_) + sizeDelta_;
     return SizedAroundPivot(size, pivot_);
-}
-
-Vector2 RectTransform::ParentSize() const {
-    RectTransform* parent = ParentRect();
-    return parent ? parent->LocalRect().size() : Vector2::Zero();
 }
 
 void RectTransform::Refresh() const {
@@ -129,16 +228,24 @@ Rect RectTransform::RefreshChain() const {
     // Reads bring the layout up to date; the component itself is never const.
     auto& self = const_cast<RectTransform&>(*this);
     Rect parentRect{};
-    if (RectTransform* parent = ParentRect()) {
+    RectTransform* parent = ParentRect();
+    LayoutGroup* group = nullptr;
+    if (parent) {
         parentRect = parent->RefreshChain();
-        auto* group = parent->Object().GetComponent<LayoutGroup>();
-        if (group && group->IsActiveAndEnabled())
+        Remember(parent);
+        group = parent->ActiveGroup();
+        if (group)
             group->Arrange(*parent);
     }
-    auto* fitter = Object().GetComponent<ContentSizeFitter>();
-    if (fitter && fitter->IsActiveAndEnabled())
+    parentSize_ = parentRect.size();
+    if (ContentSizeFitter* fitter = ActiveFitter()) {
+        const Vector2 before = sizeDelta_;
         fitter->Fit(self);
-    auto* canvas = Object().GetComponent<Canvas>();
+        // The siblings make room for the new size in this same read.
+        if (group && sizeDelta_ != before)
+            group->Arrange(*parent);
+    }
+    Canvas* canvas = OwnCanvas();
     if (canvas && canvas->IsScreenSpace() && canvas->IsRootCanvas()) {
         canvas->PlaceOnScreen(self);
         written_.reset();
@@ -157,6 +264,7 @@ void RectTransform::WriteTransform(const Rect& parent) const {
         // Moved through the Transform: keep the placement exactly as it was set.
         anchoredPosition_ = Vector2{current.x, current.y} - anchorPoint;
         written_ = Vector2{current.x, current.y};
+        TellParent();
         return;
     }
     const Vector2 local = anchorPoint + anchoredPosition_;

@@ -1,12 +1,18 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/math/Math.h"
 
 class Canvas;
+class ContentSizeFitter;
+class LayoutGroup;
+class SceneObject;
 
 enum class RectAxis { Horizontal, Vertical };
 
@@ -17,10 +23,16 @@ enum class RectAxis { Horizontal, Vertical };
 // The anchored position is the truth; the object's Transform local position is
 // derived from it whenever the rectangle is read, and a move made through the
 // Transform (position = pointer, local position = zero) is taken over as a change
-// of the anchored position. Nothing is cached, so a new screen size or a parent
-// resized by a layout is seen at the next read.
+// of the anchored position. Every read walks up the parents, so a new screen
+// size or a parent resized by a layout is seen at the next read; each level only
+// does a few checks unless something under it changed, because layout groups
+// redo their children only when a child, the group's settings or its rectangle
+// changed since they last did.
 class RectTransform : public Component {
   public:
+    // Tells the layout it was in that a child went away.
+    ~RectTransform() override;
+
     Vector2 AnchorMin() const { return anchorMin_; }
     void SetAnchorMin(Vector2 v);
     Vector2 AnchorMax() const { return anchorMax_; }
@@ -63,22 +75,58 @@ class RectTransform : public Component {
     // Used by layout groups and fitters while they lay out: no refresh.
     void SetLayoutValues(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
                          Vector2 sizeDelta);
+    // Against the parent's size as of the last refresh.
     void SetLayoutSizeWithCurrentAnchors(RectAxis axis, float size);
-    // Takes another rect's values as they stand after its refresh, with one
-    // refresh in all (copies of templates).
+    // Takes another rect's values as they stand after its refresh, with at
+    // most one refresh in all (copies of templates).
     void CopyLayoutFrom(const RectTransform& other);
+    // The rectangle as of the last refresh of the chain (with the values as
+    // they are now).
     Rect RectForLayout() const { return LocalRect(); }
     Vector2 AnchoredPositionForLayout() const { return anchoredPosition_; }
+    // Changes whenever a child's values change (its setters, a layout, a
+    // fitter, a move through its Transform) or a child's rect goes away:
+    // layout groups compare it to know whether their children are as they
+    // left them.
+    std::uint64_t ChildValuesVersion() const { return childValuesVersion_; }
+    // Fitters, layout groups and canvases call this when they are enabled or
+    // disabled: the rect on their object looks for them again.
+    static void LayoutComponentsChanged(const SceneObject& object);
 
   private:
+    // A behaviour beside this rect as last looked up.
+    template <class T> struct Found {
+        Ref<T> ref;
+        bool present = false;
+    };
     // Without a refresh: callers have refreshed the chain.
-    Rect LocalRect() const;
+    Rect LocalRect() const { return RectIn(parentSize_); }
     Rect RectIn(Vector2 parentSize) const;
-    Vector2 ParentSize() const;
     // Refresh(), giving the rectangle it leaves: each level hands its own to its
     // children, so that no level measures the chain above it again.
     Rect RefreshChain() const;
     void WriteTransform(const Rect& parent) const;
+    // True when a refresh would leave the five values as they are: no move
+    // through the Transform to take in, and no fitter, canvas or parent's
+    // layout group to set them.
+    bool ValuesStand() const;
+    // Assigns the five values; tells the parent when one of them changed.
+    void Assign(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
+                Vector2 sizeDelta);
+    void TellParent() const;
+    // The parent's rect, remembered so that the destructor can still find it
+    // once the object is detached.
+    RectTransform* TrackParent() const;
+    RectTransform* Remember(RectTransform* parent) const;
+    // The fitter, group and canvas on this object, looked up again only when
+    // the object's components came or went or one of them was enabled: reads
+    // ask for them at every level.
+    void FindLayoutComponents() const;
+    template <class T> static bool Lost(const Found<T>& found);
+    template <class T> void Look(Found<T>& found) const;
+    ContentSizeFitter* ActiveFitter() const;
+    LayoutGroup* ActiveGroup() const;
+    Canvas* OwnCanvas() const;
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
@@ -88,4 +136,13 @@ class RectTransform : public Component {
     // The local position last written to the Transform; a different value there
     // is a move made through the Transform.
     mutable std::optional<Vector2> written_;
+    // The parent's size at the last refresh.
+    mutable Vector2 parentSize_{0, 0};
+    mutable Ref<RectTransform> parent_;
+    std::uint64_t childValuesVersion_ = 0;
+    mutable bool componentsFound_ = false;
+    mutable std::size_t componentCount_ = 0;
+    mutable Found<ContentSizeFitter> fitter_;
+    mutable Found<LayoutGroup> group_;
+    mutable Found<Canvas> canvas_;
 };
