@@ -307,26 +307,23 @@ bool ReadTransition(const Json& j, const AnimatorController& controller, Animato
 } // namespace
 
 bool AnimationDataReader::ReadClips(const Json& list, std::string& where, std::string& error) {
-    if (!list.is_array()) {
-        where = "(file)";
-        return Fail(error, "\"animationClips\" is a list of clips");
-    }
-    for (size_t i = 0; i < list.size(); ++i) {
-        where = Where("clip", list[i], i);
-        if (!ReadClip(list[i], error))
-            return false;
-    }
-    return true;
+    return ReadList(list, "clip", "\"animationClips\" is a list of clips", &AnimationDataReader::ReadClip, where, error);
 }
 
 bool AnimationDataReader::ReadControllers(const Json& list, std::string& where, std::string& error) {
+    return ReadList(list, "controller", "\"animatorControllers\" is a list of controllers",
+                    &AnimationDataReader::ReadController, where, error);
+}
+
+bool AnimationDataReader::ReadList(const Json& list, const char* kind, const char* notAList, ReadOne read,
+                                   std::string& where, std::string& error) {
     if (!list.is_array()) {
         where = "(file)";
-        return Fail(error, "\"animatorControllers\" is a list of controllers");
+        return Fail(error, notAList);
     }
     for (size_t i = 0; i < list.size(); ++i) {
-        where = Where("controller", list[i], i);
-        if (!ReadController(list[i], error))
+        where = Where(kind, list[i], i);
+        if (!(this->*read)(list[i], error))
             return false;
     }
     return true;

@@ -29,6 +29,10 @@ class AnimationDataReader {
     std::shared_ptr<const AnimatorController> Controller(std::string_view name) const;
 
   private:
+    using ReadOne = bool (AnimationDataReader::*)(const Json&, std::string&);
+    // Each element of `list` read by `read`, `where` naming the one being read.
+    bool ReadList(const Json& list, const char* kind, const char* notAList, ReadOne read, std::string& where,
+                  std::string& error);
     bool ReadClip(const Json& j, std::string& error);
     bool ReadController(const Json& j, std::string& error);
 
