@@ -19,10 +19,9 @@ void Canvas::OnDisable() {
 float Canvas::ScaleFactor() const {
     const ScaleInputs inputs{Screen::Width(), Screen::Height(),    renderMode,      uiScaleMode,
                              scaleFactor,     referenceResolution, screenMatchMode, matchWidthOrHeight};
-    if (!scaleKnown_ || inputs != scaleFor_) {
+    if (scaleFor_ != inputs) {
         scale_ = ComputeScaleFactor();
         scaleFor_ = inputs;
-        scaleKnown_ = true;
     }
     return scale_;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/math/Vector2.h"
@@ -64,7 +66,6 @@ class Canvas : public Behaviour {
 
     float ComputeScaleFactor() const;
 
-    mutable bool scaleKnown_ = false;
-    mutable ScaleInputs scaleFor_;
+    mutable std::optional<ScaleInputs> scaleFor_;
     mutable float scale_ = 1;
 };

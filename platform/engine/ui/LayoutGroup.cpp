@@ -13,20 +13,18 @@ void LayoutGroup::OnDisable() {
 
 void LayoutGroup::Arrange(RectTransform& self) {
     const Inputs inputs = CurrentInputs(self);
-    if (arranged_ && inputs == arrangedFor_)
+    if (arrangedFor_ == inputs)
         return;
     ArrangeChildren(self, LayoutChildren(self));
-    arranged_ = true;
     arrangedFor_ = inputs;
     // The children's new values are this arrangement's own doing.
-    arrangedFor_.childValues = self.ChildValuesVersion();
+    arrangedFor_->childValues = self.ChildValuesVersion();
 }
 
 Vector2 LayoutGroup::PreferredSize(RectTransform& self) {
     const Inputs inputs = CurrentInputs(self);
-    if (!measured_ || inputs != measuredFor_) {
+    if (measuredFor_ != inputs) {
         preferredSize_ = PreferredSizeOf(self, LayoutChildren(self));
-        measured_ = true;
         measuredFor_ = inputs;
     }
     return preferredSize_;

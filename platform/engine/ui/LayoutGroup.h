@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
@@ -67,9 +68,7 @@ class LayoutGroup : public Behaviour {
     RectOffset seenPadding_;
     TextAnchor seenAlignment_ = TextAnchor::UpperLeft;
     std::uint64_t settingsVersion_ = 0;
-    bool arranged_ = false;
-    Inputs arrangedFor_;
-    bool measured_ = false;
-    Inputs measuredFor_;
+    std::optional<Inputs> arrangedFor_;
+    std::optional<Inputs> measuredFor_;
     Vector2 preferredSize_{0, 0};
 };
