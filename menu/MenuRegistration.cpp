@@ -173,21 +173,7 @@ void RegisterMenuTypes(Registry& registry) {
         .Field("hrs", &SetParentalControl::hrs)
         .Operation("SetParentalController", &SetParentalControl::SetParentalController);
 
-    registry.Add<ToggleController>("ToggleController")
-        .Field("isOn", &ToggleController::isOn)
-        .Field("onColorBg", &ToggleController::onColorBg)
-        .Field("offColorBg", &ToggleController::offColorBg)
-        .Field("m_handleColorOn", &ToggleController::m_handleColorOn)
-        .Field("m_handleColorOff", &ToggleController::m_handleColorOff)
-        .Field("toggleBgImage", &ToggleController::toggleBgImage)
-        .Field("toggle", &ToggleController::toggle)
-        .Field("handle", &ToggleController::handle)
-        .Field("handleOffset", &ToggleController::handleOffset)
-        .Field("speed", &ToggleController::speed)
-        .Field("m_onTextGO", &ToggleController::m_onTextGO)
-        .Field("m_offTextGO", &ToggleController::m_offTextGO)
-        .Operation("Switching", &ToggleController::Switching)
-        .Operation("SwitchToggleAPI", &ToggleController::SwitchToggleAPI);
+    registry.Describe<ToggleController>("ToggleController");
 
     AddLanguageSettings<LanguageSettings>(registry, "LanguageSettings");
     AddLanguageSettings<LabelFontLanguageSettings>(registry, "LabelFontLanguageSettings");

@@ -91,3 +91,20 @@ void ToggleController::ShowState(bool on) {
     if (SceneObject* label = m_offTextGO.Get())
         label->SetActive(!on);
 }
+
+void ToggleController::Describe(TypeBuilder<ToggleController>& b) {
+    b.ARCLASS_FIELD(ToggleController, isOn)
+        .ARCLASS_FIELD(ToggleController, onColorBg)
+        .ARCLASS_FIELD(ToggleController, offColorBg)
+        .ARCLASS_FIELD(ToggleController, m_handleColorOn)
+        .ARCLASS_FIELD(ToggleController, m_handleColorOff)
+        .ARCLASS_FIELD(ToggleController, toggleBgImage)
+        .ARCLASS_FIELD(ToggleController, toggle)
+        .ARCLASS_FIELD(ToggleController, handle)
+        .ARCLASS_FIELD(ToggleController, handleOffset)
+        .ARCLASS_FIELD(ToggleController, speed)
+        .ARCLASS_FIELD(ToggleController, m_onTextGO)
+        .ARCLASS_FIELD(ToggleController, m_offTextGO)
+        .ARCLASS_OPERATION(ToggleController, Switching)
+        .ARCLASS_OPERATION(ToggleController, SwitchToggleAPI);
+}

@@ -3,6 +3,7 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/math/Color.h"
+#include "platform/engine/registry/TypeBuilder.h"
 
 class Image;
 class RectTransform;
@@ -33,6 +34,8 @@ class ToggleController : public Behaviour {
     // Progress of the running animation, shared by every switch, as the switch
     // always had it.
     inline static float t = 0;
+
+    static void Describe(TypeBuilder<ToggleController>& b);
 
     void Awake() override;
     void Start() override;

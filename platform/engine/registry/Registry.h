@@ -13,10 +13,12 @@
 #include "platform/engine/registry/TypeInfo.h"
 
 // The component types that scene files, templates and the automation driver can
-// name: each type's name, author-set fields and bindable operations. Each folder
-// registers its types in one function (e.g. RegisterUiTypes) that the app and the
-// tests call; registering a name again replaces its entry, so calling such a
-// function twice is harmless.
+// name: each type's name, author-set fields and bindable operations. Each type
+// lists its own fields in `static void Describe(TypeBuilder<T>&)` at the bottom
+// of its .cpp; each folder's registration function (e.g. RegisterUiTypes) is the
+// explicit list of its types, so nothing hangs on static initialisation order.
+// Registering a name again replaces its entry, so calling such a function twice
+// is harmless.
 class Registry {
   public:
     static Registry& Global();
@@ -28,6 +30,12 @@ class Registry {
         info.addTo = [](SceneObject& object) -> Component* { return object.AddComponent<T>(); };
         info.make = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
         return TypeBuilder<T>(info);
+    }
+
+    // The usual entry: T::Describe fills what Add<T> starts.
+    template <class T> void Describe(std::string name) {
+        TypeBuilder<T> builder = Add<T>(std::move(name));
+        T::Describe(builder);
     }
 
     const TypeInfo* Find(std::string_view name) const;

@@ -13,6 +13,13 @@
 
 class SceneObject;
 
+// A field or operation keyed by the member's own name, so the two cannot drift
+// apart; used in a chain: b.ARCLASS_FIELD(Button, interactable) is
+// b.Field("interactable", &Button::interactable). Extra arguments (an
+// enumeration's names) follow the member.
+#define ARCLASS_FIELD(T, member, ...) Field(#member, &T::member __VA_OPT__(, ) __VA_ARGS__)
+#define ARCLASS_OPERATION(T, op) Operation(#op, &T::op)
+
 // Fills the registry entry of component type T; returned by Registry::Add.
 //
 //   registry.Add<Button>("Button")
