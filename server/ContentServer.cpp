@@ -30,8 +30,8 @@ std::chrono::steady_clock::time_point SteadyNow() {
 } // namespace
 
 ContentServer::ContentServer(const ServerConfig& config)
-    : m_config(config), m_hasher(config.hashCost),
-      m_limiter(config.limiterClock ? config.limiterClock : SignInLimiter::Clock(SteadyNow)) {}
+    : config(config), hasher(config.hashCost),
+      limiter(config.limiterClock ? config.limiterClock : SignInLimiter::Clock(SteadyNow)) {}
 
 ContentServer::~ContentServer() {
     Stop();
@@ -49,24 +49,24 @@ std::unique_ptr<ContentServer> ContentServer::Create(const ServerConfig& config,
         return nullptr;
     }
     std::unique_ptr<ContentServer> server(new ContentServer(config));
-    server->m_db = Database::Open(config.dbPath, error);
-    if (!server->m_db)
+    server->db = Database::Open(config.dbPath, error);
+    if (!server->db)
         return nullptr;
     if (config.certFile.empty()) {
-        server->m_server = std::make_unique<httplib::Server>();
+        server->http = std::make_unique<httplib::Server>();
     } else {
         auto secure = std::make_unique<httplib::SSLServer>(config.certFile.c_str(), config.keyFile.c_str());
         if (!secure->is_valid()) {
             error = "cannot load the certificate or key";
             return nullptr;
         }
-        server->m_server = std::move(secure);
+        server->http = std::move(secure);
     }
-    server->m_context = std::make_unique<ServerContext>(
-        ServerContext{*server->m_db, server->m_hasher, server->m_limiter, config.publicUrl,
+    server->context = std::make_unique<ServerContext>(
+        ServerContext{*server->db, server->hasher, server->limiter, config.publicUrl,
                       config.now ? config.now : std::function<std::int64_t()>(SystemNow)});
 
-    httplib::Server& http = *server->m_server;
+    httplib::Server& http = *server->http;
     const int threads = config.workerThreads;
     http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     http.set_payload_max_length(kMaxBody);
@@ -85,31 +85,30 @@ std::unique_ptr<ContentServer> ContentServer::Create(const ServerConfig& config,
                                                  : "The request was refused.";
         Reply::Json(res, Reply::Refusal({reason}), res.status);
     });
-    AccountApi::Register(http, *server->m_context);
-    CatalogueApi::Register(http, *server->m_context);
-    MaterialApi::Register(http, *server->m_context);
-    ChallengeApi::Register(http, *server->m_context);
+    AccountApi::Register(http, *server->context);
+    CatalogueApi::Register(http, *server->context);
+    MaterialApi::Register(http, *server->context);
+    ChallengeApi::Register(http, *server->context);
     StaticFiles::Register(http, contentRoot);
     return server;
 }
 
 int ContentServer::Bind() {
-    const int port = m_config.port == 0
-                         ? m_server->bind_to_any_port(m_config.bind)
-                         : (m_server->bind_to_port(m_config.bind, m_config.port) ? m_config.port : -1);
-    if (port > 0 && m_context->publicUrl.empty())
-        m_context->publicUrl = std::string(m_config.certFile.empty() ? "http://" : "https://") +
-                               m_config.bind + ":" + std::to_string(port) + "/";
-    else if (port > 0 && m_context->publicUrl.back() != '/')
-        m_context->publicUrl += '/';
+    const int port = config.port == 0 ? http->bind_to_any_port(config.bind)
+                                      : (http->bind_to_port(config.bind, config.port) ? config.port : -1);
+    if (port > 0 && context->publicUrl.empty())
+        context->publicUrl = std::string(config.certFile.empty() ? "http://" : "https://") + config.bind +
+                             ":" + std::to_string(port) + "/";
+    else if (port > 0 && context->publicUrl.back() != '/')
+        context->publicUrl += '/';
     return port;
 }
 
 bool ContentServer::Run() {
-    return m_server->listen_after_bind();
+    return http->listen_after_bind();
 }
 
 void ContentServer::Stop() {
-    if (m_server)
-        m_server->stop();
+    if (http)
+        http->stop();
 }

@@ -46,17 +46,17 @@ class ContentServer {
     bool Run();
     void Stop();
 
-    const std::string& PublicUrl() const { return m_context->publicUrl; }
-    Database& Db() { return *m_db; }
-    const PasswordHasher& Hasher() const { return m_hasher; }
+    const std::string& PublicUrl() const { return context->publicUrl; }
+    Database& Db() { return *db; }
+    const PasswordHasher& Hasher() const { return hasher; }
 
   private:
     explicit ContentServer(const ServerConfig& config);
 
-    ServerConfig m_config;
-    std::unique_ptr<Database> m_db;
-    PasswordHasher m_hasher;
-    SignInLimiter m_limiter;
-    std::unique_ptr<ServerContext> m_context;
-    std::unique_ptr<httplib::Server> m_server;
+    ServerConfig config;
+    std::unique_ptr<Database> db;
+    PasswordHasher hasher;
+    SignInLimiter limiter;
+    std::unique_ptr<ServerContext> context;
+    std::unique_ptr<httplib::Server> http;
 };

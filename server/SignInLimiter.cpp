@@ -7,7 +7,7 @@ namespace {
 constexpr std::size_t kPruneAbove = 10000;
 } // namespace
 
-SignInLimiter::SignInLimiter(Clock clock) : m_clock(std::move(clock)) {}
+SignInLimiter::SignInLimiter(Clock clock) : clock(std::move(clock)) {}
 
 std::string SignInLimiter::KeyOf(std::string_view account) {
     std::string key(account);
@@ -17,23 +17,23 @@ std::string SignInLimiter::KeyOf(std::string_view account) {
 }
 
 bool SignInLimiter::IsLocked(std::string_view account) {
-    std::lock_guard lock(m_mutex);
-    auto found = m_entries.find(KeyOf(account));
-    if (found == m_entries.end())
+    std::lock_guard lock(mutex);
+    auto found = entries.find(KeyOf(account));
+    if (found == entries.end())
         return false;
-    if (m_clock() - found->second.last >= kWindow) {
-        m_entries.erase(found);
+    if (clock() - found->second.last >= kWindow) {
+        entries.erase(found);
         return false;
     }
     return found->second.failures >= kMaxFailures;
 }
 
 void SignInLimiter::RecordFailure(std::string_view account) {
-    std::lock_guard lock(m_mutex);
-    const auto now = m_clock();
-    if (m_entries.size() > kPruneAbove)
+    std::lock_guard lock(mutex);
+    const auto now = clock();
+    if (entries.size() > kPruneAbove)
         ForgetExpired(now);
-    Entry& entry = m_entries[KeyOf(account)];
+    Entry& entry = entries[KeyOf(account)];
     if (entry.failures > 0 && now - entry.last >= kWindow)
         entry.failures = 0;
     ++entry.failures;
@@ -41,11 +41,11 @@ void SignInLimiter::RecordFailure(std::string_view account) {
 }
 
 void SignInLimiter::RecordSuccess(std::string_view account) {
-    std::lock_guard lock(m_mutex);
-    m_entries.erase(KeyOf(account));
+    std::lock_guard lock(mutex);
+    entries.erase(KeyOf(account));
 }
 
 void SignInLimiter::ForgetExpired(std::chrono::steady_clock::time_point now) {
-    for (auto it = m_entries.begin(); it != m_entries.end();)
-        it = now - it->second.last >= kWindow ? m_entries.erase(it) : std::next(it);
+    for (auto it = entries.begin(); it != entries.end();)
+        it = now - it->second.last >= kWindow ? entries.erase(it) : std::next(it);
 }

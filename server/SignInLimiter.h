@@ -30,7 +30,7 @@ class SignInLimiter {
     static std::string KeyOf(std::string_view account);
     void ForgetExpired(std::chrono::steady_clock::time_point now);
 
-    Clock m_clock;
-    std::mutex m_mutex;
-    std::unordered_map<std::string, Entry> m_entries;
+    Clock clock;
+    std::mutex mutex;
+    std::unordered_map<std::string, Entry> entries;
 };
