@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/ConnectionLimits.h"
 #include "server/Database.h"
 #include "server/PasswordHasher.h"
 #include "server/ServerContext.h"
@@ -28,6 +29,9 @@ struct ServerConfig {
     int workerThreads = 128;
     std::function<std::int64_t()> now; // empty: the system clock
     SignInLimiter::Clock limiterClock; // empty: the steady clock
+    ConnectionLimits limits;
+    // A sign-in token unused this long has ended; each use renews it.
+    std::int64_t sessionIdleSeconds = 30 * 24 * 3600;
 };
 
 // The content server: one database file, one content folder, the endpoints and the static files.
