@@ -20,6 +20,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
@@ -279,4 +280,14 @@ Task DownloadingItems::ClearAssetsAllBundle() {
     BundleCache::Current().ClearCache();
     co_await WaitSeconds(0.2);
     if ((menu = Menu())) menu->SetRequestLoaderActive(false);
+}
+
+void DownloadingItems::Describe(TypeBuilder<DownloadingItems>& b) {
+    b.ARCLASS_FIELD(DownloadingItems, categoryContainer)
+        .ARCLASS_FIELD(DownloadingItems, categotyPanel)
+        .ARCLASS_FIELD(DownloadingItems, itemPanel)
+        .ARCLASS_OPERATION(DownloadingItems, ClearBoardContentSelection)
+        .ARCLASS_OPERATION(DownloadingItems, LoadARScene)
+        .ARCLASS_OPERATION(DownloadingItems, ShowPrelaunchMessage)
+        .ARCLASS_OPERATION(DownloadingItems, ClearAB);
 }
