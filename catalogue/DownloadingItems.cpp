@@ -57,6 +57,18 @@ ModuleCollaboratorDescription* DescriptionPanel() {
     return popup ? popup->GetComponent<ModuleCollaboratorDescription>() : nullptr;
 }
 
+// The catalogue answer grows with the catalogue (about 1 MB at 1,000 entries) and comes
+// on every menu open: the log keeps its start and its size. Cut on a character boundary.
+std::string LogExcerpt(const std::string& body) {
+    constexpr std::size_t kShown = 256;
+    if (body.size() <= kShown)
+        return body;
+    std::size_t end = kShown;
+    while (end > 0 && (static_cast<unsigned char>(body[end]) & 0xC0) == 0x80)
+        --end;
+    return body.substr(0, end) + "... (" + std::to_string(body.size()) + " bytes)";
+}
+
 } // namespace
 
 void DownloadingItems::Awake() {
@@ -99,7 +111,7 @@ Task DownloadingItems::InitCategory(std::optional<std::string> classId) {
         for (auto& row : container->Children()) Destroy(row.get());
     }
     jsonObj = JsonNode::Parse(download->Text());
-    Log::Info("Contents - " + download->Text());
+    Log::Info("Contents - " + LogExcerpt(download->Text()));
     co_await parseCategory();
     // The new rows and items wake together once all are made, not the scene once per item.
     Scene::WakeSuspension hold(Object().GetScene());
@@ -214,6 +226,7 @@ void DownloadingItems::WriteLaunchKeys(const std::string& clickedItemName, const
     store.SetInt(GenericConstant::AB_VERSION_KEY, detail.AbVersion);
     store.SetString(GenericConstant::CONTENT_MODULE_NAME_KEY, detail.ItemName);
     store.SetString(GenericConstant::CONTENT_ID_KEY, detail.ContentId);
+    // Written back as it stands: a press writes all ten launch keys, the token among them.
     AppLocalDBManager::ApiToken(AppLocalDBManager::ApiToken());
     store.SetInt(GenericConstant::CONTENT_RATING_STATUS_KEY, detail.ContentRatingStatus);
     store.SetInt(GenericConstant::ASSESSMENT_STATUS_KEY, detail.Assessment);
@@ -248,6 +261,7 @@ void DownloadingItems::Decide(const ModuleDetail& detail) {
         if (panel) SetActive(panel->launchGO, true);
         return;
     }
+    // The catalogue marks a challenge with 0 ("challenge"); 1 and above are content to open.
     Log::Info("This is ar challenge");
     if (!AppLocalDBManager::LoginStatus()) {
         if (panel) SetActive(panel->signinGO, true);

@@ -27,7 +27,7 @@ class AppLocalDBManager : public Behaviour {
     // a key that holds a value keeps it, whatever it is.
     static void InitialiseDefaults();
 
-    // Flag coding shared with the Parts that read flags directly.
+    // Flag coding shared with the behaviours that read flags directly.
     static bool GetFlag(const std::string& key);
     static void SetFlag(const std::string& key, bool value);
 
