@@ -175,9 +175,11 @@ std::filesystem::path BundleCache::DownloadPath(const std::string& url, int vers
 std::shared_ptr<AssetBundle> BundleCache::StoreDownload(const std::string& url, int version,
                                                         std::uint32_t checksum,
                                                         const std::filesystem::path& part, std::uint32_t crc,
-                                                        std::string& error) {
+                                                        std::string& error, bool* damaged) {
     std::error_code ec;
     auto discard = [&] { std::filesystem::remove(part, ec); };
+    if (damaged)
+        *damaged = (checksum != 0 && crc != checksum);
     if (checksum != 0 && crc != checksum) {
         error = "bundle checksum mismatch: expected CRC32 " + Hex32(checksum) + ", got " + Hex32(crc);
         discard();
@@ -191,6 +193,8 @@ std::shared_ptr<AssetBundle> BundleCache::StoreDownload(const std::string& url, 
     const bool readable = bundle && bundle->VerifyFiles(error);
     std::string flushError = flushed.get();
     if (!readable) {
+        if (damaged)
+            *damaged = true;
         error = "downloaded file is not a readable bundle: " + error;
         discard();
         return nullptr;

@@ -46,10 +46,11 @@ class BundleCache {
     // Store for a download already written (and closed) to `part`, whose bytes have the
     // CRC32 `crc`: the same checks, without reading the file back for the checksum. The
     // archive is opened once; `part` is flushed to the device and renamed into place,
-    // or removed when refused.
+    // or removed when refused. `damaged` (when given) tells a refusal of the bytes themselves
+    // (checksum, not a readable bundle) from one of the device.
     std::shared_ptr<AssetBundle> StoreDownload(const std::string& url, int version, std::uint32_t checksum,
                                                const std::filesystem::path& part, std::uint32_t crc,
-                                               std::string& error);
+                                               std::string& error, bool* damaged = nullptr);
     // Removes every cached bundle; false (and a log line) when some file stays.
     bool ClearCache();
 
