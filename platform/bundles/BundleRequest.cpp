@@ -47,15 +47,35 @@ void BundleRequest::StartDownload(std::unique_ptr<DownloadFile> cut) const {
     download_->SendWebRequest();
 }
 
+BundleRequest::~BundleRequest() {
+    // Dropped while its archive was checked: nobody publishes it.
+    if (checking_.valid()) {
+        checking_.wait();
+        std::error_code ec;
+        std::filesystem::remove(part_, ec);
+    }
+}
+
 void BundleRequest::Settle() const {
-    if (done_ || !download_ || !download_->IsDone())
+    if (done_)
+        return;
+    if (checking_.valid()) {
+        if (checking_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        std::string error;
+        std::shared_ptr<AssetBundle> bundle =
+            cache_.PublishChecked(url_, version_, part_, checking_.get(), error, &damaged_);
+        Finish(bundle, bundle == nullptr, false, std::move(error));
+        return;
+    }
+    if (!download_ || !download_->IsDone())
         return;
     std::shared_ptr<WebRequest> download = std::move(download_);
     if (download->IsNetworkError()) {
         if (std::unique_ptr<DownloadFile> cut = download->TakeCutDownload(); cut && resumes_ < kMaxResumes) {
             ++resumes_;
-            Log::Info("Bundle transfer cut at " + std::to_string(cut->Size()) + " bytes (" + download->Error() +
-                      "); resuming");
+            Log::Info("Bundle transfer cut at " + std::to_string(cut->Size()) + " bytes (" +
+                      download->Error() + "); resuming");
             StartDownload(std::move(cut));
             return;
         }
@@ -69,10 +89,13 @@ void BundleRequest::Settle() const {
         Finish(nullptr, true, false, download->Error());
     } else if (download->IsHttpError()) {
         Finish(nullptr, false, true, download->Error());
+    } else if (cache_.BackgroundChecks()) {
+        checking_ = std::async(std::launch::async, &BundleCache::CheckDownload, part_, checksum_,
+                               download->DownloadedCrc32(), cache_.SizeLimit());
     } else {
         std::string error;
-        std::shared_ptr<AssetBundle> bundle =
-            cache_.StoreDownload(url_, version_, checksum_, part_, download->DownloadedCrc32(), error, &damaged_);
+        std::shared_ptr<AssetBundle> bundle = cache_.StoreDownload(
+            url_, version_, checksum_, part_, download->DownloadedCrc32(), error, &damaged_);
         Finish(bundle, bundle == nullptr, false, std::move(error));
     }
 }

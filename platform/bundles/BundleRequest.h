@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/bundles/BundleCache.h"
 #include "platform/engine/AsyncOperation.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -54,6 +56,10 @@ class BundleRequest : public AsyncOperation {
     const std::string& Url() const { return url_; }
     int Version() const { return version_; }
 
+    ~BundleRequest() override;
+    BundleRequest(const BundleRequest&) = delete;
+    BundleRequest& operator=(const BundleRequest&) = delete;
+
   private:
     BundleRequest(BundleCache& cache, std::string url, int version, std::uint32_t checksum);
     void Settle() const;
@@ -71,6 +77,8 @@ class BundleRequest : public AsyncOperation {
 
     // Settled lazily from const observers.
     mutable std::shared_ptr<WebRequest> download_;
+    // The downloaded archive being checked on a worker thread.
+    mutable std::future<BundleCache::Checked> checking_;
     mutable int resumes_ = 0;
     // Progress never goes back while a resumed transfer waits for its first bytes.
     mutable float progress_ = 0.0f;

@@ -87,6 +87,8 @@ class BundleResumeTest : public ::testing::Test {
     void SetUp() override {
         Log::SetConsoleEnabled(false);
         HttpTransport::SetCurrent(&transport);
+        // As in the application: archives are checked on a worker thread while the frames go on.
+        cache.SetBackgroundChecks(true);
         BundleCache::SetCurrent(&cache);
     }
     void TearDown() override {
