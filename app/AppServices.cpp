@@ -47,7 +47,7 @@ std::string WithSlash(std::string url) {
 } // namespace
 
 AppServices::AppServices(const AppOptions& options) : options_(options) {
-    store_ = PreferenceStore::Open(options.dataDir);
+    store_ = PreferenceStore::Open(options.dataDir, PreferenceStore::KeyStorage::Platform);
     PreferenceStore::SetCurrent(store_.get());
     Device::SetDataFolder(options.dataDir);
 

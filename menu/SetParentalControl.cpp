@@ -8,6 +8,7 @@
 #include "platform/engine/ui/Dropdown.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/store/PinHash.h"
 
 namespace {
 
@@ -55,14 +56,16 @@ void SetParentalControl::Start() {
 void SetParentalControl::SetParentalController() {
     const std::string pin = m_pinField ? m_pinField->GetText() : std::string();
     const bool turningOn = !AppLocalDBManager::ParentalControlStatus();
-    const std::string expected = turningOn ? (m_confPinField ? m_confPinField->GetText() : std::string())
-                                           : AppLocalDBManager::ParentalTogglePassword();
-    if (CharacterCount(pin) != kPinLength || pin != expected) {
+    const std::string confirm = m_confPinField ? m_confPinField->GetText() : std::string();
+    // The stored PIN is a hash: it is only ever compared, never shown or sent.
+    const bool matches =
+        turningOn ? pin == confirm : PinHash::Matches(AppLocalDBManager::ParentalTogglePassword(), pin);
+    if (CharacterCount(pin) != kPinLength || !matches) {
         Refuse();
         return;
     }
     if (turningOn)
-        AppLocalDBManager::ParentalTogglePassword(pin);
+        AppLocalDBManager::ParentalTogglePassword(PinHash::Hash(pin));
     if (ToggleController* toggle = m_toggleController.Get())
         toggle->Switching();
     if (SceneObject* panel = m_parentalControlPanel.Get())

@@ -29,7 +29,13 @@ class PreferenceStore {
     // starts empty; if even that fails, or another running instance holds the file, the
     // values live in memory for this run. Every problem is one error line; this never
     // fails or throws.
-    static std::unique_ptr<PreferenceStore> Open(const std::string& dataDir);
+    //
+    // With KeyStorage::Platform the key lives in the desktop's Secret Service where a session offers
+    // one (a key file from before moves there and is removed); the user-only key file is the fallback.
+    // Tests keep the file, so that they never write into a developer's keyring.
+    enum class KeyStorage { File, Platform };
+    static std::unique_ptr<PreferenceStore> Open(const std::string& dataDir,
+                                                 KeyStorage keys = KeyStorage::File);
 
     // "api_token" and "parental_control_pwd".
     static bool IsSecretKey(const std::string& key);

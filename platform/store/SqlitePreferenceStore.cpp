@@ -2,6 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/store/MemoryPreferenceStore.h"
+#include "platform/store/SecretServiceKey.h"
 
 #include <sodium.h>
 #include <sqlite3.h>
@@ -165,9 +166,35 @@ bool LoadSecretKey(const fs::path& path, SqlitePreferenceStore::SecretKey& key) 
     Log::Error("Cannot create the key file " + path.string() + ": " + problem);
     return false;
 }
+
+// The key from the Secret Service, moving a key file into it on the way; false when the service cannot
+// be used, and the key file serves.
+bool LoadPlatformKey(const fs::path& folder, SqlitePreferenceStore::SecretKey& key) {
+    if (!SecretServiceKey::SessionAvailable())
+        return false;
+    std::error_code ec;
+    const std::string name = fs::absolute(folder, ec).lexically_normal().string();
+    const fs::path keyFile = folder / "prefs.key";
+    switch (SecretServiceKey::Load(name, key)) {
+    case SecretServiceKey::Found::Yes:
+        fs::remove(keyFile, ec);
+        return true;
+    case SecretServiceKey::Found::NoService:
+        return false;
+    case SecretServiceKey::Found::No:
+        break;
+    }
+    std::string problem;
+    if (!ReadKeyFile(keyFile, key, problem))
+        crypto_secretbox_keygen(key.data());
+    if (!SecretServiceKey::Save(name, key))
+        return false;
+    fs::remove(keyFile, ec);
+    return true;
+}
 } // namespace
 
-std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& dataDir) {
+std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& dataDir, KeyStorage keys) {
     const fs::path folder(dataDir);
     const fs::path database = folder / "prefs.db";
     auto inMemory = [&](const std::string& why) -> std::unique_ptr<PreferenceStore> {
@@ -184,7 +211,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& dataDi
         return inMemory("cannot create the data folder " + folder.string() + ": " + ec.message());
     }
     SqlitePreferenceStore::SecretKey secretKey{};
-    if (!LoadSecretKey(folder / "prefs.key", secretKey)) {
+    if (!(keys == KeyStorage::Platform && LoadPlatformKey(folder, secretKey)) &&
+        !LoadSecretKey(folder / "prefs.key", secretKey)) {
         return inMemory("no usable key file in " + folder.string());
     }
 

@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sstream>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -34,7 +35,10 @@ bool E2EProcess::Start(const std::vector<std::string>& argv, const std::string& 
     args.push_back(nullptr);
     std::vector<std::string> environment(extraEnvironment);
     for (char** e = environ; *e; ++e)
-        environment.emplace_back(*e);
+        // Without a session bus the application keeps its key in its data folder, not in the keyring of
+        // whoever runs the tests.
+        if (!std::string_view(*e).starts_with("DBUS_SESSION_BUS_ADDRESS="))
+            environment.emplace_back(*e);
     std::vector<char*> env;
     for (std::string& e : environment)
         env.push_back(e.data());

@@ -4,6 +4,7 @@
 #include "menu/ToggleController.h"
 #include "platform/engine/ui/Dropdown.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/store/PinHash.h"
 #include "tests/menu/MenuFixture.h"
 
 namespace {
@@ -73,7 +74,11 @@ TEST(ParentalControl, AnAcceptedPinStoresItAndTheFlagFlipsWhenTheAnimationEnds) 
     EXPECT_EQ(f.Get<Dropdown>("SettingsPanel/m_parentalControlPanel/m_hrsDropdown").options.size(), 23u);
     EXPECT_TRUE(f.Active("SettingsPanel/m_parentalControlPanel/m_confPinField"));
     f.Confirm("1234", "1234");
-    EXPECT_EQ(f.store.GetString("parental_control_pwd"), "1234");
+    // Kept as a hash that only confirms the PIN.
+    const std::string stored = f.store.GetString("parental_control_pwd");
+    EXPECT_TRUE(stored.starts_with("$argon2id$")) << stored;
+    EXPECT_TRUE(PinHash::Matches(stored, "1234"));
+    EXPECT_FALSE(PinHash::Matches(stored, "1235"));
     EXPECT_FALSE(f.Active("SettingsPanel/m_parentalControlPanel"));
     EXPECT_TRUE(f.logs.Contains("switching called"));
     // Three blends of speed x 0.02 s a frame: past 1 on the 17th frame.

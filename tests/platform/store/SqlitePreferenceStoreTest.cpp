@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -54,6 +56,27 @@ TEST_F(SqliteStoreTest, ValuesSurviveAReopen) {
     EXPECT_EQ(store->GetString("parental_control_pwd"), "4321");
     EXPECT_EQ(store->GetString("avatar_url"), "https://cdn.test/a.png");
     EXPECT_TRUE(logs.lines.empty());
+}
+
+TEST_F(SqliteStoreTest, WithoutASessionBusThePlatformKeyStorageFallsBackToTheKeyFile) {
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string saved = bus ? bus : "";
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    {
+        auto store = PreferenceStore::Open(folder.Path().string(), PreferenceStore::KeyStorage::Platform);
+        store->SetString("api_token", kToken);
+    }
+    EXPECT_TRUE(fs::is_regular_file(folder.Path() / "prefs.key"));
+    EXPECT_EQ(Open()->GetString("api_token"), kToken) << "the same key, from the file";
+    // A bus that answers nobody: the service cannot be used, the file still serves.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/arclass-test-bus", 1);
+    EXPECT_EQ(PreferenceStore::Open(folder.Path().string(), PreferenceStore::KeyStorage::Platform)
+                  ->GetString("api_token"),
+              kToken);
+    EXPECT_TRUE(fs::is_regular_file(folder.Path() / "prefs.key"));
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (bus)
+        setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
 }
 
 TEST_F(SqliteStoreTest, SecretsAreNotInTheFilesInTheClearAndTheKeyIsPrivate) {
