@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 GEN := -G Ninja
 
-.PHONY: setup run test bench build-release build-test clean format
+.PHONY: setup run test bench fuzz build-release build-test clean format
 
 setup:
 	@bash scripts/setup.sh
@@ -24,6 +24,13 @@ test: build-test
 
 bench: build-release
 	@bash scripts/run-bench.sh build/release
+
+# Each fuzz target for FUZZ_SECONDS (clang's libFuzzer); findings go to build/fuzz/findings.
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	@cmake -S . -B build/fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DARCLASS_TESTS=OFF -DARCLASS_FUZZ=ON >/dev/null
+	@bash scripts/run-fuzz.sh build/fuzz $(FUZZ_SECONDS) $(JOBS)
 
 clean:
 	rm -rf build

@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <mutex>
 #include <thread>
 
@@ -18,31 +21,35 @@ namespace {
 // Serves one archive; the first `cuts` answers without a Range stop after `cutAt` bytes.
 class CuttingServer {
   public:
-    CuttingServer(std::string bytes, int cuts, bool honoursRanges) : bytes(std::move(bytes)) {
-        server.Get(
-            "/bundle.zip", [this, cuts, honoursRanges](const httplib::Request& req, httplib::Response& res) {
-                std::size_t from = 0;
-                {
-                    std::lock_guard lock(mutex);
-                    ranges.push_back(req.get_header_value("Range"));
-                    if (!req.ranges.empty() && honoursRanges)
-                        from = static_cast<std::size_t>(req.ranges.front().first);
-                }
-                if (!honoursRanges)
-                    const_cast<httplib::Request&>(req).ranges.clear();
-                const bool cut = answered++ < cuts;
-                const std::string& all = this->bytes;
-                // Each cut answer stops a quarter of the archive further on.
-                const std::size_t stop = std::min(all.size(), from + all.size() / 4);
-                res.set_content_provider(
-                    all.size(), "application/zip",
-                    [&all, cut, stop](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                        const std::size_t end = cut ? stop : all.size();
-                        if (offset >= end)
-                            return false;
-                        return sink.write(all.data() + offset, std::min(length, end - offset));
-                    });
-            });
+    // `cutShare`: how far into what is asked each cut answer stops; `announced`: the length the
+    // answers without a Range claim (0: the true one).
+    CuttingServer(std::string bytes, int cuts, bool honoursRanges, double cutShare = 0.25,
+                  std::size_t announced = 0)
+        : bytes(std::move(bytes)) {
+        server.Get("/bundle.zip", [=, this](const httplib::Request& req, httplib::Response& res) {
+            std::size_t from = 0;
+            {
+                std::lock_guard lock(mutex);
+                ranges.push_back(req.get_header_value("Range"));
+                if (!req.ranges.empty() && honoursRanges)
+                    from = static_cast<std::size_t>(req.ranges.front().first);
+            }
+            if (!honoursRanges)
+                const_cast<httplib::Request&>(req).ranges.clear();
+            const bool cut = answered++ < cuts;
+            const std::string& all = this->bytes;
+            const auto step = std::max<std::size_t>(1, static_cast<std::size_t>(all.size() * cutShare));
+            const std::size_t stop = std::min(all.size(), from + step);
+            const std::size_t length = announced != 0 && req.ranges.empty() ? announced : all.size();
+            res.set_content_provider(
+                length, "application/zip",
+                [&all, cut, stop](std::size_t offset, std::size_t wanted, httplib::DataSink& sink) {
+                    const std::size_t end = cut ? stop : all.size();
+                    if (offset >= end)
+                        return false;
+                    return sink.write(all.data() + offset, std::min(wanted, end - offset));
+                });
+        });
         // One request per connection: stopping never waits for a kept-alive one.
         server.set_keep_alive_max_count(1);
         port = server.bind_to_any_port("127.0.0.1");
@@ -154,5 +161,70 @@ TEST_F(BundleResumeTest, EndlessCutsGiveUpAndCacheNothing) {
     ASSERT_TRUE(request->IsNetworkError());
     EXPECT_EQ(server.Ranges().size(), 1u + BundleRequest::kMaxResumes);
     EXPECT_FALSE(cache.IsVersionCached(server.Url(), 3));
+    EXPECT_EQ(FileNames(cache.Folder()), std::vector<std::string>{});
+}
+
+TEST_F(BundleResumeTest, CutsAnywhereEndWithTheRightBytes) {
+    for (const double share : {0.001, 0.01, 0.1, 0.5, 0.9, 0.999}) {
+        SCOPED_TRACE(share);
+        cache.ClearCache();
+        CuttingServer server(bytes, 1, true, share);
+        auto request = BundleRequest::Get(server.Url(), 3, BundleCache::Crc32(bytes));
+        request->SendWebRequest();
+        Run(*request);
+        ASSERT_NE(request->Bundle(), nullptr) << request->Error();
+        EXPECT_EQ(CachedBytes(), bytes);
+        EXPECT_EQ(server.Ranges().size(), 2u);
+    }
+}
+
+TEST_F(BundleResumeTest, WrongLengthsAndDamagedArchivesLeaveNoCacheEntry) {
+    std::string damaged = bytes;
+    damaged[damaged.size() / 2] ^= 0x55;
+    struct Case {
+        const char* what;
+        std::string served;
+        std::size_t announced;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a length shorter than the archive", bytes, bytes.size() / 2},
+             {"a damaged archive", damaged, 0},
+             {"a web page", "<html>Sign in to the school network</html>", 0},
+         }) {
+        SCOPED_TRACE(c.what);
+        cache.ClearCache();
+        CuttingServer server(c.served, 0, true, 1.0, c.announced);
+        auto request = BundleRequest::Get(server.Url(), 3, 0);
+        request->SendWebRequest();
+        Run(*request);
+        ASSERT_TRUE(request->IsDone());
+        EXPECT_EQ(request->Bundle(), nullptr);
+        EXPECT_TRUE(request->IsDamaged()) << request->Error();
+        EXPECT_FALSE(cache.IsVersionCached(server.Url(), 3));
+        EXPECT_EQ(FileNames(cache.Folder()), std::vector<std::string>{});
+        // Nothing half-made is served later either: the next request downloads again.
+        auto again = BundleRequest::Get(server.Url(), 3, 0);
+        again->SendWebRequest();
+        EXPECT_FALSE(again->IsDone());
+    }
+}
+
+TEST_F(BundleResumeTest, AFullDiskFailsTheDownloadAndLeavesNothing) {
+    // A file size limit stands in for a small full disk: writes past it fail as they would.
+    CuttingServer server(bytes, 0, true);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    auto request = BundleRequest::Get(server.Url(), 3, 0);
+    request->SendWebRequest();
+    Run(*request);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    ASSERT_TRUE(request->IsNetworkError());
+    EXPECT_NE(request->Error().find("Cannot save the download"), std::string::npos) << request->Error();
+    EXPECT_FALSE(request->IsDamaged());
     EXPECT_EQ(FileNames(cache.Folder()), std::vector<std::string>{});
 }
