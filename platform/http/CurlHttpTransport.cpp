@@ -156,6 +156,8 @@ void CurlHttpTransport::Start(const std::shared_ptr<WebRequest>& request) {
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!limits_.caFile.empty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, limits_.caFile.c_str());
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     // A server that accepts and never answers, or stops half-way, must not hold a screen forever.
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connect.count()));

@@ -24,6 +24,9 @@ class CurlHttpTransport : public HttpTransport {
         std::chrono::milliseconds connect{10000};
         long lowSpeedBytes = 1;
         std::chrono::seconds lowSpeedTime{20};
+        // PEM certificates of the authorities https peers are checked against; empty: the system's
+        // (a school's own authority, or a test one).
+        std::string caFile;
     };
 
     CurlHttpTransport();

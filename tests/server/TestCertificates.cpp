@@ -60,13 +60,15 @@ TestCertificates TestCertificates::Make(const std::filesystem::path& folder, con
     AddExtension(cert, ca, NID_subject_alt_name, ((ip ? "IP:" : "DNS:") + host).c_str());
     X509_sign(cert, caKey, EVP_sha256());
 
-    TestCertificates files{folder / (name + "-ca.pem"), folder / (name + "-cert.pem"),
-                           folder / (name + "-key.pem")};
+    TestCertificates files{folder / (name + "-ca.pem"), folder / (name + "-ca-key.pem"),
+                           folder / (name + "-cert.pem"), folder / (name + "-key.pem")};
     WritePem(files.caFile, ca);
     WritePem(files.certFile, cert);
-    FILE* out = std::fopen(files.keyFile.c_str(), "w");
-    PEM_write_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr);
-    std::fclose(out);
+    for (const auto& [file, which] : {std::pair{files.keyFile, key}, std::pair{files.caKeyFile, caKey}}) {
+        FILE* out = std::fopen(file.c_str(), "w");
+        PEM_write_PrivateKey(out, which, nullptr, nullptr, 0, nullptr, nullptr);
+        std::fclose(out);
+    }
     X509_free(cert);
     X509_free(ca);
     EVP_PKEY_free(key);

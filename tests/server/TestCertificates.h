@@ -7,6 +7,7 @@
 // server's for 127.0.0.1 and localhost, valid from an hour ago for `days` days (negative: expired).
 struct TestCertificates {
     std::filesystem::path caFile;
+    std::filesystem::path caKeyFile; // with caFile: a self-signed certificate
     std::filesystem::path certFile;
     std::filesystem::path keyFile;
 
