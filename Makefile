@@ -28,8 +28,7 @@ bench: build-release
 # Each fuzz target for FUZZ_SECONDS (clang's libFuzzer); findings go to build/fuzz/findings.
 FUZZ_SECONDS ?= 60
 fuzz: setup
-	@# No -g: clang 14 cannot emit debug information for some coroutines; asserts stay on.
-	@cmake -S . -B build/fuzz $(GEN) -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_COMPILER=clang \
+	@cmake -S . -B build/fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 	  -DCMAKE_CXX_COMPILER=clang++ -DARCLASS_TESTS=OFF -DARCLASS_FUZZ=ON >/dev/null
 	@bash scripts/run-fuzz.sh build/fuzz $(FUZZ_SECONDS) $(JOBS)
 

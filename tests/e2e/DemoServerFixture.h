@@ -48,15 +48,16 @@ class DemoServerFixture : public ::testing::Test {
     std::string Path(const std::string& name) const { return (dir / name).string(); }
     std::string ServerUrl() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
 
-    // Runs the headless app with one command per line, for up to `seconds`; its exit code.
-    int RunScript(const std::vector<std::string>& commands, double seconds) {
+    // Runs the headless app with one command per line, for up to `seconds`; its exit code. `serverUrl`:
+    // another server than the demo one.
+    int RunScript(const std::vector<std::string>& commands, double seconds, const std::string& serverUrl = "") {
         std::ofstream script(Path("script.jsonl"));
         for (const std::string& c : commands)
             script << c << "\n";
         script.close();
         E2EProcess app;
         if (!app.Start({kBin + "/arclass", "--headless", "--script", Path("script.jsonl"), "--data-dir",
-                        Path("data"), "--server", ServerUrl()},
+                        Path("data"), "--server", serverUrl.empty() ? ServerUrl() : serverUrl},
                        Path("app.out"), Path("app.err"))) {
             return -1;
         }
