@@ -572,7 +572,7 @@ bool SceneFile::Read(std::string_view jsonText, std::string sourceName, std::str
     Json doc;
     try {
         doc = Json::parse(jsonText);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) { // a syntax error, or a number out of range ("1e999")
         error = source_ + ": not valid JSON: " + e.what();
         return false;
     }
