@@ -430,10 +430,8 @@ void MenuFormManager::Describe(TypeBuilder<MenuFormManager>& b) {
         .ARCLASS_FIELD(MenuFormManager, initialLoadingPanel)
         .ARCLASS_FIELD(MenuFormManager, ar3dModePanel)
         .ARCLASS_FIELD(MenuFormManager, contentDescriptionPopup)
-        .Operation("Display_WarningPopup", static_cast<void (MenuFormManager::*)(const std::string&)>(
-                                               &MenuFormManager::Display_WarningPopup))
-        .Operation("Display_SuccessPopup", static_cast<void (MenuFormManager::*)(const std::string&)>(
-                                               &MenuFormManager::Display_SuccessPopup))
+        .ARCLASS_OPERATION(MenuFormManager, Display_WarningPopup)
+        .ARCLASS_OPERATION(MenuFormManager, Display_SuccessPopup)
         .ARCLASS_OPERATION(MenuFormManager, SignInFormInteractableStatus)
         .ARCLASS_OPERATION(MenuFormManager, SignUpFormInteractableStatus)
         .ARCLASS_OPERATION(MenuFormManager, UpdateProfileFormInteractableStatus)
