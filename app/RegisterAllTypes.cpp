@@ -9,6 +9,7 @@
 #include "platform/render/RenderRegistration.h"
 #include "toolkit/ContentUtilityRegistration.h"
 #include "toolkit/ToolkitRegistration.h"
+#include "viewing/ViewingRegistration.h"
 
 void RegisterAllTypes(Registry& registry) {
     RegisterUiTypes(registry);
@@ -19,4 +20,5 @@ void RegisterAllTypes(Registry& registry) {
     RegisterContentUtilityTypes(registry);
     RegisterCatalogueTypes(registry);
     RegisterRenderTypes(registry);
+    RegisterViewingTypes(registry);
 }

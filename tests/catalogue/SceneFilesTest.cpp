@@ -33,7 +33,8 @@ struct SceneFilesTest : CatalogueFixture, ::testing::Test {
 TEST_F(SceneFilesTest, GamePlayNormalModeReadsAndBuilds) {
     SceneFile file;
     std::string error;
-    ASSERT_TRUE(file.Read(ReadText(ARCLASS_SOURCE_DIR "/scenes/GamePlayNormalMode.json"), "GamePlayNormalMode", error))
+    ASSERT_TRUE(file.Read(ReadText(ARCLASS_SOURCE_DIR "/scenes/GamePlayNormalMode.json"), "GamePlayNormalMode", error,
+                          ARCLASS_SOURCE_DIR "/scenes"))
         << error;
     std::vector<SceneObject*> created;
     ASSERT_TRUE(file.Build(SceneNow(), nullptr, created, error)) << error;

@@ -1,0 +1,12 @@
+#include "viewing/ViewingRegistration.h"
+
+#include "platform/engine/registry/Registry.h"
+#include "viewing/Assessment.h"
+#include "viewing/ContentManager.h"
+#include "viewing/NotesController.h"
+
+void RegisterViewingTypes(Registry& registry) {
+    registry.Describe<ContentManager>("ContentManager");
+    registry.Describe<Assessment>("Assessment");
+    registry.Describe<NotesController>("NotesController");
+}
