@@ -11,6 +11,7 @@
 #include "viewing/Assessment.h"
 #include "viewing/NotesController.h"
 #include "viewing/Server.h"
+#include "viewing/VideoController.h"
 
 namespace {
 void SetInteractable(const Ref<Button>& button, bool value) {
@@ -23,6 +24,7 @@ void ContentManager::Awake() {
     if (!ClaimSingleton(instance, this))
         return;
     assessment = GetComponent<Assessment>();
+    videoController = GetComponent<VideoController>();
     notesController = GetComponent<NotesController>();
 
     PreferenceStore& store = PreferenceStore::Current();
@@ -66,6 +68,8 @@ void ContentManager::VideoCallback(VideoDetail detail) {
         return;
     }
     Log::Info("video found!");
+    if (VideoController* videos = videoController.Get())
+        videos->InstantiateVideos(detail);
 }
 
 void ContentManager::NotesCallback(NotesDetail detail) {

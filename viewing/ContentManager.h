@@ -11,6 +11,7 @@ class Assessment;
 class Button;
 class NotesController;
 class SceneObject;
+class VideoController;
 
 // The open module in the game-play scene: its identity as the launch step stored it,
 // the three material fetches, the buttons that open the material panels, and the
@@ -23,6 +24,7 @@ class ContentManager : public Behaviour {
     Ref<Button> m_notesBtn;
 
     Ref<Assessment> assessment;
+    Ref<VideoController> videoController;
     Ref<NotesController> notesController;
 
     static void Describe(TypeBuilder<ContentManager>& b);

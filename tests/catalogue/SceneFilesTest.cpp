@@ -7,6 +7,7 @@
 #include "catalogue/GetContentByClass.h"
 #include "core/CoreRegistration.h"
 #include "menu/MenuRegistration.h"
+#include "toolkit/ToolkitRegistration.h"
 #include "platform/scenes/SceneFile.h"
 #include "tests/catalogue/CatalogueFixture.h"
 
@@ -25,6 +26,7 @@ struct SceneFilesTest : CatalogueFixture, ::testing::Test {
     SceneFilesTest() {
         RegisterCoreTypes(Registry::Global());
         RegisterMenuTypes(Registry::Global());
+        RegisterToolkitTypes(Registry::Global());
     }
 };
 

@@ -16,6 +16,25 @@ std::string Dump(const std::string& path) {
     return R"({"cmd":"dump","path":")" + path + R"("})";
 }
 
+// The first object named `name` in a dump tree, or a null node.
+JsonNode FindIn(const JsonNode& node, const std::string& name) {
+    if (node["name"].AsString() == name)
+        return node;
+    for (const JsonNode& child : node["children"].Elements()) {
+        JsonNode found = FindIn(child, name);
+        if (!found.IsNull())
+            return found;
+    }
+    return JsonNode();
+}
+
+bool HasLine(const JsonNode& logs, const std::string& text) {
+    for (const JsonNode& line : logs["lines"].Elements())
+        if (line.AsString() == text)
+            return true;
+    return false;
+}
+
 class ModuleViewingE2E : public DemoServerFixture {
   protected:
     ModuleViewingE2E() : DemoServerFixture("viewing") {}
@@ -23,11 +42,14 @@ class ModuleViewingE2E : public DemoServerFixture {
 
 } // namespace
 
-// A signed-in pupil opens the Plant Cell module, answers its six questions through the
-// option buttons, submits them and sees the score the server gave; then opens its note.
-TEST_F(ModuleViewingE2E, APupilTakesTheQuizSeesTheServersScoreAndReadsANote) {
+// After the help clip, a signed-in pupil opens the Plant Cell module, answers its six
+// questions through the option buttons, submits them and sees the score the server gave;
+// then reads its note and plays its video to the end.
+TEST_F(ModuleViewingE2E, APupilTakesTheQuizSeesTheServersScoreReadsANoteAndPlaysAVideo) {
     std::vector<std::string> script = {
         Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
+        // The help clip plays to its last frame, where its play/pause control goes.
+        Until("Canvas/_helpVideoPanel/Card/Picture/Controls/PlayPause/Icon", R"("active":false)", 30),
         R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
         Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
         Click("Canvas/TopBar/displayProfile"),
@@ -81,6 +103,18 @@ TEST_F(ModuleViewingE2E, APupilTakesTheQuizSeesTheServersScoreAndReadsANote) {
     script.push_back(Until(kMaterials + "NotesScreen", R"("active":true)", 2));
     const std::size_t noteAt = script.size();
     script.push_back(Dump(kMaterials + "NotesScreen/Card/Text"));
+    script.push_back(Click(kMaterials + "NotesScreen/Card/Close"));
+    script.push_back(Click(kMaterials + "NotesPanel/Card/Close"));
+    // The module's clip, streamed from the server, plays to its end.
+    script.push_back(Click("Canvas/ContentManagerButtons/m_videoBtn"));
+    script.push_back(Until(kMaterials + "VideoPanel/Card/List/VideoEntry", R"("active":true)", 2));
+    script.push_back(Click(kMaterials + "VideoPanel/Card/List/VideoEntry/Open"));
+    script.push_back(Until(kMaterials + "VideoScreen", R"("active":true)", 2));
+    script.push_back(Until(kMaterials + "VideoScreen/Card/Total", R"("text":"/ 00:04")", 20));
+    script.push_back(Until(kMaterials + "VideoScreen/Card/Replay", R"("active":true)", 30));
+    const std::size_t endAt = script.size();
+    script.push_back(Dump(kMaterials + "VideoScreen/Card"));
+    script.push_back(R"({"cmd":"logs"})");
 
     ASSERT_EQ(RunScript(script, 180), 0) << AppErrors();
     ASSERT_EQ(answers.size(), script.size()) << AppErrors();
@@ -98,4 +132,9 @@ TEST_F(ModuleViewingE2E, APupilTakesTheQuizSeesTheServersScoreAndReadsANote) {
     EXPECT_TRUE(note["active"].AsBool());
     EXPECT_EQ(note["text"].AsString().rfind("A plant cell has a rigid cell wall", 0), 0u)
         << note.ToJsonText();
+
+    JsonNode screen = answers[endAt]["objects"][0];
+    EXPECT_FALSE(FindIn(screen, "PlayPause")["active"].AsBool()) << "play/pause goes at the end";
+    EXPECT_EQ(FindIn(screen, "Now")["text"].AsString(), "00:03"); // the last frame starts at 3.96 s
+    EXPECT_TRUE(HasLine(answers[endAt + 1], "Video has finished"));
 }

@@ -49,9 +49,9 @@ TEST_F(MaterialApiTest, VideosAndNotes) {
     const json videos = Material("1", "2");
     ASSERT_EQ(videos["status"], true);
     ASSERT_EQ(videos["data"].size(), 1u);
-    EXPECT_EQ(videos["data"][0]["link"], m_base + "content/videos/heart_beat.mp4");
-    EXPECT_EQ(videos["data"][0]["thumb"], m_base + "content/thumbnails/video_heart_beat.png");
-    EXPECT_EQ(videos["data"][0]["time"], "02:05");
+    EXPECT_EQ(videos["data"][0]["link"], m_base + "content/videos/human_heart.mp4");
+    EXPECT_EQ(videos["data"][0]["thumb"], m_base + "content/thumbnails/human_heart.png");
+    EXPECT_EQ(videos["data"][0]["time"], "00:04");
     for (const char* field : {"id", "title", "thumb", "owner", "time", "link"})
         EXPECT_TRUE(videos["data"][0][field].is_string()) << field;
 

@@ -21,6 +21,7 @@
 #include "platform/http/HttpTransport.h"
 #include "platform/http/RecordingHttpTransport.h"
 #include "platform/store/MemoryPreferenceStore.h"
+#include "platform/video/VideoRegistration.h"
 #include "viewing/ViewingRegistration.h"
 
 // A fixed-step engine (0.02 s a frame), an in-memory store, a recording transport and
@@ -43,6 +44,7 @@ struct ViewingFixture {
         ActiveSettings::Set(settings);
         RegisterUiTypes(Registry::Global());
         RegisterSceneComponentTypes(Registry::Global());
+        RegisterVideoTypes(Registry::Global());
         RegisterViewingTypes(Registry::Global());
         InstallSubtreeCloner(engine);
     }

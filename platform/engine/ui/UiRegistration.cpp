@@ -17,6 +17,7 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/ScrollRect.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Toggle.h"
 #include "platform/engine/ui/ToggleGroup.h"
 #include "platform/engine/ui/VerticalLayoutGroup.h"
@@ -154,6 +155,15 @@ void RegisterUiTypes(Registry& registry) {
         .Field("group", &Toggle::group)
         .Operation("SetIsOn", &Toggle::SetIsOn);
 
+    registry.Add<Slider>("Slider")
+        .Field("minValue", &Slider::minValue)
+        .Field("maxValue", &Slider::maxValue)
+        .Field("interactable", &Slider::interactable)
+        .Field("fillImage", &Slider::fillImage)
+        .Field("handleRect", &Slider::handleRect)
+        .Property<float>(
+            "value", [](const Slider& s) { return s.Value(); }, [](Slider& s, float v) { s.SetValueWithoutNotify(v); });
+
     registry.Add<ToggleGroup>("ToggleGroup")
         .Field("allowSwitchOff", &ToggleGroup::allowSwitchOff)
         .Operation("SetAllTogglesOff", &ToggleGroup::SetAllTogglesOff);
@@ -237,6 +247,8 @@ void RegisterUiTypes(Registry& registry) {
 Event<>* FindVoidEvent(Component& component, std::string_view name) {
     if (auto* b = dynamic_cast<Button*>(&component); b && name == "onClick")
         return &b->onClick;
+    if (auto* s = dynamic_cast<Slider*>(&component); s && name == "onValueChanged")
+        return &s->onValueChanged;
     return nullptr;
 }
 
