@@ -66,3 +66,13 @@ void Slider::Show() {
         handle->SetAnchorMax({t, handle->AnchorMax().y});
     }
 }
+
+void Slider::Describe(TypeBuilder<Slider>& b) {
+    b.ARCLASS_FIELD(Slider, minValue)
+        .ARCLASS_FIELD(Slider, maxValue)
+        .ARCLASS_FIELD(Slider, interactable)
+        .ARCLASS_FIELD(Slider, fillImage)
+        .ARCLASS_FIELD(Slider, handleRect)
+        .Property<float>(
+            "value", [](const Slider& s) { return s.Value(); }, [](Slider& s, float v) { s.SetValueWithoutNotify(v); });
+}

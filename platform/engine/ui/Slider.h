@@ -3,6 +3,7 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/EventHandlers.h"
 
 class Image;
@@ -23,6 +24,8 @@ class Slider : public Behaviour,
     Ref<RectTransform> handleRect;
     // Raised when the value changes by the user or by SetValue, not by SetValueWithoutNotify.
     Event<> onValueChanged;
+
+    static void Describe(TypeBuilder<Slider>& b);
 
     float Value() const { return value_; }
     // Clamped to minValue..maxValue.
