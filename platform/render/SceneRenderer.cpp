@@ -138,13 +138,14 @@ TextureId SceneRenderer::TextureFor(const std::shared_ptr<const Texture>& textur
     if (!texture)
         return renderer_.WhiteTexture();
     CachedTexture& cached = textures_[texture.get()];
-    if (cached.id && cached.source.lock() != texture) {
+    if (cached.id && (cached.source.lock() != texture || cached.version != texture->version)) {
         if (cached.id != renderer_.MissingTexture())
             renderer_.DeleteTexture(cached.id);
         cached.id = 0;
     }
     if (!cached.id) {
         cached.source = texture;
+        cached.version = texture->version;
         size_t expected = static_cast<size_t>(std::max(texture->width, 0)) *
                           static_cast<size_t>(std::max(texture->height, 0)) * 4;
         if (expected == 0 || texture->pixels.size() < expected) {

@@ -50,6 +50,7 @@ class SceneRenderer : public FrameService {
     struct CachedTexture {
         std::weak_ptr<const Texture> source;
         TextureId id = 0;
+        std::uint64_t version = 0;
     };
     void DrawCamera(Scene& scene, const Camera& camera);
     void DrawParticles(Scene& scene, const Camera& camera);

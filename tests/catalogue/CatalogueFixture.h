@@ -33,6 +33,8 @@
 #include "platform/http/RecordingHttpTransport.h"
 #include "platform/store/MemoryPreferenceStore.h"
 #include "toolkit/ContentUtilityRegistration.h"
+#include "platform/video/VideoRegistration.h"
+#include "viewing/ViewingRegistration.h"
 
 // A fixed-step engine (0.02 s a frame), an in-memory store, a recording transport, the
 // registered types and a cloner, installed for one test.
@@ -56,6 +58,8 @@ struct CatalogueFixture {
         RegisterSceneComponentTypes(Registry::Global());
         RegisterCatalogueTypes(Registry::Global());
         RegisterContentUtilityTypes(Registry::Global());
+        RegisterVideoTypes(Registry::Global());
+        RegisterViewingTypes(Registry::Global());
         InstallSubtreeCloner(engine);
     }
     ~CatalogueFixture() {
