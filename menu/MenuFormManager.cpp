@@ -277,7 +277,7 @@ Task MenuFormManager::VersionCheck() {
     TermsAndConditionChallenge = Address(v["challenge_terms_and_condition"]);
 
     Log::Info("app current version " + GenericConstant::GET_APP_VERSION());
-    Log::Info("server verison " + serverVersion);
+    Log::Info("server verison " + Log::Excerpt(serverVersion));
     // Any difference counts, an older server version too.
     if (serverVersion != GenericConstant::GET_APP_VERSION())
         SetActive(messagePopupPanel, true);
@@ -287,7 +287,7 @@ Task MenuFormManager::ProfileRefresh() {
     auto request = BackendRequest::Get(GenericConstant::PROFILE_URL);
     request->SendWebRequest();
     co_await *request;
-    Log::Info("User profile " + request->Text());
+    Log::Info("User profile " + Log::Excerpt(request->Text()));
     ClassifiedResponse response = BackendResponse::Classify(*request);
     if (!BackendResponse::LogBackgroundFailure(*request) && !response.Failed() &&
         BackendResponse::PayloadPresent(response.body, "user_data")) {
