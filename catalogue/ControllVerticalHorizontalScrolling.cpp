@@ -3,14 +3,6 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneObject.h"
 
-namespace {
-
-void SetActive(const Ref<SceneObject>& object, bool active) {
-    if (SceneObject* o = object.Get()) o->SetActive(active);
-}
-
-} // namespace
-
 void ControllVerticalHorizontalScrolling::Start() { SetActive(screenFader, true); }
 
 void ControllVerticalHorizontalScrolling::Update() {
