@@ -62,6 +62,14 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, const char* const* a
             options.config.certFile = *text;
         } else if (arg == "--key") {
             options.config.keyFile = *text;
+        } else if (arg == "--smtp-url") {
+            options.config.mail.smtpUrl = *text;
+        } else if (arg == "--mail-from") {
+            options.config.mail.mailFrom = *text;
+        } else if (arg == "--smtp-credentials") {
+            options.smtpCredentialsFile = *text;
+        } else if (arg == "--outbox") {
+            options.config.mail.outboxDir = *text;
         } else if (arg == "--bundle" && options.command == "add-module") {
             options.bundleFile = *text;
         } else if (arg == "--meta" && options.command == "add-module") {
@@ -77,6 +85,10 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, const char* const* a
     }
     if (options.command == "add-module" && options.demo) {
         error = "add-module does not take --demo";
+        return std::nullopt;
+    }
+    if (!options.config.mail.smtpUrl.empty() && !FormRules::IsEmail(options.config.mail.mailFrom)) {
+        error = "--smtp-url needs --mail-from with the sender's address";
         return std::nullopt;
     }
     if (options.config.dbPath.empty())

@@ -15,6 +15,8 @@ struct ServerOptions {
     std::string bundleFile;
     std::string metaFile;
     std::string demoDir = ARCLASS_SERVER_DEMO_DIR;
+    // User on the first line, password on the second; readable by the server's user only.
+    std::string smtpCredentialsFile;
 
     static std::optional<ServerOptions> Parse(int argc, const char* const* argv, std::string& error);
     static const char* Usage();

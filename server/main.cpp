@@ -68,6 +68,16 @@ int main(int argc, char** argv) {
 
     if (options->demo && !ClearDemoDatabase(options->config.dbPath, error))
         return Fail(error);
+    ServerConfig config = options->config;
+    if (options->demo) {
+        // The demo accounts' addresses are made up: their mail stays in the outbox.
+        config.mail.smtpUrl.clear();
+    } else {
+        config.mail.ReadCredentialsFromEnvironment();
+        if (!options->smtpCredentialsFile.empty() &&
+            !config.mail.ReadCredentialsFile(options->smtpCredentialsFile, error))
+            return Fail(error);
+    }
 
     // Signals are taken by one waiting thread, so that stopping runs outside a signal handler.
     sigset_t signals;
@@ -76,7 +86,7 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    auto server = ContentServer::Create(options->config, error);
+    auto server = ContentServer::Create(config, error);
     if (!server)
         return Fail(error);
     if (options->demo) {
@@ -93,6 +103,8 @@ int main(int argc, char** argv) {
     const int port = server->Bind();
     if (port < 0)
         return Fail("cannot listen on " + options->config.bind + ":" + std::to_string(options->config.port));
+    if (config.mail.smtpUrl.empty())
+        std::printf("mail goes to the outbox folder %s\n", config.mail.outboxDir.c_str());
     std::printf("arclass-server listening on %s\n", server->PublicUrl().c_str());
     std::fflush(stdout);
 
