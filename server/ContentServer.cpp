@@ -2,6 +2,7 @@
 
 #include "server/AccessLog.h"
 #include "server/AccountApi.h"
+#include "server/AdminConsole.h"
 #include "server/CatalogueApi.h"
 #include "server/ChallengeApi.h"
 #include "server/GuardedHttpServer.h"
@@ -29,7 +30,8 @@ constexpr std::string_view kFormRoutes[] = {
     "/api/login/",           "/api/sign-up/",  "/api/profile/",      "/api/change-password/",
     "/api/forgot-password/", "/api/contents/", "/api/content-view/", "/api/rating/",
     "/api/assign-contents/", "/api/material",  "/api/ar-challenge/", "/api/submit-challenge/",
-    "/reset-password"};
+    "/reset-password",       "/admin/sign-in", "/admin/sign-out",    "/admin/modules",
+    "/admin/users"};
 constexpr std::size_t kKeepAliveRequests = 1000;
 
 std::int64_t SystemNow() {
@@ -138,6 +140,8 @@ std::unique_ptr<ContentServer> ContentServer::Create(const ServerConfig& config,
     server->mailer = std::make_unique<Mailer>(config.mail);
     PasswordReset::Register(http, *server->context, *server->mailer);
     WebPage::Register(http);
+    server->console = std::make_unique<AdminConsole>(*server->context, *server->mailer, contentRoot);
+    server->console->Register(http);
     StaticFiles::Register(http, contentRoot);
     return server;
 }

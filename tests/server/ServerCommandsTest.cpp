@@ -4,6 +4,7 @@
 #include "server/ServerOptions.h"
 
 #include <fstream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -19,7 +20,8 @@ class ServerCommandsTest : public ServerFixture {
         for (const auto& arg : all)
             argv.push_back(arg.c_str());
         const auto options = ServerOptions::Parse(static_cast<int>(argv.size()), argv.data(), error);
-        return options && ServerCommands::Run(*options, kNow, error);
+        std::istringstream input(password);
+        return options && ServerCommands::Run(*options, kNow, input, error);
     }
     bool Command(std::vector<std::string> args) {
         std::string error;
@@ -27,6 +29,7 @@ class ServerCommandsTest : public ServerFixture {
         EXPECT_TRUE(done) << error;
         return done;
     }
+    std::string password; // standard input of add-admin
     std::string WriteFile(const std::string& name, const std::string& text) {
         const fs::path path = m_dir / name;
         std::ofstream(path, std::ios::binary) << text;
