@@ -1,6 +1,7 @@
 #include "server/AdminConsole.h"
 
 #include "server/AdminAccounts.h"
+#include "server/CatalogueApi.h"
 #include "server/DbConnection.h"
 #include "server/FormRules.h"
 #include "server/LaunchDate.h"
@@ -8,6 +9,7 @@
 #include "server/ModulePublisher.h"
 #include "server/PasswordReset.h"
 #include "server/ServerContext.h"
+#include "server/SiteSettings.h"
 #include "server/WebPage.h"
 
 #include <algorithm>
@@ -46,11 +48,10 @@ bool Secure(const Request& req) {
 // Fixed texts shown after an action, chosen by a code in the address so no outside text reaches the page.
 std::string Notice(const Request& req) {
     static const std::pair<const char*, const char*> kNotices[] = {
-        {"launch", "The launch date is set."},
-        {"attempts", "The attempts are set."},
-        {"removed", "The module is removed."},
-        {"reset", "A password reset link has been mailed."},
-        {"bad", "That change was refused: check the value."}};
+        {"launch", "The launch date is set."},   {"attempts", "The attempts are set."},
+        {"removed", "The module is removed."},   {"reset", "A password reset link has been mailed."},
+        {"settings", "The settings are saved."}, {"board", "The board is added."},
+        {"class", "The class is saved."},        {"bad", "That change was refused: check the value."}};
     const std::string code = req.get_param_value("done");
     for (const auto& [key, text] : kNotices)
         if (code == key)
@@ -85,6 +86,9 @@ class AdminConsole::Pages {
         server.Get("/admin/users", [this](const Request& req, Response& res) { Users(req, res); });
         server.Post("/admin/users", [this](const Request& req, Response& res) { ChangeUser(req, res); });
         server.Get("/admin/reports", [this](const Request& req, Response& res) { Reports(req, res); });
+        server.Get("/admin/settings", [this](const Request& req, Response& res) { Settings(req, res); });
+        server.Post("/admin/settings",
+                    [this](const Request& req, Response& res) { ChangeSettings(req, res); });
     }
 
   private:
@@ -123,6 +127,7 @@ class AdminConsole::Pages {
     static std::string Layout(const Signed& s, const std::string& title, const std::string& body) {
         return "<header><strong>arclass console</strong><a href=\"/admin/modules\">Modules</a>"
                "<a href=\"/admin/users\">Users</a><a href=\"/admin/reports\">Reports</a>"
+               "<a href=\"/admin/settings\">Boards and settings</a>"
                "<form method=\"post\" action=\"/admin/sign-out\">" +
                WebPage::CsrfField(s.csrf) +
                "<button class=\"secondary\" type=\"submit\">Sign out</button></form></header><main><h1>" +
@@ -417,6 +422,111 @@ class AdminConsole::Pages {
                         rows + "</table></div><div class=\"card\">" +
                         AdminConsole::BarChart("Views per module", views) +
                         AdminConsole::BarChart("Viewing minutes per module", minutes) + "</div>"));
+    }
+
+    void Settings(const Request& req, Response& res) {
+        auto s = Guard(req, res, false);
+        if (!s)
+            return;
+        auto& db = **s->db;
+        const std::string field = WebPage::CsrfField(s->csrf);
+        std::string boards, boardOptions;
+        {
+            auto query = db.Prepare(
+                "SELECT b.id, b.name, c.id, c.name FROM board b LEFT JOIN class c ON c.board_id = b.id "
+                "ORDER BY b.position, c.position");
+            std::int64_t current = -1;
+            while (query.Next()) {
+                if (query.Int(0) != current) {
+                    current = query.Int(0);
+                    boards += "<h2>" + E(query.Text(1)) + "</h2>";
+                    boardOptions +=
+                        "<option value=\"" + Num(current) + "\">" + E(query.Text(1)) + "</option>";
+                }
+                if (query.IsNull(2))
+                    continue;
+                const std::string id = Num(query.Int(2));
+                boards +=
+                    "<form method=\"post\" action=\"/admin/settings\">" + field +
+                    "<input type=\"hidden\" name=\"action\" value=\"rename-class\"><input type=\"hidden\" "
+                    "name=\"id\" value=\"" +
+                    id + "\"><label for=\"c" + id + "\">Class " + id + "</label><input id=\"c" + id +
+                    "\" name=\"name\" value=\"" + E(query.Text(3)) +
+                    "\" required><button class=\"secondary\" type=\"submit\">Rename</button></form>";
+            }
+        }
+        std::string version;
+        for (const char* member : CatalogueApi::kVersionMembers) {
+            auto query = db.Prepare("SELECT value FROM setting WHERE key = ?");
+            const std::string value = query.Bind(1, member).Next() ? query.Text(0) : "";
+            version += "<label for=\"" + std::string(member) + "\">" + member + "</label><input id=\"" +
+                       member + "\" name=\"" + member + "\" value=\"" + E(value) + "\">";
+        }
+        Page(
+            res, "Boards and settings",
+            Layout(*s, "Boards and settings",
+                   Notice(req) + "<div class=\"card\">" + boards +
+                       "<h2>Add a board</h2><form method=\"post\" action=\"/admin/settings\">" + field +
+                       "<input type=\"hidden\" name=\"action\" value=\"add-board\"><label "
+                       "for=\"board\">Name</label>"
+                       "<input id=\"board\" name=\"name\" required><button type=\"submit\">Add the "
+                       "board</button></form>"
+                       "<h2>Add a class</h2><form method=\"post\" action=\"/admin/settings\">" +
+                       field +
+                       "<input type=\"hidden\" name=\"action\" value=\"add-class\"><label "
+                       "for=\"board_id\">Board</label>"
+                       "<select id=\"board_id\" name=\"board_id\">" +
+                       boardOptions +
+                       "</select><label for=\"class\">Name</label><input id=\"class\" name=\"name\" required>"
+                       "<button type=\"submit\">Add the class</button></form></div>"
+                       "<div class=\"card\"><h2>Version settings</h2><p class=\"muted\">Store links and "
+                       "versions, "
+                       "FAQ, privacy, terms and challenge terms, as the app's version check reads them; "
+                       "paths are "
+                       "relative to the content folder or full addresses.</p><form method=\"post\" "
+                       "action=\"/admin/settings\">" +
+                       field + "<input type=\"hidden\" name=\"action\" value=\"version\">" + version +
+                       "<button type=\"submit\">Save the settings</button></form></div>"));
+    }
+
+    void ChangeSettings(const Request& req, Response& res) {
+        auto s = Guard(req, res, true);
+        if (!s)
+            return;
+        auto& db = **s->db;
+        const std::string action = req.get_param_value("action");
+        const std::string name = FormRules::Trim(req.get_param_value("name"));
+        const bool named = !name.empty() && name.size() <= FormRules::kMaxText;
+        std::string done = "bad";
+        if (action == "version") {
+            nlohmann::json settings = nlohmann::json::object();
+            for (const char* member : CatalogueApi::kVersionMembers)
+                if (req.has_param(member))
+                    settings[member] = FormRules::Trim(req.get_param_value(member));
+            std::string error;
+            if (SiteSettings::Apply(db, {{"settings", settings}}, error))
+                done = "settings";
+        } else if (action == "add-board" && named &&
+                   db.Prepare("INSERT INTO board (name, position) VALUES (?, (SELECT coalesce(max(position), "
+                              "0) + 1 FROM board))")
+                       .Bind(1, name)
+                       .Run()) {
+            done = "board";
+        } else if (action == "add-class" && named) {
+            const auto boardId = FormRules::ParseCount(req.get_param_value("board_id"));
+            if (boardId && db.Prepare("INSERT INTO class (board_id, name, position) VALUES (?1, ?2, (SELECT "
+                                      "coalesce(max(position), 0) + 1 FROM class WHERE board_id = ?1))")
+                               .Bind(1, *boardId)
+                               .Bind(2, name)
+                               .Run())
+                done = "class";
+        } else if (action == "rename-class" && named) {
+            const auto id = FormRules::ParseCount(req.get_param_value("id"));
+            if (id && db.Prepare("UPDATE class SET name = ? WHERE id = ?").Bind(1, name).Bind(2, *id).Run() &&
+                db.Changes() == 1)
+                done = "class";
+        }
+        Redirect(res, "/admin/settings?done=" + done);
     }
 
     ServerContext& ctx;

@@ -31,7 +31,7 @@ constexpr std::string_view kFormRoutes[] = {
     "/api/forgot-password/", "/api/contents/", "/api/content-view/", "/api/rating/",
     "/api/assign-contents/", "/api/material",  "/api/ar-challenge/", "/api/submit-challenge/",
     "/reset-password",       "/admin/sign-in", "/admin/sign-out",    "/admin/modules",
-    "/admin/users"};
+    "/admin/users",          "/admin/settings"};
 constexpr std::size_t kKeepAliveRequests = 1000;
 
 std::int64_t SystemNow() {

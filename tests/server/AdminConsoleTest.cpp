@@ -184,6 +184,38 @@ TEST_F(AdminConsoleTest, ReportsCountViewsRatingsAndResultsPerClassWithACharts) 
               std::string::npos);
 }
 
+TEST_F(AdminConsoleTest, BoardsClassesAndVersionSettingsReachTheApp) {
+    ASSERT_EQ(SignIn(kAdminPassword)->status, 303);
+    ASSERT_EQ(Open("/admin/settings")->status, 200);
+    const auto done = [this](httplib::Params form) {
+        auto res = Send("/admin/settings", std::move(form));
+        return res ? res->get_header_value("Location") : "";
+    };
+    EXPECT_EQ(done({{"action", "add-board"}, {"name", "State Board"}}), "/admin/settings?done=board");
+    const std::string board = std::to_string(Scalar("SELECT id FROM board WHERE name = 'State Board'"));
+    EXPECT_EQ(done({{"action", "add-class"}, {"board_id", board}, {"name", "Class 11"}}),
+              "/admin/settings?done=class");
+    EXPECT_EQ(done({{"action", "rename-class"}, {"id", "6"}, {"name", "Sixth"}}),
+              "/admin/settings?done=class");
+    EXPECT_EQ(
+        done(
+            {{"action", "version"}, {"faq", "https://school.example/faq"}, {"arkit_ios_version", " 2.0.0 "}}),
+        "/admin/settings?done=settings");
+    EXPECT_EQ(done({{"action", "add-class"}, {"board_id", "999"}, {"name", "Lost"}}),
+              "/admin/settings?done=bad");
+    EXPECT_EQ(done({{"action", "rename-class"}, {"id", "6"}, {"name", "  "}}), "/admin/settings?done=bad");
+
+    const json boards = Get("/api/get-board")["data"];
+    ASSERT_EQ(boards.size(), 3u);
+    EXPECT_EQ(boards[0]["classes"][0]["name"], "Sixth");
+    EXPECT_EQ(boards[2]["board_name"], "State Board");
+    EXPECT_EQ(boards[2]["classes"][0]["name"], "Class 11");
+    const json version = Get("/api/version/")["version"];
+    EXPECT_EQ(version["faq"], "https://school.example/faq");
+    EXPECT_EQ(version["arkit_ios_version"], "2.0.0");
+    EXPECT_EQ(version["privacy_policy"], m_base + "content/pages/privacy.html");
+}
+
 TEST(AdminConsoleChartTest, BarsScaleToTheLargestAndLabelsAreEscaped) {
     const std::string svg = AdminConsole::BarChart("Views", {{"<b>", 10}, {"half", 5}, {"none", 0}});
     EXPECT_NE(svg.find("&lt;b&gt;"), std::string::npos);
