@@ -249,7 +249,7 @@ void DownloadingItems::Decide(const ModuleDetail& detail) {
         if (panel) SetActive(panel->launchGO, true);
         return;
     }
-    // The catalogue marks a challenge with 0 ("challenge"); 1 and above are content to open.
+    // The catalogue marks a challenge with 0 in "challenge"; any other value is content to open.
     Log::Info("This is ar challenge");
     if (!AppLocalDBManager::LoginStatus()) {
         if (panel) SetActive(panel->signinGO, true);

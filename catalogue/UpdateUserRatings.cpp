@@ -67,6 +67,7 @@ Task UpdateUserRatings::SendRating() {
     form.AddField("content_id", OpenModule::ContentId());
     form.AddField("rating", _ratedApp);
     _uwr = BackendRequest::Post(GenericConstant::RATING_API, form);
+    _uwr->SetRequestHeader(GenericConstant::HEADER_KEY, OpenModule::ApiToken());
     _uwr->SendWebRequest();
     co_await *_uwr;
     if (BackendResponse::LogBackgroundFailure(*_uwr)) {

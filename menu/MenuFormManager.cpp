@@ -272,7 +272,7 @@ Task MenuFormManager::VersionCheck() {
     TermsAndConditionChallenge = Address(v["challenge_terms_and_condition"]);
 
     Log::Info("app current version " + GenericConstant::GET_APP_VERSION());
-    Log::Info("server verison " + serverVersion);
+    Log::Info("server verison " + Log::Excerpt(serverVersion));
     // Any difference counts, an older server version too.
     if (serverVersion != GenericConstant::GET_APP_VERSION())
         SetActive(messagePopupPanel, true);
@@ -282,7 +282,7 @@ Task MenuFormManager::ProfileRefresh() {
     auto request = BackendRequest::Get(GenericConstant::PROFILE_URL);
     request->SendWebRequest();
     co_await *request;
-    Log::Info("User profile " + request->Text());
+    Log::Info("User profile " + Log::Excerpt(request->Text()));
     ClassifiedResponse response = BackendResponse::Classify(*request);
     if (!BackendResponse::LogBackgroundFailure(*request) && !response.Failed() &&
         BackendResponse::PayloadPresent(response.body, "user_data")) {
@@ -420,10 +420,8 @@ void MenuFormManager::Describe(TypeBuilder<MenuFormManager>& b) {
         .ARCLASS_FIELD(MenuFormManager, initialLoadingPanel)
         .ARCLASS_FIELD(MenuFormManager, ar3dModePanel)
         .ARCLASS_FIELD(MenuFormManager, contentDescriptionPopup)
-        .Operation("Display_WarningPopup", static_cast<void (MenuFormManager::*)(const std::string&)>(
-                                               &MenuFormManager::Display_WarningPopup))
-        .Operation("Display_SuccessPopup", static_cast<void (MenuFormManager::*)(const std::string&)>(
-                                               &MenuFormManager::Display_SuccessPopup))
+        .ARCLASS_OPERATION(MenuFormManager, Display_WarningPopup)
+        .ARCLASS_OPERATION(MenuFormManager, Display_SuccessPopup)
         .ARCLASS_OPERATION(MenuFormManager, SignInFormInteractableStatus)
         .ARCLASS_OPERATION(MenuFormManager, SignUpFormInteractableStatus)
         .ARCLASS_OPERATION(MenuFormManager, UpdateProfileFormInteractableStatus)

@@ -145,7 +145,7 @@ Task UserSignUp::Registration() {
     if (response.outcome == RequestOutcome::TransferError)
         Log::Info(request->Error());
     else
-        Log::Info(request->Text());
+        Log::Info(Log::Excerpt(request->Text()));
     if (!response.Failed())
         jsonObj = response.body;
     StartTask(AccountFormCycle::AnswerStatus(cycle, *request, response,

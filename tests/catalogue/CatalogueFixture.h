@@ -29,6 +29,8 @@
 #include "platform/engine/ui/UiRegistration.h"
 #include "tests/support/EngineHarness.h"
 #include "toolkit/ContentUtilityRegistration.h"
+#include "platform/video/VideoRegistration.h"
+#include "viewing/ViewingRegistration.h"
 
 // The shared harness with the registered types and a cloner.
 struct CatalogueFixture : EngineHarness {
@@ -43,6 +45,8 @@ struct CatalogueFixture : EngineHarness {
         RegisterSceneComponentTypes(Registry::Global());
         RegisterCatalogueTypes(Registry::Global());
         RegisterContentUtilityTypes(Registry::Global());
+        RegisterVideoTypes(Registry::Global());
+        RegisterViewingTypes(Registry::Global());
         InstallSubtreeCloner(engine);
     }
     Scene& SceneNow() { return engine.ActiveScene(); }
