@@ -1,9 +1,12 @@
 #include "viewing/ViewingRegistration.h"
 
 #include "platform/engine/registry/Registry.h"
+#include "viewing/AssignCamToWorldCanvas.h"
 #include "viewing/Assessment.h"
 #include "viewing/ContentManager.h"
+#include "viewing/ContentViewMode.h"
 #include "viewing/HelpVideoProgress.h"
+#include "viewing/NormalModel3DContentScaling.h"
 #include "viewing/NotesController.h"
 #include "viewing/VideoController.h"
 
@@ -13,4 +16,7 @@ void RegisterViewingTypes(Registry& registry) {
     registry.Describe<NotesController>("NotesController");
     registry.Describe<VideoController>("VideoController");
     registry.Describe<HelpVideoProgress>("HelpVideoProgress");
+    registry.Describe<ContentViewMode>("ContentViewMode");
+    registry.Describe<NormalModel3DContentScaling>("NormalModel3DContentScaling");
+    registry.Describe<AssignCamToWorldCanvas>("AssignCamToWorldCanvas");
 }
