@@ -8,6 +8,10 @@
 #include "viewing/HelpVideoProgress.h"
 #include "viewing/NormalModel3DContentScaling.h"
 #include "viewing/NotesController.h"
+#include "viewing/TextAppearManager.h"
+#include "viewing/TimelineManagerUtility.h"
+#include "viewing/TimelinePlayByNextManager.h"
+#include "viewing/TimelinePlayManager.h"
 #include "viewing/VideoController.h"
 
 void RegisterViewingTypes(Registry& registry) {
@@ -19,4 +23,8 @@ void RegisterViewingTypes(Registry& registry) {
     registry.Describe<ContentViewMode>("ContentViewMode");
     registry.Describe<NormalModel3DContentScaling>("NormalModel3DContentScaling");
     registry.Describe<AssignCamToWorldCanvas>("AssignCamToWorldCanvas");
+    registry.Describe<TimelinePlayByNextManager>("TimelinePlayByNextManager");
+    registry.Describe<TimelinePlayManager>("TimelinePlayManager");
+    registry.Describe<Mondavel::TimelineManagerUtility>("Mondavel.TimelineManagerUtility");
+    registry.Describe<TextAppearManager>("TextAppearManager");
 }
