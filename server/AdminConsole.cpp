@@ -3,6 +3,7 @@
 #include "server/AdminAccounts.h"
 #include "server/CatalogueApi.h"
 #include "server/DbConnection.h"
+#include "server/DisabledAccounts.h"
 #include "server/FormRules.h"
 #include "server/LaunchDate.h"
 #include "server/Mailer.h"
@@ -48,10 +49,16 @@ bool Secure(const Request& req) {
 // Fixed texts shown after an action, chosen by a code in the address so no outside text reaches the page.
 std::string Notice(const Request& req) {
     static const std::pair<const char*, const char*> kNotices[] = {
-        {"launch", "The launch date is set."},   {"attempts", "The attempts are set."},
-        {"removed", "The module is removed."},   {"reset", "A password reset link has been mailed."},
-        {"settings", "The settings are saved."}, {"board", "The board is added."},
-        {"class", "The class is saved."},        {"bad", "That change was refused: check the value."}};
+        {"disabled", "The account is disabled and signed out everywhere."},
+        {"enabled", "The account can sign in again."},
+        {"launch", "The launch date is set."},
+        {"attempts", "The attempts are set."},
+        {"removed", "The module is removed."},
+        {"reset", "A password reset link has been mailed."},
+        {"settings", "The settings are saved."},
+        {"board", "The board is added."},
+        {"class", "The class is saved."},
+        {"bad", "That change was refused: check the value."}};
     const std::string code = req.get_param_value("done");
     for (const auto& [key, text] : kNotices)
         if (code == key)
@@ -284,7 +291,8 @@ class AdminConsole::Pages {
         if (!q.empty()) {
             auto query = db.Prepare(
                 "SELECT a.id, a.email, a.first_name, a.type, a.school, coalesce(c.name, ''), "
-                "(SELECT id FROM virtual_class WHERE teacher_id = a.id) FROM account a "
+                "(SELECT id FROM virtual_class WHERE teacher_id = a.id), "
+                "EXISTS (SELECT 1 FROM account_disabled WHERE account_id = a.id) FROM account a "
                 "LEFT JOIN class c ON c.id = a.grade_class_id WHERE instr(lower(a.email), lower(?1)) > 0 "
                 "OR instr(lower(a.first_name), lower(?1)) > 0 ORDER BY a.email LIMIT 50");
             query.Bind(1, q);
@@ -301,7 +309,8 @@ class AdminConsole::Pages {
                         "value=\"" +
                         Num(query.Int(0)) +
                         "\"><button class=\"secondary\" type=\"submit\">Send a reset "
-                        "link</button></form></td></tr>";
+                        "link</button></form>" +
+                        StatusForm(s->csrf, query.Int(0), query.Int(7) != 0) + "</td></tr>";
             }
             if (rows.empty())
                 rows = "<tr><td colspan=\"6\">Nobody matches.</td></tr>";
@@ -321,6 +330,16 @@ class AdminConsole::Pages {
                                 rows + "</table></div>")));
     }
 
+    // Disabling ends the account's sessions and refuses its sign-ins until it is enabled again.
+    static std::string StatusForm(const std::string& csrf, std::int64_t id, bool disabled) {
+        return "<form method=\"post\" action=\"/admin/users\">" + WebPage::CsrfField(csrf) +
+               "<input type=\"hidden\" name=\"action\" value=\"" + (disabled ? "enable" : "disable") +
+               "\"><input type=\"hidden\" name=\"id\" value=\"" + Num(id) + "\">" +
+               (disabled ? "<span class=\"muted\">disabled</span> " : "") + "<button class=\"" +
+               (disabled ? "secondary" : "danger") + "\" type=\"submit\">" +
+               (disabled ? "Enable" : "Disable") + "</button></form>";
+    }
+
     void ChangeUser(const Request& req, Response& res) {
         auto s = Guard(req, res, true);
         if (!s)
@@ -332,9 +351,16 @@ class AdminConsole::Pages {
             if (query.Bind(1, *id).Next())
                 email = query.Text(0);
         }
-        const bool done = req.get_param_value("action") == "reset" && !email.empty() &&
-                          PasswordReset::Start(ctx, mailer, **s->db, *id, email);
-        Redirect(res, done ? "/admin/users?done=reset" : "/admin/users?done=bad");
+        const std::string action = req.get_param_value("action");
+        bool done = false;
+        if (action == "reset")
+            done = !email.empty() && PasswordReset::Start(ctx, mailer, **s->db, *id, email);
+        else if (action == "disable" || action == "enable")
+            done = !email.empty() && DisabledAccounts::Set(**s->db, *id, action == "disable", ctx.now());
+        const std::string notice = action == "disable"  ? "disabled"
+                                   : action == "enable" ? "enabled"
+                                                        : "reset";
+        Redirect(res, "/admin/users?done=" + (done ? notice : std::string("bad")));
     }
 
     void Reports(const Request& req, Response& res) {

@@ -75,6 +75,8 @@ CREATE TABLE IF NOT EXISTS admin (
   created_at INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS admin_session (
   hash BLOB PRIMARY KEY, admin_id INTEGER NOT NULL REFERENCES admin(id), last_used INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS account_disabled (
+  account_id INTEGER PRIMARY KEY REFERENCES account(id), disabled_at INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS password_reset (
   account_id INTEGER PRIMARY KEY REFERENCES account(id), code_hash BLOB NOT NULL UNIQUE,
   expires_at INTEGER NOT NULL);

@@ -158,6 +158,21 @@ TEST_F(AdminConsoleTest, ActionsChangeModulesAndMailResets) {
     const auto mails = TakeMails();
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_NE(mails[0].find("reset-password?code="), std::string::npos);
+
+    // Disabled: signed out everywhere and refused at sign-in, until enabled again.
+    const std::string app = ServerFixture::SignIn(kStudent, kStudentPassword);
+    EXPECT_EQ(Send("/admin/users", {{"action", "disable"}, {"id", id}})->get_header_value("Location"),
+              "/admin/users?done=disabled");
+    EXPECT_EQ(Get("/api/profile/", app)["status"], false);
+    const json refused = Post("/api/login/", {{"username", kStudent}, {"password", kStudentPassword}});
+    EXPECT_EQ(refused["status"], false);
+    EXPECT_EQ(refused["errors"][0], "This account is disabled. Please ask your school.");
+    EXPECT_NE(Open("/admin/users?q=student")->body.find("value=\"enable\""), std::string::npos);
+    EXPECT_EQ(Send("/admin/users", {{"action", "enable"}, {"id", id}})->get_header_value("Location"),
+              "/admin/users?done=enabled");
+    EXPECT_FALSE(ServerFixture::SignIn(kStudent, kStudentPassword).empty());
+    EXPECT_EQ(Send("/admin/users", {{"action", "disable"}, {"id", "9999"}})->get_header_value("Location"),
+              "/admin/users?done=bad");
 }
 
 TEST_F(AdminConsoleTest, ReportsCountViewsRatingsAndResultsPerClassWithACharts) {
