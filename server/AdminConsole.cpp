@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 
 using httplib::Request;
 using httplib::Response;
@@ -90,6 +92,8 @@ class AdminConsole::Pages {
         server.Post("/admin/sign-out", [this](const Request& req, Response& res) { SignOut(req, res); });
         server.Get("/admin/modules", [this](const Request& req, Response& res) { Modules(req, res); });
         server.Post("/admin/modules", [this](const Request& req, Response& res) { ChangeModule(req, res); });
+        server.Post(AdminConsole::kUploadPath,
+                    [this](const Request& req, Response& res) { Upload(req, res); });
         server.Get("/admin/users", [this](const Request& req, Response& res) { Users(req, res); });
         server.Post("/admin/users", [this](const Request& req, Response& res) { ChangeUser(req, res); });
         server.Get("/admin/reports", [this](const Request& req, Response& res) { Reports(req, res); });
@@ -236,15 +240,25 @@ class AdminConsole::Pages {
                 "name=\"confirm\" value=\"1\" required> remove with its views, ratings and results</label>"
                 "<button class=\"danger\" type=\"submit\">Remove</button></form></td></tr>";
         }
-        Page(res, "Modules",
-             Layout(
-                 *s, "Modules",
-                 Notice(req) +
-                     "<p class=\"muted\">Publish a module or a new version with the add-module command "
-                     "(docs/admin.md); a new version raises the bundle version, so apps download it once.</p>"
-                     "<div class=\"card scroll\"><table><tr><th>Id</th><th>Module</th><th>Bundle version</th>"
-                     "<th>Use</th><th>Settings</th></tr>" +
-                     rows + "</table></div>"));
+        Page(
+            res, "Modules",
+            Layout(
+                *s, "Modules",
+                Notice(req) +
+                    "<div class=\"card\"><h2>Publish a module or a new version</h2><form method=\"post\" "
+                    "action=\"/admin/upload\" enctype=\"multipart/form-data\">" +
+                    field +
+                    "<label for=\"bundle\">Bundle (.zip; a new file name for each version)</label>"
+                    "<input id=\"bundle\" name=\"bundle\" type=\"file\" accept=\".zip\" required>"
+                    "<label for=\"meta\">Metadata (.json, the add-module format)</label>"
+                    "<input id=\"meta\" name=\"meta\" type=\"file\" accept=\".json\" required>"
+                    "<p class=\"muted\">Metadata naming a published module publishes its new version: the "
+                    "bundle version goes up, so apps download it once. Up to 64 MiB; larger bundles with the "
+                    "add-module command (docs/admin.md).</p><button "
+                    "type=\"submit\">Publish</button></form></div>"
+                    "<div class=\"card scroll\"><table><tr><th>Id</th><th>Module</th><th>Bundle version</th>"
+                    "<th>Use</th><th>Settings</th></tr>" +
+                    rows + "</table></div>"));
     }
 
     void ChangeModule(const Request& req, Response& res) {
@@ -279,6 +293,46 @@ class AdminConsole::Pages {
                 return Redirect(res, "/admin/modules?done=removed");
         }
         Redirect(res, "/admin/modules?done=" + std::string(done ? action : "bad"));
+    }
+
+    // The upload is written to a folder of its own under the bundle's own (checked) name, then published
+    // exactly as the add-module command would.
+    void Upload(const Request& req, Response& res) {
+        auto s = Guard(req, res, true);
+        if (!s)
+            return;
+        const auto bundle = req.get_file_value("bundle");
+        const auto meta = req.get_file_value("meta");
+        std::string message;
+        std::string pattern = (std::filesystem::temp_directory_path() / "arclass-upload-XXXXXX").string();
+        if (!WebPage::IsPlainFileName(bundle.filename) || bundle.content.empty() || meta.content.empty()) {
+            message = "Choose a bundle named with letters, digits, '.', '_' and '-' only, and its metadata.";
+        } else if (!::mkdtemp(pattern.data())) {
+            message = "The upload could not be stored.";
+        } else {
+            const std::filesystem::path folder = pattern;
+            std::ofstream(folder / bundle.filename, std::ios::binary) << bundle.content;
+            std::ofstream(folder / "meta.json", std::ios::binary) << meta.content;
+            std::string error;
+            const auto id = ModulePublisher::Publish(**s->db, contentDir, folder / bundle.filename,
+                                                     folder / "meta.json", ctx.now(), error);
+            message = id ? "Published version " + Num(ModulePublisher::BundleVersion(**s->db, *id)) +
+                               " of module " + Num(*id) + "."
+                         : "Not published: " + error;
+            std::error_code fsError;
+            std::filesystem::remove_all(folder, fsError);
+            if (id)
+                return Page(res, "Published",
+                            Layout(*s, "Published",
+                                   "<p class=\"ok\">" + E(message) +
+                                       "</p><p><a class=\"button\" href=\"/admin/modules\">Back to "
+                                       "the modules</a></p>"));
+        }
+        Page(res, "Not published",
+             Layout(*s, "Not published",
+                    "<p class=\"errors\">" + E(message) +
+                        "</p><p><a class=\"button\" href=\"/admin/modules\">Back to the modules</a></p>"),
+             422);
     }
 
     void Users(const Request& req, Response& res) {

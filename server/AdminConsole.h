@@ -11,12 +11,16 @@
 class Mailer;
 struct ServerContext;
 
-// The web console at /admin/: sign-in for admin accounts, modules (pre-launch, attempts, removal),
+// The web console at /admin/: sign-in for admin accounts, modules (upload and new versions, pre-launch,
+// attempts, removal), boards, classes and version settings,
 // users (find, send a password reset) and usage reports with charts drawn on the server. Plain HTML
 // forms, each with a CSRF token; no scripts.
 class AdminConsole {
   public:
     static constexpr const char* kSessionCookie = "arclass_admin";
+    static constexpr const char* kUploadPath = "/admin/upload";
+    // The largest bundle and metadata upload; larger bundles go through the add-module command.
+    static constexpr std::size_t kMaxUpload = 64 * 1024 * 1024;
 
     AdminConsole(ServerContext& ctx, Mailer& mailer, std::filesystem::path contentDir);
     ~AdminConsole();

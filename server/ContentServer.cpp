@@ -50,6 +50,8 @@ std::size_t BodyLimitOf(std::string_view method, std::string_view path) {
         return 0;
     if (path == kJsonRoute)
         return kMaxJsonBody;
+    if (path == AdminConsole::kUploadPath)
+        return AdminConsole::kMaxUpload;
     return std::find(std::begin(kFormRoutes), std::end(kFormRoutes), path) != std::end(kFormRoutes)
                ? kMaxFormBody
                : 0;
@@ -104,7 +106,8 @@ std::unique_ptr<ContentServer> ContentServer::Create(const ServerConfig& config,
     httplib::Server& http = *server->http;
     const int threads = config.workerThreads;
     http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    http.set_payload_max_length(kMaxJsonBody);
+    // The largest body of any route; each route's own limit is enforced from the headers (BodyLimitOf).
+    http.set_payload_max_length(AdminConsole::kMaxUpload);
     http.set_keep_alive_max_count(kKeepAliveRequests);
     // Answers go out in several writes; without this each waits for the peer's delayed ACK.
     http.set_tcp_nodelay(true);

@@ -63,6 +63,10 @@ class AdminConsoleTest : public ServerFixture {
             session = set.substr(0, set.find(';'));
         return res;
     }
+    std::int64_t ModuleVersion() {
+        return Scalar(
+            "SELECT max(version) FROM bundle JOIN module ON module.id = module_id WHERE name = 'Magnets'");
+    }
     std::string csrfCookie, csrf, session;
 };
 
@@ -229,6 +233,42 @@ TEST_F(AdminConsoleTest, BoardsClassesAndVersionSettingsReachTheApp) {
     EXPECT_EQ(version["faq"], "https://school.example/faq");
     EXPECT_EQ(version["arkit_ios_version"], "2.0.0");
     EXPECT_EQ(version["privacy_policy"], m_base + "content/pages/privacy.html");
+}
+
+TEST_F(AdminConsoleTest, AnUploadedBundlePublishesAModuleAndThenItsNewVersion) {
+    ASSERT_EQ(SignIn(kAdminPassword)->status, 303);
+    ASSERT_NE(Open("/admin/modules")->body.find("enctype=\"multipart/form-data\""), std::string::npos);
+    const json meta = {{"name", "Magnets"},
+                       {"category", "Physics"},
+                       {"kind", "3d"},
+                       {"classes", {9}},
+                       {"description", "Field."},
+                       {"thumbnail", "thumbnails/solar_system.png"},
+                       {"bundle", {{"name", "Magnets"}, {"version", 1}}}};
+    const auto upload = [&](const std::string& file, bool withToken) {
+        httplib::MultipartFormDataItems items = {{"bundle", "PK " + file, file, "application/zip"},
+                                                 {"meta", meta.dump(), "magnets.json", "application/json"}};
+        if (withToken)
+            items.push_back({"csrf", csrf, "", ""});
+        return m_client->Post("/admin/upload", {{"Cookie", Cookies()}}, items);
+    };
+    auto first = upload("magnets.zip", true);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->status, 200) << first->body;
+    EXPECT_NE(first->body.find("Published version 1 of module"), std::string::npos);
+    auto second = upload("magnets_2.zip", true);
+    EXPECT_NE(second->body.find("Published version 2 of module"), std::string::npos) << second->body;
+    EXPECT_EQ(m_client->Get("/content/bundles/magnets_2.zip")->body, "PK magnets_2.zip");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM module WHERE name = 'Magnets'"), 1);
+
+    auto reused = upload("magnets_2.zip", true);
+    EXPECT_EQ(reused->status, 422);
+    EXPECT_NE(reused->body.find("already published"), std::string::npos);
+    for (const char* name : {"../magnets_9.zip", "..%2Fmagnets_9.zip", ".hidden.zip"})
+        EXPECT_EQ(upload(name, true)->status, 422) << name;
+    EXPECT_FALSE(std::filesystem::exists(m_content / "magnets_9.zip"));
+    EXPECT_EQ(upload("magnets_3.zip", false)->status, 403);
+    EXPECT_EQ(ModuleVersion(), 2);
 }
 
 TEST(AdminConsoleChartTest, BarsScaleToTheLargestAndLabelsAreEscaped) {
