@@ -44,6 +44,10 @@ bool AdminAccounts::Put(DbConnection& db, const PasswordHasher& hasher, const st
         error = "cannot store the admin";
         return false;
     }
+    // A new password ends the sessions signed in with the old one.
+    db.Prepare("DELETE FROM admin_session WHERE admin_id = (SELECT id FROM admin WHERE email = ?)")
+        .Bind(1, email)
+        .Run();
     return true;
 }
 

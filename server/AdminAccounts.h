@@ -14,7 +14,8 @@ class AdminAccounts {
   public:
     static constexpr std::int64_t kIdleSeconds = 12 * 3600;
 
-    // Creates the admin, or sets the password of an existing one; false with the reason in error.
+    // Creates the admin, or sets the password of an existing one (ending its sessions); false with the
+    // reason in error.
     static bool Put(DbConnection& db, const PasswordHasher& hasher, const std::string& email,
                     const std::string& password, std::int64_t now, std::string& error);
     // The admin's id when the password is right; an unknown address costs the same time.

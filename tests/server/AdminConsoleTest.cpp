@@ -103,6 +103,16 @@ TEST_F(AdminConsoleTest, SignInSetsAStrictHttpOnlySessionCookieAndOpensThePages)
     EXPECT_EQ(Send("/admin/sign-out", {})->status, 303);
     session = ended;
     EXPECT_EQ(Open("/admin/modules")->status, 303);
+
+    // A new password for the admin ends the sessions of the old one.
+    ASSERT_EQ(SignIn(kAdminPassword)->status, 303);
+    EXPECT_EQ(Open("/admin/modules")->status, 200);
+    {
+        auto db = m_server->Db().Borrow();
+        std::string error;
+        ASSERT_TRUE(AdminAccounts::Put(**db, m_server->Hasher(), kAdmin, "Renewed123", kNow, error)) << error;
+    }
+    EXPECT_EQ(Open("/admin/modules")->status, 303);
 }
 
 TEST_F(AdminConsoleTest, FormsWithoutTheirCsrfTokenAreRefused) {
