@@ -23,11 +23,6 @@ std::string TextOf(const Ref<InputField>& field) {
     return field ? field->GetText() : std::string();
 }
 
-void SetActive(const Ref<SceneObject>& object, bool active) {
-    if (SceneObject* o = object.Get())
-        o->SetActive(active);
-}
-
 } // namespace
 
 void UserSignUp::OnEnable() {

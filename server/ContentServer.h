@@ -2,6 +2,7 @@
 
 #include "server/ConnectionLimits.h"
 #include "server/Database.h"
+#include "server/Mailer.h"
 #include "server/PasswordHasher.h"
 #include "server/ServerContext.h"
 #include "server/SignInLimiter.h"
@@ -10,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+class AdminConsole;
 
 namespace httplib {
 class Server;
@@ -32,6 +35,7 @@ struct ServerConfig {
     ConnectionLimits limits;
     // A sign-in token unused this long has ended; each use renews it.
     std::int64_t sessionIdleSeconds = 30 * 24 * 3600;
+    MailSettings mail;
 };
 
 // The content server: one database file, one content folder, the endpoints and the static files.
@@ -62,5 +66,8 @@ class ContentServer {
     PasswordHasher hasher;
     SignInLimiter limiter;
     std::unique_ptr<ServerContext> context;
+    // Before http: the handlers use them while the server stops.
+    std::unique_ptr<Mailer> mailer;
+    std::unique_ptr<AdminConsole> console;
     std::unique_ptr<httplib::Server> http;
 };

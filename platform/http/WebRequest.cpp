@@ -1,6 +1,7 @@
 #include "platform/http/WebRequest.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/ui/Texture.h"
 #include "platform/http/HttpTransport.h"
 
 #include <stb_image.h>
@@ -205,4 +206,16 @@ void WebRequest::FailNetwork(std::string error, long status) {
 
 void WebRequest::FailBody(long status) {
     FailNetwork(bodyFault_, status);
+}
+
+std::shared_ptr<Texture> TextureFromDownload(const WebRequest& request) {
+    std::optional<WebRequest::Image> picture = request.DownloadedTexture();
+    if (!picture)
+        return nullptr;
+    auto texture = std::make_shared<Texture>();
+    texture->name = request.Url();
+    texture->width = picture->width;
+    texture->height = picture->height;
+    texture->pixels = std::move(picture->rgba);
+    return texture;
 }

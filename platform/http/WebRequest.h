@@ -23,6 +23,8 @@
 //   - success.
 // Error() is empty on success and says what went wrong otherwise (an HTTP error gives
 // its status line, e.g. "HTTP/1.1 404 Not Found").
+struct Texture;
+
 class WebRequest : public AsyncOperation {
   public:
     using Headers = std::vector<std::pair<std::string, std::string>>;
@@ -134,3 +136,7 @@ class WebRequest : public AsyncOperation {
     // Why ReceiveBody refused a piece.
     std::string bodyFault_;
 };
+
+// The downloaded picture as a texture the UI can show, named after the address it came
+// from; null (with DownloadedTexture's log line) when the answer is not a picture.
+std::shared_ptr<Texture> TextureFromDownload(const WebRequest& request);
