@@ -29,7 +29,7 @@ bench: build-release
 FUZZ_SECONDS ?= 60
 fuzz: setup
 	@cmake -S . -B build/fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-	  -DCMAKE_CXX_COMPILER=clang++ -DARCLASS_TESTS=OFF -DARCLASS_FUZZ=ON >/dev/null
+	  -DCMAKE_CXX_COMPILER=clang++ -DARCLASS_TESTS=ON -DARCLASS_FUZZ=ON >/dev/null
 	@bash scripts/run-fuzz.sh build/fuzz $(FUZZ_SECONDS) $(JOBS)
 
 clean:

@@ -7,9 +7,8 @@ seconds=${2:-60}
 jobs=${3:-4}
 root=$(cd "$(dirname "$0")/.." && pwd)
 targets=()
-for f in "$root"/fuzz/*Fuzz.cpp; do
-  n=$(basename "$f" Fuzz.cpp)
-  targets+=("$n")
+for d in "$root"/fuzz/corpus/*/; do
+  targets+=("$(basename "$d")")
 done
 cmake --build "$build" -j "$jobs" --target "${targets[@]/%/_fuzz}" || exit 1
 
