@@ -38,7 +38,9 @@ void ApplySettings(DbConnection& db, const json& settings) {
     const auto begin = std::begin(CatalogueApi::kVersionMembers);
     const auto end = std::end(CatalogueApi::kVersionMembers);
     for (const auto& [key, value] : settings.items()) {
-        Check(std::find_if(begin, end, [&](const char* member) { return key == member; }) != end,
+        // A named copy: clang 14 (the fuzzing build) cannot capture a structured binding.
+        const std::string& name = key;
+        Check(std::find_if(begin, end, [&](const char* member) { return name == member; }) != end,
               "unknown setting \"" + key + "\"");
         Check(value.is_string(), "setting \"" + key + "\" must be a string");
         Check(db.Prepare("INSERT OR REPLACE INTO setting (key, value) VALUES (?, ?)")
