@@ -90,6 +90,7 @@ void RegisterCatalogueTypes(Registry& registry) {
         .Field("categotyPanel", &DownloadingItems::categotyPanel)
         .Field("itemPanel", &DownloadingItems::itemPanel)
         .Operation("ClearBoardContentSelection", &DownloadingItems::ClearBoardContentSelection)
+        .Operation("TryAgain", &DownloadingItems::TryAgain)
         .Operation("LoadARScene", &DownloadingItems::LoadARScene)
         .Operation("ShowPrelaunchMessage", &DownloadingItems::ShowPrelaunchMessage)
         .Operation("ClearAB", &DownloadingItems::ClearAB);
@@ -149,6 +150,7 @@ void RegisterCatalogueTypes(Registry& registry) {
         .Field("_ratingSuccessPanel", &UpdateUserRatings::_ratingSuccessPanel)
         .Field("_spinner", &UpdateUserRatings::_spinner)
         .Field("acceptButton", &UpdateUserRatings::acceptButton)
+        .Field("_ratingMessage", &UpdateUserRatings::_ratingMessage)
         .Operation("InitRating", &UpdateUserRatings::InitRating)
         .Operation("RateApplication", &UpdateUserRatings::RateApplication)
         .Operation("AcceptRating", &UpdateUserRatings::AcceptRating)

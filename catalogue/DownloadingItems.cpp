@@ -74,6 +74,12 @@ void DownloadingItems::ClearBoardContentSelection() {
     GetContents(std::nullopt);
 }
 
+void DownloadingItems::TryAgain() {
+    InitialLoadingPanel::Show();
+    for (GetContentByClass* strip : Object().GetScene().FindObjectsOfType<GetContentByClass>()) strip->FetchAgain();
+    GetContents(AppLocalDBManager::BoardClassId());
+}
+
 Task DownloadingItems::InitCategory(std::optional<std::string> classId) {
     WebForm form;
     form.AddField("content_category", 1);

@@ -39,6 +39,9 @@ class DownloadingItems : public Behaviour {
     // id sends an empty "board_class", no id omits it.
     void GetContents(std::optional<std::string> classId);
     void ClearBoardContentSelection();
+    // The loading panel's "TRY AGAIN": the board list again where it has not arrived, and
+    // the catalogue of the stored class.
+    void TryAgain();
     // Launch step for the entry of that name; the first match in category order.
     void LoadARScene(const std::string& clickedItemName);
     void ShowPrelaunchMessage(const std::string& text);

@@ -9,6 +9,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Text.h"
 #include "platform/http/WebRequest.h"
 #include "platform/store/PreferenceStore.h"
 
@@ -43,7 +44,10 @@ void UpdateUserRatings::InitRating() {
         BackToMenu(kBackAfterSkip);
         return;
     }
+    // Nothing to send until a star is chosen.
     _ratedApp = 0;
+    if (Button* accept = acceptButton.Get()) accept->interactable = false;
+    ShowRatingMessage("");
     SetActive(_ratingPanel, true);
 }
 
@@ -61,6 +65,8 @@ void UpdateUserRatings::RateApplication(int rate) {
 }
 
 void UpdateUserRatings::AcceptRating() {
+    if (_ratedApp < 1) return; // the server refuses a rating without stars
+    ShowRatingMessage("");
     SetActive(_spinner, true);
     StartTask(SendRating());
 }
@@ -75,12 +81,29 @@ Task UpdateUserRatings::SendRating() {
     if (BackendResponse::LogBackgroundFailure(*_uwr)) {
         // The panel stays so the user can send again or leave; it must not stay locked.
         SetActive(_spinner, false);
+        ShowRatingMessage(BackendResponse::FailureMessage(*_uwr));
+        co_return;
+    }
+    // A refusal is not a success: the answer says which it is.
+    _josnObj = JsonNode::Parse(_uwr->Text());
+    if (_josnObj.IsNull() || !BackendResponse::StatusTrue(_josnObj)) {
+        const std::string reason = _josnObj.IsNull() ? std::string() : BackendResponse::ErrorsText(_josnObj);
+        Log::Error("Rating not taken: " + (reason.empty() ? _uwr->Text() : reason));
+        SetActive(_spinner, false);
+        ShowRatingMessage(reason.empty() ? GenericConstant::SERVER_ERROR_MSG : reason);
         co_return;
     }
     Log::Info("Updated content rating success!");
     SetActive(_spinner, false);
     SetActive(_ratingSuccessPanel, true);
     BackToMenu(kBackAfterRating);
+}
+
+void UpdateUserRatings::ShowRatingMessage(const std::string& text) {
+    Text* message = _ratingMessage.Get();
+    if (!message) return;
+    message->SetText(text);
+    message->Object().SetActive(!text.empty());
 }
 
 void UpdateUserRatings::RateLater() {

@@ -66,6 +66,7 @@ void RegisterMenuTypes(Registry& registry) {
         .Field("initialLoadingPanel", &MenuFormManager::initialLoadingPanel)
         .Field("ar3dModePanel", &MenuFormManager::ar3dModePanel)
         .Field("contentDescriptionPopup", &MenuFormManager::contentDescriptionPopup)
+        .Field("profileMenuLabel", &MenuFormManager::profileMenuLabel)
         .Operation("Display_WarningPopup", static_cast<void (MenuFormManager::*)(const std::string&)>(
                                                &MenuFormManager::Display_WarningPopup))
         .Operation("Display_SuccessPopup", static_cast<void (MenuFormManager::*)(const std::string&)>(
@@ -77,6 +78,7 @@ void RegisterMenuTypes(Registry& registry) {
         .Operation("ChangePinFormInteractableStatus", &MenuFormManager::ChangePinFormInteractableStatus)
         .Operation("ForgotPinFormInteractableStatus", &MenuFormManager::ForgotPinFormInteractableStatus)
         .Operation("ShowSigninForm", &MenuFormManager::ShowSigninForm)
+        .Operation("ShowProfileScreen", &MenuFormManager::ShowProfileScreen)
         .Operation("ShowWelcomePanel", &MenuFormManager::ShowWelcomePanel)
         .Operation("ShowCautionPanel", &MenuFormManager::ShowCautionPanel)
         .Operation("ShowBoardAndClass", &MenuFormManager::ShowBoardAndClass)

@@ -32,4 +32,5 @@ class SetParentalControl : public Behaviour {
 
   private:
     static std::vector<std::string> HourOptions();
+    void ClearPinFields();
 };
