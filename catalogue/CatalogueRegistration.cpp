@@ -2,6 +2,7 @@
 
 #include "catalogue/ARProductSliderScrolling.h"
 #include "catalogue/AssignContent.h"
+#include "catalogue/BundleCacheSettings.h"
 #include "catalogue/ContentByBoardAndClass.h"
 #include "catalogue/ControllVerticalHorizontalScrolling.h"
 #include "catalogue/DownloadingAssetsBundleNew.h"
@@ -118,6 +119,7 @@ void RegisterCatalogueTypes(Registry& registry) {
         .Field("signinGO", &ModuleCollaboratorDescription::signinGO)
         .Field("maxAttemptExausted", &ModuleCollaboratorDescription::maxAttemptExausted)
         .Field("m_acceptTnC", &ModuleCollaboratorDescription::m_acceptTnC)
+        .Field("assignGO", &ModuleCollaboratorDescription::assignGO)
         .Operation("SetMaxAttemptsExaustedMessage", &ModuleCollaboratorDescription::SetMaxAttemptsExaustedMessage);
 
     registry.Add<ItemInfo>("ItemInfo")
@@ -161,6 +163,8 @@ void RegisterCatalogueTypes(Registry& registry) {
     registry.Add<RatingGameManager>("RatingGameManager").Operation("Init", &RatingGameManager::Init);
     registry.Add<AssignContent>("AssignContent")
         .Operation("SendAssignContentRequest", &AssignContent::SendAssignContentRequest);
+
+    registry.Describe<BundleCacheSettings>("BundleCacheSettings");
 
     registry.Add<DownloadingBanner>("DownloadingBanner")
         .Field("bannerContainer", &DownloadingBanner::bannerContainer)

@@ -219,6 +219,8 @@ void DownloadingItems::WriteLaunchKeys(const std::string& clickedItemName, const
     store.SetInt(GenericConstant::AB_VERSION_KEY, detail.AbVersion);
     store.SetString(GenericConstant::CONTENT_MODULE_NAME_KEY, detail.ItemName);
     store.SetString(GenericConstant::CONTENT_ID_KEY, detail.ContentId);
+    // The module a teacher's assign control sends.
+    AppLocalDBManager::ContentTempId(detail.ContentId);
     AppLocalDBManager::ApiToken(AppLocalDBManager::ApiToken());
     store.SetInt(GenericConstant::CONTENT_RATING_STATUS_KEY, detail.ContentRatingStatus);
     store.SetInt(GenericConstant::ASSESSMENT_STATUS_KEY, detail.Assessment);
@@ -241,6 +243,7 @@ void DownloadingItems::ShowDescription(const ModuleDetail& detail) {
     if (Text* prelaunch = panel->prelaunchDate.Get()) prelaunch->Object().SetActive(false);
     SetActive(panel->maxAttemptExausted, false);
     SetActive(panel->m_acceptTnC, false);
+    SetActive(panel->assignGO, false);
 }
 
 void DownloadingItems::Decide(const ModuleDetail& detail) {
@@ -250,7 +253,10 @@ void DownloadingItems::Decide(const ModuleDetail& detail) {
     }
     ModuleCollaboratorDescription* panel = DescriptionPanel();
     if (detail.ArChallenge != 0) {
-        if (panel) SetActive(panel->launchGO, true);
+        if (panel) {
+            SetActive(panel->launchGO, true);
+            SetActive(panel->assignGO, AppLocalDBManager::LoginStatus() && AppLocalDBManager::UserType() == "Teacher");
+        }
         return;
     }
     Log::Info("This is ar challenge");

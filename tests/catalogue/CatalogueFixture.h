@@ -161,6 +161,7 @@ struct MenuCatalogue {
         description->maxAttemptExausted = f.Make("MaxAttempts", popup);
         f.MakeWith<Text>("Text", description->maxAttemptExausted.Get());
         description->m_acceptTnC = f.Make("AcceptTnC", popup);
+        description->assignGO = f.Make("Assign", popup);
         f.MakeWith<Toggle>("Toggle", description->m_acceptTnC.Get());
 
         SceneObject* controller = f.Make("Menu", nullptr, false);

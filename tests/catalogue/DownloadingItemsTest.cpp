@@ -301,3 +301,28 @@ TEST_F(CatalogueTest, TryAgainAfterFailuresFetchesTheBoardsAndTheCatalogueOnce) 
     EXPECT_EQ(CountTo("api/get-board"), boards + 1);
     EXPECT_EQ(CountTo("api/contents/"), contents + 2);
 }
+
+TEST(CatalogueLaunchTest, OnlyASignedInTeacherSeesTheAssignControlAndTheLaunchKeepsTheModuleToAssign) {
+    struct Case {
+        bool signedIn;
+        const char* userType;
+        bool assign;
+    };
+    for (const Case& c : std::vector<Case>{{true, "Teacher", true}, {true, "Student", false}, {false, "", false}}) {
+        SCOPED_TRACE(c.userType);
+        CatalogueFixture f;
+        f.store.SetInt("loginstatus", c.signedIn ? 1 : 0);
+        f.store.SetString("user_type", c.userType);
+        MenuCatalogue ui(f);
+        f.Frames(1);
+        f.transport.Respond(static_cast<std::size_t>(f.RequestTo("api/contents/")), 200,
+                            Catalogue({{"Biology", {{Entry("42", "Heart"), Entry("7", "Cell", {{"challenge", "0"}})}}}}));
+        f.Frames(2);
+        ui.items->LoadARScene("Heart");
+        EXPECT_EQ(ui.description->assignGO->ActiveSelf(), c.assign);
+        EXPECT_EQ(f.store.GetString("content_temp_id"), "42");
+        // A challenge is not assigned from here.
+        ui.items->LoadARScene("Cell");
+        EXPECT_FALSE(ui.description->assignGO->ActiveSelf());
+    }
+}

@@ -326,3 +326,84 @@ TEST_F(ReachE2E, AZeroStarRatingCannotBeSent) {
         ratings += line.find(" POST /api/rating/ ") != std::string::npos;
     EXPECT_EQ(ratings, 1);
 }
+
+TEST_F(ReachE2E, SettingsClearTheDownloadsAndTheClassAndChangeTheBoard) {
+    std::vector<std::string> script = SignIn("student@arclass.demo", "Student123");
+    for (const std::string& step : OpenDescription())
+        script.push_back(step);
+    const std::string settings = "Canvas/SettingsPanel/Card/";
+    for (const std::string& step :
+         {Click("Canvas/contentDescriptionPopup/Card/launchGO"),
+          std::string(R"({"cmd":"until","scene":"GamePlayNormalMode","timeout":20})"),
+          Until("Canvas/CautionPanel", R"("active":true)", 2),
+          Click("Canvas/CautionPanel/Card/OK"),
+          Until("ContentParent/SolarSystem", R"("active":true)", 20),
+          std::string(R"({"cmd":"key","name":"Escape"})"),
+          std::string(R"({"cmd":"until","scene":"MainMenu","timeout":20})"),
+          Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
+          Click("Canvas/TopBar/MenuButton"),
+          Until("Canvas/SideMenu/SettingsMenuButton", R"("active":true)", 2),
+          std::string(R"({"cmd":"wait","seconds":1})"),
+          Click("Canvas/SideMenu/SettingsMenuButton"),
+          Until("Canvas/SettingsPanel", R"("active":true)", 2),
+          Until(settings + "ClearCacheButton/Text", R"x("text":"Remove downloads (47 KB)")x", 2),
+          Click(settings + "ClearCacheButton"),
+          Until("Canvas/ClearCachePanel", R"("active":true)", 1),
+          Click("Canvas/ClearCachePanel/Card/RemoveButton"),
+          Until("Canvas/ClearCachePanel", R"("active":false)", 1),
+          Until(settings + "ClearCacheButton/Text", R"x("text":"Remove downloads (0 B)")x", 2),
+          Until("Canvas/webRequestLoaderStatus", R"("active":false)", 2),
+          Click(settings + "ClearClassButton"),
+          Until("Canvas/SettingsPanel", R"("active":false)", 1),
+          std::string(R"({"cmd":"wait","seconds":1})")})
+        script.push_back(step);
+    const size_t clearedAt = script.size();
+    script.push_back(R"({"cmd":"prefs"})");
+    for (
+        const std::string& step :
+        {std::string(
+             R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Show","arg":{"path":"Canvas/SettingsPanel"}})"),
+         Click(settings + "ChangeBoardButton"),
+         Until("Canvas/BoardAndClassPanel/boardPanel", R"("active":true)", 2),
+         Until("Canvas/BoardAndClassPanel/boardPanel/Card/Boards/*", R"("active":true)", 30),
+         Click("Canvas/BoardAndClassPanel/boardPanel/Card/Boards/*"),
+         Until("Canvas/BoardAndClassPanel/classPanel", R"("active":true)", 2),
+         Click("Canvas/BoardAndClassPanel/classPanel/Card/Classes/*"),
+         Until("Canvas/BoardAndClassPanel/classPanel", R"("active":false)", 2),
+         Until("Canvas/CataloguePanel/Rows/Content/Space", R"("active":true)", 30)})
+        script.push_back(step);
+    const size_t chosenAt = script.size();
+    script.push_back(R"({"cmd":"prefs"})");
+
+    ASSERT_EQ(RunScript(script, 180), 0) << AppErrors();
+    ExpectAllOk(script);
+    EXPECT_EQ(answers[clearedAt]["prefs"]["boardclassid"].AsString(), "");
+    EXPECT_EQ(answers[chosenAt]["prefs"]["boardclassid"].AsString(), "6");
+    int bundles = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir / "data"))
+        bundles += entry.path().extension() == ".bundle";
+    EXPECT_EQ(bundles, 0);
+}
+
+TEST_F(ReachE2E, ATeacherAssignsAModuleToTheirClass) {
+    std::vector<std::string> script = SignIn("teacher@arclass.demo", "Teacher123");
+    for (const std::string& step : OpenDescription())
+        script.push_back(step);
+    for (const std::string& step :
+         {Until("Canvas/contentDescriptionPopup/Card/assignGO", R"("active":true)", 2),
+          Click("Canvas/contentDescriptionPopup/Card/assignGO"),
+          Until("Canvas/popUpPanel/popUpMsg", R"("text":"Content assigned to your class.")", 20),
+          std::string(R"({"cmd":"until","scene":"GamePlayNormalMode","timeout":20})")})
+        script.push_back(step);
+    const size_t prefsAt = script.size();
+    script.push_back(R"({"cmd":"prefs"})");
+
+    ASSERT_EQ(RunScript(script, 180), 0) << AppErrors();
+    ExpectAllOk(script);
+    EXPECT_FALSE(answers[prefsAt]["prefs"]["content_temp_id"].AsString().empty());
+    std::istringstream log(E2EProcess::ReadFile(Path("server.err")));
+    int assigned = 0;
+    for (std::string line; std::getline(log, line);)
+        assigned += line.find(" POST /api/assign-contents/ 200 ") != std::string::npos;
+    EXPECT_EQ(assigned, 1);
+}
