@@ -9,6 +9,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/http/WebRequest.h"
 
 namespace {
@@ -60,4 +61,8 @@ Task AssignContent::AssignRequest() {
     Log::Error(BackendResponse::ErrorsText(jsonObj));
     SetLoader(false);
     Warn(BackendResponse::ErrorsText(jsonObj));
+}
+
+void AssignContent::Describe(TypeBuilder<AssignContent>& b) {
+    b.ARCLASS_OPERATION(AssignContent, SendAssignContentRequest);
 }
