@@ -13,6 +13,7 @@
 #include "catalogue/Item.h"
 #include "catalogue/ItemInfo.h"
 #include "catalogue/ModuleCollaboratorDescription.h"
+#include "catalogue/OfflineNotice.h"
 #include "catalogue/RatingGameManager.h"
 #include "catalogue/ScrollRectQTR.h"
 #include "catalogue/ScrollSnapRect.h"
@@ -36,6 +37,7 @@ void RegisterCatalogueTypes(Registry& registry) {
     registry.Describe<RatingGameManager>("RatingGameManager");
     registry.Describe<AssignContent>("AssignContent");
     registry.Describe<BundleCacheSettings>("BundleCacheSettings");
+    registry.Describe<OfflineNotice>("OfflineNotice");
     registry.Describe<DownloadingBanner>("DownloadingBanner");
     registry.Describe<ARProductSliderScrolling>("ARProductSliderScrolling");
     registry.Describe<ScrollSnapRect>("ScrollSnapRect");

@@ -33,6 +33,7 @@ class DownloadingItems : public Behaviour {
     std::string cat_name;
     std::shared_ptr<WebRequest> download;
     JsonNode jsonObj;
+    bool offline = false; // the rows on screen come from the kept copy
     Ref<CommonController> commonController;
 
     void Awake() override;
@@ -64,4 +65,5 @@ class DownloadingItems : public Behaviour {
     void WriteLaunchKeys(const std::string& clickedItemName, const ModuleDetail& detail);
     void ShowDescription(const ModuleDetail& detail);
     void Decide(const ModuleDetail& detail);
+    bool NeedsConnection(const ModuleDetail& detail) const;
 };

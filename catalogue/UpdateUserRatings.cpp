@@ -1,6 +1,7 @@
 #include "catalogue/UpdateUserRatings.h"
 
 #include "catalogue/OpenModule.h"
+#include "catalogue/PendingReports.h"
 #include "core/AppLocalDBManager.h"
 #include "core/BackendRequest.h"
 #include "core/BackendResponse.h"
@@ -80,8 +81,15 @@ Task UpdateUserRatings::SendRating() {
     _uwr->SendWebRequest();
     co_await *_uwr;
     if (BackendResponse::LogBackgroundFailure(*_uwr)) {
-        // The panel stays so the user can send again or leave; it must not stay locked.
         SetActive(_spinner, false);
+        if (_uwr->IsNetworkError()) {
+            // Kept and sent once the server answers again; nothing more to do here.
+            PendingReports::Queue(PendingReports::Kind::Rating, false, form);
+            ShowRatingMessage("No connection: your rating will be sent when you are back online.");
+            BackToMenu(kBackAfterRating);
+            co_return;
+        }
+        // The panel stays so the user can send again or leave; it must not stay locked.
         ShowRatingMessage(BackendResponse::FailureMessage(*_uwr));
         co_return;
     }

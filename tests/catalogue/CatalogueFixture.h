@@ -146,6 +146,7 @@ struct MenuCatalogue {
         item->ratingMask = mask->AddComponent<Image>();
         item->preLaunchGO = f.Make("PreLaunch", itemTemplate);
         item->preLaunchRemainingDays = f.MakeWith<Text>("Days", item->preLaunchGO.Get());
+        item->needsConnectionGO = f.Make("NeedsConnection", itemTemplate);
 
         SceneObject* popup = f.Make("DescriptionPopup", canvas);
         popup->SetActive(false);

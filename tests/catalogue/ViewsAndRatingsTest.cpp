@@ -134,12 +134,12 @@ TEST(RatingTest, StarsAcceptAndBackToTheMenu) {
     EXPECT_EQ(request.body, "content_id=42&rating=1");
     EXPECT_EQ(RecordingHttpTransport::Header(request, "X-API-KEY"), "tok");
 
-    f.transport.FailWithNetworkError(0, "down");
+    f.transport.Respond(0, 503, "down");
     f.Frames(1);
-    EXPECT_TRUE(f.logs.Contains("There is internet connection error!"));
+    EXPECT_TRUE(f.logs.Contains("There is server error!"));
     EXPECT_FALSE(ratings->_spinner->ActiveSelf()); // not left locked behind the spinner
     EXPECT_TRUE(ratings->_ratingMessage->Object().ActiveSelf());
-    EXPECT_EQ(ratings->_ratingMessage->GetText(), GenericConstant::NETWORK_ERROR_MSG);
+    EXPECT_EQ(ratings->_ratingMessage->GetText(), GenericConstant::SERVER_ERROR_MSG);
 
     // A refusal is shown as such, never as thanks.
     ratings->AcceptRating();

@@ -407,3 +407,41 @@ TEST_F(ReachE2E, ATeacherAssignsAModuleToTheirClass) {
         assigned += line.find(" POST /api/assign-contents/ 200 ") != std::string::npos;
     EXPECT_EQ(assigned, 1);
 }
+
+TEST_F(ReachE2E, OfflineAfterAVisitTheKeptCatalogueShowsAndTheCachedModuleOpens) {
+    const std::string items = "Canvas/CataloguePanel/Rows/Content/";
+    std::vector<std::string> visit{Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
+                                   kHideHelp,
+                                   Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
+                                   Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10),
+                                   Click("Canvas/ClassStrip/Classes/ClassTemplate"),
+                                   R"({"cmd":"wait","seconds":1})"};
+    for (const std::string& step : OpenDescription())
+        visit.push_back(step);
+    for (const std::string& step :
+         {Click("Canvas/contentDescriptionPopup/Card/launchGO"),
+          std::string(R"({"cmd":"until","scene":"GamePlayNormalMode","timeout":20})"),
+          Until("Canvas/CautionPanel", R"("active":true)", 2), Click("Canvas/CautionPanel/Card/OK"),
+          Until("ContentParent/SolarSystem", R"("active":true)", 20)})
+        visit.push_back(step);
+    ASSERT_EQ(RunScript(visit, 120), 0) << AppErrors();
+    ExpectAllOk(visit);
+
+    // The server goes away; the pupil starts the app again.
+    server.Stop();
+    answers.clear();
+    std::vector<std::string> offline{
+        Until("Canvas/OfflineNotice/Bar", R"("active":true)", 30),
+        Until("Canvas/initialLoadingPanel", R"("active":false)", 5),
+        Until(items + "Biology/Items/Plant Cell/needsConnectionGO", R"("active":true)", 5),
+        Until(kModule + "/needsConnectionGO", R"("active":false)", 1)};
+    for (const std::string& step : OpenDescription())
+        offline.push_back(step);
+    for (const std::string& step :
+         {Click("Canvas/contentDescriptionPopup/Card/launchGO"),
+          std::string(R"({"cmd":"until","scene":"GamePlayNormalMode","timeout":20})"),
+          Until("ContentParent/SolarSystem", R"("active":true)", 20)})
+        offline.push_back(step);
+    ASSERT_EQ(RunScript(offline, 120), 0) << AppErrors();
+    ExpectAllOk(offline);
+}
