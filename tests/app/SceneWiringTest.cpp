@@ -35,11 +35,18 @@ const std::map<std::string, std::string> kNotYetProvided = {
     {"GamePlay", "opened only by ChangeScreenOrientation, which no scene carries"},
 };
 
-// Controls placed for behaviours that are being built elsewhere, with who will drive them.
-const std::map<std::string, std::string> kAwaitingTheirBehaviour = {
-    {"Canvas/ContentManagerButtons/m_assessmentBtn", "the content manager of module viewing"},
-    {"Canvas/ContentManagerButtons/m_notesBtn", "the content manager of module viewing"},
-    {"Canvas/ContentManagerButtons/m_videoBtn", "the content manager of module viewing"},
+// Controls that their behaviour looks up by name inside a panel a field names.
+const std::map<std::string, std::string> kFoundByTheirBehaviour = {
+    {"Canvas/signup_form/Card/userCollabrationOptions/Yes", "UserSignUp reads its toggle group"},
+    {"Canvas/signup_form/Card/userCollabrationOptions/No", "UserSignUp reads its toggle group"},
+    {"Canvas/updateProfile_form/Card/colloabrationBG/Yes", "UpdateProfile reads its toggle group"},
+    {"Canvas/updateProfile_form/Card/colloabrationBG/No", "UpdateProfile reads its toggle group"},
+    {"Canvas/contentDescriptionPopup/Card/m_acceptTnC/Toggle",
+     "ModuleCollaboratorDescription, in m_acceptTnC"},
+    {"Canvas/Materials/QuizSubmitStatus/Card/OkButton", "Assessment, in quizSubmitStatusPanel"},
+    {"Canvas/Materials/NotesPanel/NoteEntry/Open", "NotesController, in each copy of m_notesPrefabs"},
+    {"Canvas/Materials/VideoPanel/VideoEntry/Open",
+     "VideoController, in each copy of m_videoThumbnailInstance"},
 };
 
 std::string ReadText(const fs::path& path) {
@@ -95,14 +102,11 @@ struct Document {
         }
     }
 
-    // Driven: bound in the file, or handed to a behaviour (itself, or the object a
-    // behaviour finds its control in, such as a terms row holding its toggle).
+    // Driven: bound in the file, or handed to a behaviour by a field that names it.
     std::vector<std::string> Undriven() const {
         std::vector<std::string> out;
         for (const Control& c : controls) {
-            const std::string parent = c.path.substr(0, c.path.rfind('/'));
-            if (!c.bound && !referenced.count(c.path) && !referenced.count(parent) &&
-                !kAwaitingTheirBehaviour.count(c.path))
+            if (!c.bound && !referenced.count(c.path) && !kFoundByTheirBehaviour.count(c.path))
                 out.push_back(where + ": " + c.type + " " + c.path);
         }
         return out;

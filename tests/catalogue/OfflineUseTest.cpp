@@ -4,6 +4,7 @@
 #include "catalogue/OfflineNotice.h"
 #include "catalogue/PendingReports.h"
 #include "catalogue/UpdateUserViews.h"
+#include "viewing/ContentManager.h"
 #include "tests/catalogue/CatalogueFixture.h"
 
 namespace {
@@ -38,10 +39,6 @@ struct OfflineTest : CatalogueFixture, ::testing::Test {
     }
     void FailContents() {
         transport.FailWithNetworkError(Contents(), "unreachable");
-        Frames(2);
-    }
-    void FailLast() {
-        transport.FailWithNetworkError(transport.Requests().size() - 1, "unreachable");
         Frames(2);
     }
     SceneObject* ItemButton(const std::string& name) {
@@ -117,16 +114,23 @@ TEST_F(OfflineTest, OnlyGoodAnswersAreKept) {
 }
 
 TEST_F(OfflineTest, ReportsWithoutAConnectionWaitInTheStoreAndGoOnceWhenTheServerAnswers) {
+    Open();
     store.SetString("api_token", "tok");
     store.SetString("content_id", "42");
-    Open();
     AnswerContents(200, CatalogueWithTwo());
+    Make("Content", nullptr, false)->AddComponent<ContentManager>(); // the open module's identity
     auto* views = Make("Views", nullptr, false)->AddComponent<UpdateUserViews>();
     Frames(1);
-    FailLast(); // the view start
+    const int start = RequestTo("api/content-view/");
+    ASSERT_GE(start, 0);
+    transport.FailWithNetworkError(static_cast<std::size_t>(start), "unreachable");
+    Frames(2);
     views->_timeDuration = 12.5f;
     views->SubmitContentViewTime();
-    FailLast();
+    const int time = RequestTo("api/content-view/", start + 1);
+    ASSERT_GE(time, 0);
+    transport.FailWithNetworkError(static_cast<std::size_t>(time), "unreachable");
+    Frames(2);
     EXPECT_EQ(PendingReports::Count(), 2);
     EXPECT_EQ(store.GetString("pending_reports").find("X-API-KEY"), std::string::npos)
         << "the token is not kept";
