@@ -15,6 +15,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/registry/Registry.h"
+#include "platform/engine/ui/CanvasGroup.h"
 #include "platform/http/RecordingHttpTransport.h"
 #include "platform/json/JsonNode.h"
 #include "platform/scenes/SceneFile.h"
@@ -231,4 +232,35 @@ TEST(SceneWiring, EverySceneALoadNamesIsProvided) {
         EXPECT_TRUE(names.count(scene) || kNotYetProvided.count(scene))
             << at << " opens '" << scene << "', which no scene file provides";
     }
+}
+
+TEST(SceneWiring, BothScenesFadeInFromBlackAndCountTheAppStartInTheMenu) {
+    Log::SetConsoleEnabled(false);
+    MemoryPreferenceStore store;
+    RecordingHttpTransport transport;
+    PreferenceStore::SetCurrent(&store);
+    HttpTransport::SetCurrent(&transport);
+    RegisterAllTypes(Registry::Global());
+    for (const char* name : {"MainMenu", "GamePlayNormalMode"}) {
+        SCOPED_TRACE(name);
+        Engine engine(std::make_unique<FixedStepClock>(1.0 / 60));
+        std::string error;
+        ASSERT_TRUE(LoadSceneFile((kSource / "scenes" / (std::string(name) + ".json")).string(),
+                                  engine.ActiveScene(), error))
+            << error;
+        SceneObject* fader = engine.ActiveScene().Find("Canvas/SceneFader");
+        ASSERT_NE(fader, nullptr);
+        CanvasGroup* group = fader->GetComponent<CanvasGroup>();
+        engine.Frame();
+        engine.Frame();
+        EXPECT_GT(group->alpha, 0.8f);
+        EXPECT_FALSE(group->blocksRaycasts) << "the fader never takes a press";
+        for (int i = 0; i < 30; ++i)
+            engine.Frame();
+        EXPECT_LE(group->alpha, 0.0f);
+    }
+    EXPECT_EQ(store.GetInt("gameOpenCounter"), 1);
+    HttpTransport::SetCurrent(nullptr);
+    PreferenceStore::SetCurrent(nullptr);
+    Log::SetConsoleEnabled(true);
 }
