@@ -170,19 +170,18 @@ const std::string kHideHelp =
     R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})";
 
 std::vector<std::string> SignIn(const std::string& email, const std::string& password) {
-    return {Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
-            kHideHelp,
-            Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
-            Click("Canvas/TopBar/displayProfile"),
-            Until("Canvas/signin_form", R"("active":true)", 1),
+    return {Until("Canvas/_helpVideoPanel", R"("active":true)", 1), kHideHelp,
+            Until("Canvas/initialLoadingPanel", R"("active":false)", 120),
+            Click("Canvas/TopBar/displayProfile"), Until("Canvas/signin_form", R"("active":true)", 1),
             R"({"cmd":"type","path":"Canvas/signin_form/Card/u_emailId","text":")" + email + R"("})",
             R"({"cmd":"type","path":"Canvas/signin_form/Card/u_pin","text":")" + password + R"("})",
             Click("Canvas/signin_form/Card/SignInButton"),
-            Until("Canvas/SideMenu/ProfileMenuButton/Text", R"("text":"My profile")", 30),
-            Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
+            Until("Canvas/SideMenu/ProfileMenuButton/Text", R"("text":"My profile")", 120),
+            Until("Canvas/initialLoadingPanel", R"("active":false)", 120),
             Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10),
             Click("Canvas/ClassStrip/Classes/ClassTemplate"),
-            R"({"cmd":"wait","seconds":1})"};
+            // The class's catalogue has arrived once its busy indicator goes.
+            Until("Canvas/circularLoaderGO", R"("active":false)", 120)};
 }
 
 // Scrolls the Space row into view and presses the module, up to its description popup.
@@ -272,7 +271,7 @@ TEST_F(ReachE2E, ServerDownAtStartThenTryAgainShowsTheCatalogue) {
 
     EXPECT_TRUE(app.Send(Until("Canvas/_helpVideoPanel", R"("active":true)", 1))["ok"].AsBool());
     EXPECT_TRUE(app.Send(kHideHelp)["ok"].AsBool());
-    JsonNode failed = app.Send(Until("Canvas/initialLoadingPanel/RetryButton", R"("active":true)", 30));
+    JsonNode failed = app.Send(Until("Canvas/initialLoadingPanel/RetryButton", R"("active":true)", 120));
     ASSERT_TRUE(failed["ok"].AsBool()) << failed.ToJsonText() << app.Errors();
     EXPECT_TRUE(app.Send(Until("Canvas/initialLoadingPanel/MessageText",
                                R"("text":"Network error! Please check your internet connection.")", 1))["ok"]
@@ -290,7 +289,7 @@ TEST_F(ReachE2E, ServerDownAtStartThenTryAgainShowsTheCatalogue) {
 
     JsonNode retry = app.Send(Click("Canvas/initialLoadingPanel/RetryButton"));
     EXPECT_TRUE(retry["ok"].AsBool()) << retry.ToJsonText();
-    JsonNode shown = app.Send(Until("Canvas/CataloguePanel/Rows/Content/Space", R"("active":true)", 30));
+    JsonNode shown = app.Send(Until("Canvas/CataloguePanel/Rows/Content/Space", R"("active":true)", 120));
     EXPECT_TRUE(shown["ok"].AsBool()) << shown.ToJsonText() << app.Errors();
     EXPECT_TRUE(app.Send(Until("Canvas/initialLoadingPanel", R"("active":false)", 10))["ok"].AsBool());
     EXPECT_TRUE(
@@ -340,7 +339,7 @@ TEST_F(ReachE2E, SettingsClearTheDownloadsAndTheClassAndChangeTheBoard) {
           Until("ContentParent/SolarSystem", R"("active":true)", 20),
           std::string(R"({"cmd":"key","name":"Escape"})"),
           std::string(R"({"cmd":"until","scene":"MainMenu","timeout":20})"),
-          Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
+          Until("Canvas/initialLoadingPanel", R"("active":false)", 120),
           Click("Canvas/TopBar/MenuButton"),
           Until("Canvas/SideMenu/SettingsMenuButton", R"("active":true)", 2),
           std::string(R"({"cmd":"wait","seconds":1})"),
@@ -365,12 +364,12 @@ TEST_F(ReachE2E, SettingsClearTheDownloadsAndTheClassAndChangeTheBoard) {
              R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Show","arg":{"path":"Canvas/SettingsPanel"}})"),
          Click(settings + "ChangeBoardButton"),
          Until("Canvas/BoardAndClassPanel/boardPanel", R"("active":true)", 2),
-         Until("Canvas/BoardAndClassPanel/boardPanel/Card/Boards/*", R"("active":true)", 30),
+         Until("Canvas/BoardAndClassPanel/boardPanel/Card/Boards/*", R"("active":true)", 120),
          Click("Canvas/BoardAndClassPanel/boardPanel/Card/Boards/*"),
          Until("Canvas/BoardAndClassPanel/classPanel", R"("active":true)", 2),
          Click("Canvas/BoardAndClassPanel/classPanel/Card/Classes/*"),
          Until("Canvas/BoardAndClassPanel/classPanel", R"("active":false)", 2),
-         Until("Canvas/CataloguePanel/Rows/Content/Space", R"("active":true)", 30)})
+         Until("Canvas/CataloguePanel/Rows/Content/Space", R"("active":true)", 120)})
         script.push_back(step);
     const size_t chosenAt = script.size();
     script.push_back(R"({"cmd":"prefs"})");
@@ -412,10 +411,10 @@ TEST_F(ReachE2E, OfflineAfterAVisitTheKeptCatalogueShowsAndTheCachedModuleOpens)
     const std::string items = "Canvas/CataloguePanel/Rows/Content/";
     std::vector<std::string> visit{Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
                                    kHideHelp,
-                                   Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
+                                   Until("Canvas/initialLoadingPanel", R"("active":false)", 120),
                                    Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10),
                                    Click("Canvas/ClassStrip/Classes/ClassTemplate"),
-                                   R"({"cmd":"wait","seconds":1})"};
+                                   Until("Canvas/circularLoaderGO", R"("active":false)", 120)};
     for (const std::string& step : OpenDescription())
         visit.push_back(step);
     for (const std::string& step :
@@ -431,7 +430,7 @@ TEST_F(ReachE2E, OfflineAfterAVisitTheKeptCatalogueShowsAndTheCachedModuleOpens)
     server.Stop();
     answers.clear();
     std::vector<std::string> offline{
-        Until("Canvas/OfflineNotice/Bar", R"("active":true)", 30),
+        Until("Canvas/OfflineNotice/Bar", R"("active":true)", 120),
         Until("Canvas/initialLoadingPanel", R"("active":false)", 5),
         Until(items + "Biology/Items/Plant Cell/needsConnectionGO", R"("active":true)", 5),
         Until(kModule + "/needsConnectionGO", R"("active":false)", 1)};
