@@ -4,6 +4,7 @@
 
 #include "app/RegisterAllTypes.h"
 #include "app/RegisterScenes.h"
+#include "catalogue/KeptAnswers.h"
 #include "core/ActiveSettings.h"
 #include "platform/bundles/BundleCache.h"
 #include "platform/device/AppSettings.h"
@@ -51,6 +52,7 @@ AppServices::AppServices(const AppOptions& options) : options_(options) {
     store_ = PreferenceStore::Open(options.dataDir);
     PreferenceStore::SetCurrent(store_.get());
     Device::SetDataFolder(options.dataDir);
+    KeptAnswers::SetFolder(options.dataDir);
 
     AppSettings settings = AppSettings::Load(options.dataDir + "/settings.json");
     if (!options.serverUrl.empty()) {
