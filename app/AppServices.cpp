@@ -66,6 +66,7 @@ AppServices::AppServices(const AppOptions& options) : options_(options) {
     http_ = std::make_unique<CurlHttpTransport>();
     HttpTransport::SetCurrent(http_.get());
     bundles_ = std::make_unique<BundleCache>(options.dataDir);
+    bundles_->SetBackgroundChecks(true);
     BundleCache::SetCurrent(bundles_.get());
     // Models named by scene files (not by bundles) live beside the scenes.
     ModelRenderer::SetContentFolder(options.sceneDir);

@@ -18,10 +18,6 @@ namespace {
 constexpr float kBackAfterSkip = 4.0f;   // seconds before the menu when no panel is shown
 constexpr float kBackAfterRating = 3.0f; // seconds the success panel shows
 
-void SetActive(const Ref<SceneObject>& object, bool active) {
-    if (SceneObject* o = object.Get()) o->SetActive(active);
-}
-
 } // namespace
 
 void UpdateUserRatings::Awake() {

@@ -72,20 +72,10 @@ std::string TwoDigits(int value) {
     return buffer;
 }
 
-void SetActive(const Ref<SceneObject>& object, bool active) {
-    if (SceneObject* o = object.Get())
-        o->SetActive(active);
-}
-
 void SetInteractable(const Ref<SceneObject>& object, bool value) {
     if (SceneObject* o = object.Get())
         if (Button* b = o->GetComponent<Button>())
             b->interactable = value;
-}
-
-void SetText(const Ref<Text>& text, std::string value) {
-    if (Text* t = text.Get())
-        t->SetText(std::move(value));
 }
 
 } // namespace
