@@ -5,12 +5,6 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 
-namespace {
-void SetActive(const Ref<SceneObject>& object, bool active) {
-    if (SceneObject* o = object.Get())
-        o->SetActive(active);
-}
-} // namespace
 
 void ContentViewMode::SetContentMode(bool isAr) {
     Log::Info(isAr ? "AR mode" : "3D mode");

@@ -13,10 +13,6 @@ void Click(SceneObject* object) {
         button->onClick.Invoke();
 }
 
-void SetActive(const Ref<SceneObject>& object, bool active) {
-    if (SceneObject* o = object.Get())
-        o->SetActive(active);
-}
 
 } // namespace
 
