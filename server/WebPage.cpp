@@ -2,6 +2,9 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 // The palette and sizes of the app's theme, so the server's pages look like the app; readable on a phone.
 constexpr const char* kStyle = R"css(
@@ -22,17 +25,27 @@ h2 { font-size: 18px; text-transform: uppercase; margin: 24px 0 8px; }
 label { display: block; margin: 16px 0 4px; font-weight: 600; }
 input, select { width: 100%; min-height: 48px; padding: 8px 12px; border: 1px solid #C9D1DC; border-radius: 12px;
                 font: inherit; background: #fff; }
+input[type=checkbox] { width: 24px; min-height: 24px; height: 24px; vertical-align: middle; margin: 0 8px 0 0; }
+label:has(input[type=checkbox]) { font-weight: 400; }
 button, .button { display: inline-block; min-height: 48px; padding: 12px 24px; margin-top: 24px; border: 0;
                   border-radius: 24px; background: var(--primary); color: #fff; font: inherit; font-weight: 600;
                   cursor: pointer; text-decoration: none; }
 button.secondary { background: var(--card); color: var(--primary); border: 1px solid var(--primary); }
 button.danger { background: var(--warning); }
+header form button { margin-top: 0; }
+td form { margin-bottom: 16px; }
 .errors { background: #FDECEC; color: #9B1C20; border-radius: 12px; padding: 8px 16px; }
 .ok { background: #E6F6EE; color: #0F6B3E; border-radius: 12px; padding: 8px 16px; }
 .muted { color: var(--muted); font-size: 13px; }
 table { width: 100%; border-collapse: collapse; }
 th, td { text-align: left; padding: 8px; border-bottom: 1px solid #E3E8EF; vertical-align: top; }
 .scroll { overflow-x: auto; }
+@media (max-width: 640px) {
+  table, tbody, tr, td { display: block; width: 100%; }
+  tr:first-child:has(th) { display: none; }
+  tr { border-bottom: 1px solid #E3E8EF; padding: 8px 0; }
+  td { border: 0; padding: 4px 0; }
+}
 svg text { font: 13px "Noto Sans", system-ui, sans-serif; fill: var(--text); }
 )css";
 
@@ -131,11 +144,20 @@ std::string WebPage::CsrfToken(const httplib::Request& req, httplib::Response& r
 
 bool WebPage::CsrfMatches(const httplib::Request& req) {
     const std::string cookie = Cookie(req, kCsrfCookie);
-    const std::string field = req.get_param_value("csrf");
+    const std::string field =
+        req.is_multipart_form_data() ? req.get_file_value("csrf").content : req.get_param_value("csrf");
     return cookie.size() == 64 && field.size() == cookie.size() &&
            sodium_memcmp(cookie.data(), field.data(), cookie.size()) == 0;
 }
 
 std::string WebPage::CsrfField(const std::string& token) {
     return "<input type=\"hidden\" name=\"csrf\" value=\"" + Escape(token) + "\">";
+}
+
+bool WebPage::IsPlainFileName(std::string_view name) {
+    if (name.empty() || name.size() > 100 || name.front() == '.')
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '_' || c == '-';
+    });
 }

@@ -5,7 +5,6 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 
-
 void ContentViewMode::SetContentMode(bool isAr) {
     Log::Info(isAr ? "AR mode" : "3D mode");
     AppLocalDBManager::ContentViewModeAR(isAr);

@@ -13,7 +13,6 @@ void Click(SceneObject* object) {
         button->onClick.Invoke();
 }
 
-
 } // namespace
 
 void TimelinePlayByNextManager::Awake() {
