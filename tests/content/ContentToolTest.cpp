@@ -7,6 +7,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/registry/Registry.h"
+#include "platform/engine/ui/UiRegistration.h"
+#include "platform/timeline/TimelineRegistration.h"
+#include "viewing/ViewingRegistration.h"
 
 #include "tests/platform/bundles/BundleFixture.h"
 
@@ -61,6 +64,10 @@ class ContentToolTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::SetConsoleEnabled(false);
+        // The narrated steps of a module: its UI, timelines and step behaviours.
+        RegisterUiTypes(Registry::Global());
+        RegisterTimelineTypes(Registry::Global());
+        RegisterViewingTypes(Registry::Global());
         Registry::Global()
             .Add<FakeModelRenderer>("ModelRenderer")
             .Field("model", &FakeModelRenderer::model)
