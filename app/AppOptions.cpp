@@ -6,9 +6,10 @@
 
 const char* const kAppUsage =
     "usage: arclass [--data-dir DIR] [--server URL] [--scene-dir DIR] [--start-scene NAME]\n"
-    "               [--size WxH] [--fullscreen] [--no-vsync] [--screenshot FILE --after-frames N]\n"
+    "               [--camera N|FILE] [--size WxH] [--fullscreen] [--no-vsync]\n"
+    "               [--screenshot FILE --after-frames N]\n"
     "       arclass --headless --script FILE|- [--data-dir DIR] [--server URL] [--fixed-dt S]\n"
-    "               [--scene-dir DIR] [--start-scene NAME]\n";
+    "               [--scene-dir DIR] [--start-scene NAME] [--camera N|FILE]\n";
 
 namespace {
 
@@ -58,6 +59,7 @@ bool ParseAppOptions(int argc, const char* const* argv, AppOptions& options, std
                             : arg == "--script"      ? &options.script
                             : arg == "--scene-dir"   ? &options.sceneDir
                             : arg == "--start-scene" ? &options.startScene
+                            : arg == "--camera"      ? &options.camera
                                                      : nullptr;
         if (!text && arg != "--fixed-dt") {
             error = "unknown option " + std::string(arg);

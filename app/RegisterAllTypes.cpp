@@ -3,12 +3,14 @@
 #include "catalogue/CatalogueRegistration.h"
 #include "core/CoreRegistration.h"
 #include "menu/MenuRegistration.h"
+#include "platform/ar/ArRegistration.h"
 #include "platform/engine/components/ComponentRegistration.h"
 #include "platform/engine/registry/Registry.h"
 #include "platform/engine/ui/UiRegistration.h"
 #include "platform/render/RenderRegistration.h"
 #include "toolkit/ContentUtilityRegistration.h"
 #include "toolkit/ToolkitRegistration.h"
+#include "viewing/ar/ArViewingRegistration.h"
 
 void RegisterAllTypes(Registry& registry) {
     RegisterUiTypes(registry);
@@ -19,4 +21,6 @@ void RegisterAllTypes(Registry& registry) {
     RegisterContentUtilityTypes(registry);
     RegisterCatalogueTypes(registry);
     RegisterRenderTypes(registry);
+    RegisterArTypes(registry);
+    RegisterArViewingTypes(registry);
 }
