@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ class ArCamera {
     virtual std::string CameraError() const = 0;
     // The pictures to look for (the open module's); replaces the ones before.
     virtual void LoadTargets(std::vector<ImageTarget> targets) = 0;
+    // The latest camera picture, for the background; null before the first.
+    virtual std::shared_ptr<const CameraPicture> Picture() const = 0;
 
   protected:
     ~ArCamera() = default;

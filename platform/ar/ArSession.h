@@ -18,14 +18,6 @@
 class CameraSource;
 class Scene;
 
-// The camera picture last shown, RGBA rows from the top.
-struct CameraPicture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;
-    uint64_t serial = 0; // changes with every new picture
-};
-
 // The AR layer of one run: while the active scene holds image targets it reads the camera
 // (or a video file) and tracks the targets on a thread of its own, always on the newest
 // picture; at the start of each frame it hands the latest result to the scene: the
@@ -57,7 +49,7 @@ class ArSession : public FrameService, public ArCamera {
 
     const CameraIntrinsics& Intrinsics() const { return intrinsics_; }
     // The latest picture; null before the first.
-    std::shared_ptr<const CameraPicture> Picture() const { return picture_; }
+    std::shared_ptr<const CameraPicture> Picture() const override { return picture_; }
 
     void BeginFrame() override;
 

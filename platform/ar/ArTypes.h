@@ -41,3 +41,11 @@ struct ImageTarget {
     double width = 0; // metres
     GreyImage picture;
 };
+
+// The camera picture last shown, RGBA rows from the top.
+struct CameraPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+    uint64_t serial = 0; // changes with every new picture
+};

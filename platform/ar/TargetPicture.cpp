@@ -4,6 +4,7 @@
 #include <random>
 
 #include <opencv2/features2d.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 namespace {
@@ -130,4 +131,12 @@ GreyImage ToGrey(const RgbImage& image) {
     out.height = grey.rows;
     out.pixels.assign(grey.datastart, grey.dataend);
     return out;
+}
+
+std::string EncodePng(const RgbImage& image) {
+    cv::Mat bgr;
+    cv::cvtColor(Wrap(image), bgr, cv::COLOR_RGB2BGR);
+    std::vector<uint8_t> bytes;
+    cv::imencode(".png", bgr, bytes);
+    return std::string(bytes.begin(), bytes.end());
 }

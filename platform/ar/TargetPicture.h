@@ -34,3 +34,4 @@ RgbImage MakePrintablePage(const RgbImage& target, double widthMetres, const std
                            int dotsPerInch = 150);
 
 GreyImage ToGrey(const RgbImage& image);
+std::string EncodePng(const RgbImage& image);

@@ -37,6 +37,7 @@ struct FakeArCamera : ArCamera {
     }
     std::string CameraError() const override { return error; }
     void LoadTargets(std::vector<ImageTarget> t) override { targets = std::move(t); }
+    std::shared_ptr<const CameraPicture> Picture() const override { return nullptr; }
     void Start() {
         for (auto& callback : started)
             if (callback)
