@@ -17,6 +17,9 @@ namespace {
 
 // Reference pictures are searched at this longer side: larger adds time, not accuracy.
 constexpr int kReferenceSide = 480;
+// Features kept of a reference picture: matching every camera picture against them is most
+// of a search's time, and more than this finds no more targets.
+constexpr int kReferenceFeatures = 600;
 // Optical flow points whose backward track misses their start by more are dropped.
 constexpr float kForwardBackwardPixels = 1.0f;
 constexpr double kRansacPixels = 3.0;
@@ -100,8 +103,8 @@ struct ImageTracker::Impl {
     cv::Matx33d K;
     cv::Ptr<cv::ORB> frameOrb;
     cv::Ptr<cv::ORB> referenceOrb;
-    cv::BFMatcher matcher{cv::NORM_HAMMING};
     std::vector<Target> targets;
+    cv::BFMatcher matcher{cv::NORM_HAMMING};
     cv::Mat previous;
     cv::Mat warped;
 
@@ -113,7 +116,7 @@ struct ImageTracker::Impl {
     Impl(const CameraIntrinsics& c, const Settings& s)
         : camera(c), settings(s), K(c.fx, 0, c.cx, 0, c.fy, c.cy, 0, 0, 1) {
         frameOrb = cv::ORB::create(s.frameFeatures, 1.2f, 8, 19, 0, 2, cv::ORB::HARRIS_SCORE, 19);
-        referenceOrb = cv::ORB::create(1500, 1.2f, 8, 19, 0, 2, cv::ORB::HARRIS_SCORE, 19);
+        referenceOrb = cv::ORB::create(kReferenceFeatures, 1.2f, 8, 19, 0, 2, cv::ORB::HARRIS_SCORE, 19);
     }
 
     // Keeps the RANSAC inliers of a reference-to-picture homography; empty if too few.
@@ -296,7 +299,8 @@ struct ImageTracker::Impl {
         }
         bool nearBorder = false;
         cv::Vec3d rvec, tvec;
-        if (found) {
+        // An implausible outline (a chance match) is dropped before the costly alignment.
+        if (found && Plausible(t, H, nearBorder)) {
             Match refined = m;
             cv::Matx33d Hr = H;
             if (Refine(grey, t, refined, Hr)) {
@@ -304,6 +308,8 @@ struct ImageTracker::Impl {
                 H = Hr;
             }
             found = Plausible(t, H, nearBorder) && SolvePose(t, m, rvec, tvec);
+        } else {
+            found = false;
         }
 
         TrackingStateMachine::Observation seen;
