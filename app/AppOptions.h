@@ -6,8 +6,9 @@
 // The command line of `arclass`.
 struct AppOptions {
     bool headless = false;
-    std::string dataDir;   // the user data folder (preference store)
-    std::string serverUrl; // the content server's base address; empty: the build's setting
+    bool calibrate = false; // --calibrate: calibrate the AR camera and stop
+    std::string dataDir;    // the user data folder (preference store)
+    std::string serverUrl;  // the content server's base address; empty: the build's setting
     double fixedDt = 1.0 / 60.0;
     std::string script; // a file, or "-" for standard input
     std::string sceneDir;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/CameraCalibrationFile.h"
 #include "app/RegisterAllTypes.h"
 #include "app/RegisterScenes.h"
 #include "core/ActiveSettings.h"
@@ -79,6 +80,7 @@ AppServices::AppServices(const AppOptions& options) : options_(options) {
 
     ArSession::Options ar;
     ar.camera = options.camera.empty() ? settings.camera : options.camera;
+    ar.calibration = ReadCameraCalibration(options.dataDir);
     ar_ = std::make_unique<ArSession>(ar);
     ArCamera::SetCurrent(ar_.get());
 }

@@ -8,9 +8,9 @@
 #include <SDL.h>
 
 #include "app/AutomationDriver.h"
+#include "platform/ar/ArCamera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/ar/ArCamera.h"
 #include "platform/engine/components/Camera.h"
 #include "platform/render/CameraBackgroundPass.h"
 #include "platform/render/GlRenderer.h"

@@ -5,8 +5,13 @@
 #include "platform/ar/TrackableEventHandler.h"
 
 void ImageTargetBehaviour::RegisterTrackableEventHandler(ITrackableEventHandler* handler) {
-    if (std::find(handlers_.begin(), handlers_.end(), handler) == handlers_.end())
-        handlers_.push_back(handler);
+    if (std::find(handlers_.begin(), handlers_.end(), handler) != handlers_.end())
+        return;
+    handlers_.push_back(handler);
+    // A handler that starts while the target is already in view (the marker scanner, enabled
+    // once the download ends) hears of it at once, or the model would wait for the next change.
+    if (status_ != TrackingStatus::NO_POSE)
+        handler->OnTrackableStateChanged(TrackingStatus::NO_POSE, status_);
 }
 
 void ImageTargetBehaviour::UnregisterTrackableEventHandler(ITrackableEventHandler* handler) {

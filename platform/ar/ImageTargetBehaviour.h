@@ -25,7 +25,8 @@ class ImageTargetBehaviour : public Behaviour {
     void ResolveName(std::string name) { resolvedName_ = std::move(name); }
     TrackingStatus CurrentStatus() const { return status_; }
 
-    // A handler is told of changes from its registration on; it unregisters before it goes.
+    // A handler is told of changes from its registration on, and at once of a target already
+    // seen (as a change from no pose); it unregisters before it goes.
     void RegisterTrackableEventHandler(ITrackableEventHandler* handler);
     void UnregisterTrackableEventHandler(ITrackableEventHandler* handler);
     // A change of status tells every registered handler the previous and the new one.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "platform/ar/TargetPicture.h"
 #include "platform/json/JsonNode.h"
@@ -18,7 +19,7 @@ class ArModeE2E : public DemoServerFixture {
 
     // The printed heart card as the demo bundle has it, seen for 3 s, gone for 2 s, seen
     // again for 3 s (the file loops).
-    std::string WriteVideo() {
+    std::string WriteVideo(bool alwaysSeen = false) {
         ImageTarget card;
         card.name = "HumanHeart";
         card.width = 0.18;
@@ -26,7 +27,7 @@ class ArModeE2E : public DemoServerFixture {
         SyntheticTargetVideo video(card, CameraIntrinsics::FromFieldOfView(640, 480, 60));
         std::vector<SyntheticShot> shots(8 * 15);
         for (int i = 0; i < static_cast<int>(shots.size()); ++i) {
-            shots[i].visible = i < 45 || i >= 75;
+            shots[i].visible = alwaysSeen || i < 45 || i >= 75;
             shots[i].yawDegrees = 15 * std::sin(i * 0.05);
             shots[i].distance = 0.45;
             shots[i].noiseSigma = 3;
@@ -43,6 +44,23 @@ std::string Click(const std::string& path) {
 
 std::string Dump(const std::string& path) {
     return R"({"cmd":"dump","path":")" + path + R"("})";
+}
+
+std::vector<std::string> SignIn() {
+    return {
+        Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
+        R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
+        Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
+        Click("Canvas/TopBar/displayProfile"),
+        Until("Canvas/signin_form", R"("active":true)", 1),
+        R"({"cmd":"type","path":"Canvas/signin_form/Card/u_emailId","text":"student@arclass.demo"})",
+        R"({"cmd":"type","path":"Canvas/signin_form/Card/u_pin","text":"Student123"})",
+        Click("Canvas/signin_form/Card/SignInButton"),
+        Until("Canvas/TopBar/VirtualClassLauncher", R"("active":true)", 30)};
+}
+
+std::string Touch(const char* phase) {
+    return std::string(R"({"cmd":"touch","touches":[{"id":0,"x":900,"y":300,"phase":")") + phase + R"("}]})";
 }
 
 std::vector<std::string> LaunchHeart() {
@@ -71,16 +89,7 @@ bool HasLine(const JsonNode& logs, const std::string& text) {
 // in the same run shows no help.
 TEST_F(ArModeE2E, AnArModuleIsFoundLostAndFoundThroughTheCamera) {
     const std::string video = WriteVideo();
-    std::vector<std::string> script = {
-        Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
-        R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
-        Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
-        Click("Canvas/TopBar/displayProfile"),
-        Until("Canvas/signin_form", R"("active":true)", 1),
-        R"({"cmd":"type","path":"Canvas/signin_form/Card/u_emailId","text":"student@arclass.demo"})",
-        R"({"cmd":"type","path":"Canvas/signin_form/Card/u_pin","text":"Student123"})",
-        Click("Canvas/signin_form/Card/SignInButton"),
-        Until("Canvas/TopBar/VirtualClassLauncher", R"("active":true)", 30)};
+    std::vector<std::string> script = SignIn();
     auto add = [&script](std::vector<std::string> steps) {
         script.insert(script.end(), steps.begin(), steps.end());
         return script.size() - 1;
@@ -118,4 +127,37 @@ TEST_F(ArModeE2E, AnArModuleIsFoundLostAndFoundThroughTheCamera) {
     EXPECT_TRUE(HasLine(logs, "Trackable HumanHeart lost"));
     EXPECT_FALSE(answers[secondHelpAt]["objects"][0]["active"].AsBool())
         << answers[secondHelpAt].ToJsonText();
+}
+
+// An ARCore build places the model by a tap on the card's surface: the indicator follows the
+// finger there and the tap moves the model to that spot.
+TEST_F(ArModeE2E, APlaneBuildPlacesTheModelWhereTheCardIsTapped) {
+    const std::string video = WriteVideo(true);
+    std::ofstream(Path("data/settings.json")) << R"({"devicePlatform":"ARCore"})";
+    std::vector<std::string> script = SignIn();
+    auto add = [&script](std::vector<std::string> steps) {
+        script.insert(script.end(), steps.begin(), steps.end());
+        return script.size() - 1;
+    };
+    add(LaunchHeart());
+    add({Click("Canvas/HelpMarker/Card/OK"), Until("Canvas/CautionPanel", R"("active":true)", 2),
+         Click("Canvas/CautionPanel/Card/OK"), Until(kAnchoredModel, R"("active":true)", 30),
+         Until("Canvas/StartControls", R"("active":true)", 20), Touch("Stationary")});
+    const size_t indicatorAt = add({Dump("PlanePlacement/PlacementIndicator")});
+    add({Touch("Began"), Touch("Ended"),
+         Until("ImageTarget/ContentParent/HumanHeart", R"("active":true)", 2)});
+    const size_t placedAt = add({Dump("ImageTarget/ContentParent")});
+
+    const int code = RunScript(script, 240, {"--camera", video});
+    ASSERT_EQ(code, 0) << AppErrors();
+    ASSERT_EQ(answers.size(), script.size()) << AppErrors();
+    for (size_t i = 0; i < answers.size(); ++i)
+        EXPECT_TRUE(answers[i]["ok"].AsBool()) << i << ": " << script[i] << " -> " << answers[i].ToJsonText();
+    const JsonNode indicator = answers[indicatorAt]["objects"][0];
+    EXPECT_TRUE(indicator["active"].AsBool()) << indicator.ToJsonText();
+    const JsonNode placed = answers[placedAt]["objects"][0];
+    // On the card's plane (y 0), away from its centre, where the indicator was.
+    EXPECT_NEAR(placed["position"][1].AsDouble(1), 0, 0.01) << placed.ToJsonText();
+    EXPECT_NEAR(placed["position"][0].AsDouble(), indicator["position"][0].AsDouble(), 0.05);
+    EXPECT_GT(std::fabs(placed["position"][0].AsDouble()), 0.3);
 }

@@ -5,6 +5,9 @@
 #include "viewing/ar/CameraUnavailableMessage.h"
 #include "viewing/ar/ImageTargetMarkerScanner.h"
 #include "viewing/ar/MarkerHelpScreenManager.h"
+#include "viewing/ar/ObjectPlacement.h"
+#include "viewing/ar/PlacementIndicator.h"
+#include "viewing/ar/PlanePlacementSwitch.h"
 #include "viewing/ar/QTRDefaultTrackableEventHandler.h"
 
 void RegisterArViewingTypes(Registry& registry) {
@@ -13,4 +16,7 @@ void RegisterArViewingTypes(Registry& registry) {
     registry.Describe<MarkerHelpScreenManager>("MarkerHelpScreenManager");
     registry.Describe<CameraFocusController>("CameraFocusController");
     registry.Describe<CameraUnavailableMessage>("CameraUnavailableMessage");
+    registry.Describe<ObjectPlacement>("ObjectPlacement");
+    registry.Describe<PlacementIndicator>("PlacementIndicator");
+    registry.Describe<PlanePlacementSwitch>("PlanePlacementSwitch");
 }

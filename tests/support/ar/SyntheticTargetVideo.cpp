@@ -117,3 +117,32 @@ ImageTarget MakeTestTarget(const std::string& name, uint32_t seed, double width)
     target.picture = ToGrey(MakeTargetPicture(seed, 480, 360, name));
     return target;
 }
+
+ImageTarget MakeChessboardTarget() {
+    constexpr int kSquare = 40;
+    ImageTarget board;
+    board.name = "Chessboard";
+    board.picture.width = 12 * kSquare;
+    board.picture.height = 9 * kSquare;
+    board.picture.pixels.assign(static_cast<size_t>(board.picture.width) * board.picture.height, 255);
+    for (int y = 0; y < 7 * kSquare; ++y)
+        for (int x = 0; x < 10 * kSquare; ++x)
+            if ((x / kSquare + y / kSquare) % 2 == 0)
+                board.picture.pixels[(y + kSquare) * board.picture.width + x + kSquare] = 0;
+    board.width = 12 * 0.025;
+    return board;
+}
+
+std::vector<SyntheticShot> ChessboardShots(int count) {
+    std::vector<SyntheticShot> shots;
+    for (int i = 0; i < count; ++i) {
+        SyntheticShot s;
+        s.distance = 0.6 + 0.1 * std::sin(i);
+        s.yawDegrees = 30 * std::sin(i * 0.7);
+        s.pitchDegrees = 25 * std::cos(i * 0.9);
+        s.rollDegrees = 10 * i;
+        s.noiseSigma = 2;
+        shots.push_back(s);
+    }
+    return shots;
+}

@@ -47,3 +47,8 @@ bool WriteSyntheticVideo(const std::string& path, SyntheticTargetVideo& video,
 
 // A test target: a generated picture of the given seed and printed width.
 ImageTarget MakeTestTarget(const std::string& name, uint32_t seed, double width = 0.2);
+
+// A 10 x 7 chessboard of 25 mm squares with a one-square white margin (9 x 6 inner corners).
+ImageTarget MakeChessboardTarget();
+// Views of a board from many angles, for calibrating.
+std::vector<SyntheticShot> ChessboardShots(int count);

@@ -6,13 +6,19 @@
 #include "catalogue/DownloadingAssetsBundleNew.h"
 #include "platform/ar/ArCamera.h"
 #include "platform/ar/ImageTargetBehaviour.h"
+#include "platform/ar/PlaneFinder.h"
+#include "platform/engine/components/Camera.h"
 #include "platform/engine/components/MeshRenderer.h"
 #include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "tests/catalogue/CatalogueFixture.h"
 #include "viewing/ar/CameraFocusController.h"
 #include "viewing/ar/CameraUnavailableMessage.h"
 #include "viewing/ar/ImageTargetMarkerScanner.h"
 #include "viewing/ar/MarkerHelpScreenManager.h"
+#include "viewing/ar/ObjectPlacement.h"
+#include "viewing/ar/PlacementIndicator.h"
+#include "viewing/ar/PlanePlacementSwitch.h"
 #include "viewing/ar/QTRDefaultTrackableEventHandler.h"
 
 namespace {
@@ -169,6 +175,18 @@ TEST_F(ArSceneTest, TheScannerAnchorsTheContentAndSwapsOverlayAndStartControls) 
     }
 }
 
+// The download may end while the card is already in view: the scanner starts found.
+TEST_F(ArSceneTest, AScannerEnabledWhileTheTargetIsSeenAnchorsAtOnce) {
+    Build();
+    Status(TRACKED);
+    scanner->EnableScanner();
+    Frames(1);
+    EXPECT_TRUE(logs.Contains("Found marker"));
+    EXPECT_FALSE(overlay->ActiveSelf());
+    EXPECT_TRUE(startControls->ActiveSelf());
+    EXPECT_EQ(downloaderObject->GetTransform().Parent(), &anchor->GetTransform());
+}
+
 TEST_F(ArSceneTest, WithoutAnOverlayALossChangesNothing) {
     Build(false);
     scanner->EnableScanner();
@@ -244,4 +262,102 @@ TEST_F(ArSceneTest, WithoutACameraTheSceneSaysSo) {
     Frames(1);
     EXPECT_TRUE(panel->ActiveSelf());
     EXPECT_NE(message->messageText->GetText().find("camera 0 cannot be opened"), std::string::npos);
+}
+
+// Plane placement on a detected card: the camera looks straight down on it from 5 units.
+struct PlanePlacementTest : ArSceneTest {
+    PlaneFinder* finder = nullptr;
+    SceneObject* indicatorObject = nullptr;
+    SceneObject* placed = nullptr;
+
+    void BuildPlane() {
+        Build();
+        SceneObject* cameraObject = Make("Main Camera", nullptr, false);
+        cameraObject->SetTag("MainCamera");
+        cameraObject->GetTransform().SetPosition({0, 5, 0});
+        cameraObject->GetTransform().SetRotation(Quaternion::Euler(90, 0, 0));
+        cameraObject->AddComponent<Camera>();
+        Make("EventSystem", nullptr, false)->AddComponent<EventSystem>();
+        indicatorObject = Make("PlacementIndicator", nullptr, false);
+        indicatorObject->AddComponent<PlacementIndicator>();
+        indicatorObject->SetActive(false);
+        finder = Make("PlaneFinder", nullptr, false)->AddComponent<PlaneFinder>();
+        finder->planeTarget = trackable;
+        finder->indicator = indicatorObject;
+        finder->content = downloaderObject;
+        Frames(1);
+    }
+    void Pointer(Vector2 at, bool pressed) {
+        engine.GetInput().SetMousePosition(at);
+        engine.GetInput().SetMouseButton(0, pressed);
+        Frames(1);
+    }
+};
+
+TEST_F(PlanePlacementTest, TheIndicatorFollowsThePointerOnTheCardAndATapPlacesTheContent) {
+    BuildPlane();
+    Pointer({640, 360}, false);
+    EXPECT_FALSE(indicatorObject->ActiveSelf()); // no card seen yet
+    Pointer({640, 360}, true);
+    Pointer({640, 360}, false);
+    EXPECT_EQ(downloaderObject->GetTransform().Position(), (Vector3{1, 2, 3}));
+
+    Status(TRACKED);
+    Pointer({640, 360}, false);
+    ASSERT_TRUE(indicatorObject->ActiveSelf());
+    EXPECT_LT(Vector3::Distance(indicatorObject->GetTransform().Position(), {0, 0, 0}), 1e-3f);
+    Pointer({900, 500}, false);
+    const Vector3 spot = indicatorObject->GetTransform().Position();
+    EXPECT_NEAR(spot.y, 0, 1e-3f);
+    EXPECT_GT(spot.x, 0.5f);
+
+    Pointer({900, 500}, true); // a tap there
+    Pointer({900, 500}, false);
+    EXPECT_LT(Vector3::Distance(downloaderObject->GetTransform().Position(), spot), 1e-3f);
+    EXPECT_EQ(downloaderObject->GetTransform().Parent(), &trackable->Object().GetTransform());
+
+    // A tap on the user interface places nothing.
+    SceneObject* canvas = Make("Overlay", nullptr);
+    canvas->AddComponent<Canvas>();
+    SceneObject* button = Make("Button", canvas);
+    button->AddComponent<Image>();
+    button->GetComponent<RectTransform>()->SetSizeDelta({400, 400});
+    button->GetComponent<RectTransform>()->SetAnchoredPosition({0, 0});
+    Frames(1);
+    Pointer({640, 360}, true);
+    Pointer({640, 360}, false);
+    EXPECT_LT(Vector3::Distance(downloaderObject->GetTransform().Position(), spot), 1e-3f);
+    Status(NO_POSE);
+    EXPECT_FALSE(indicatorObject->ActiveSelf());
+}
+
+TEST_F(PlanePlacementTest, ThePlacementControllerKeepsTheIndicatorAndReportsOnTheWayHome) {
+    BuildPlane();
+    auto* placement = Make("Placement", nullptr, false)->AddComponent<ObjectPlacement>();
+    Frames(1);
+    EXPECT_EQ(placement->GetPlacementIndicator(), indicatorObject->GetComponent<PlacementIndicator>());
+    placement->Home();
+    EXPECT_TRUE(logs.Contains("UpdateUserView reference can not be null"));
+    engine.GetInput().SetMousePosition({5, 5});
+    Frames(1);
+    EXPECT_FALSE(placement->IsPointerOverUIObject());
+}
+
+// ARCore and ARKit builds place on the plane; image-target builds leave it off.
+TEST_F(ArSceneTest, PlanePlacementIsOnForPlaneBuildsOnly) {
+    for (const char* platform : {"ARCore", "ARKit", "AndroidVuforia", "IOSVuforia"}) {
+        SCOPED_TRACE(platform);
+        AppSettings settings = ActiveSettings::Current();
+        settings.devicePlatform = platform;
+        ActiveSettings::Set(settings);
+        SceneObject* group = nullptr;
+        {
+            Scene::WakeSuspension hold(SceneNow()); // the field is set before it wakes, as from a file
+            group = Make("PlanePlacement", nullptr, false);
+            Make("Switch", nullptr, false)->AddComponent<PlanePlacementSwitch>()->planePlacement = group;
+        }
+        Frames(1);
+        const bool planes = std::string(platform).starts_with("AR");
+        EXPECT_EQ(group->ActiveSelf(), planes);
+    }
 }
