@@ -31,6 +31,8 @@ bool CameraSource::Open(const std::string& spec, int width, int height, std::str
         if (impl_->capture.isOpened()) {
             impl_->capture.set(cv::CAP_PROP_FRAME_WIDTH, width);
             impl_->capture.set(cv::CAP_PROP_FRAME_HEIGHT, height);
+            // The tracker wants the newest picture, not one queued while it was busy.
+            impl_->capture.set(cv::CAP_PROP_BUFFERSIZE, 1);
         }
     } else {
         std::error_code ec;
