@@ -9,7 +9,7 @@ const char* const kAppUsage =
     "               [--camera N|FILE] [--size WxH] [--fullscreen] [--no-vsync]\n"
     "               [--screenshot FILE --after-frames N]\n"
     "       arclass --headless --script FILE|- [--data-dir DIR] [--server URL] [--fixed-dt S]\n"
-    "               [--scene-dir DIR] [--start-scene NAME] [--camera N|FILE]\n"
+    "               [--real-time] [--scene-dir DIR] [--start-scene NAME] [--camera N|FILE]\n"
     "       arclass --calibrate [--camera N|FILE] [--data-dir DIR]\n";
 
 namespace {
@@ -40,6 +40,10 @@ bool ParseAppOptions(int argc, const char* const* argv, AppOptions& options, std
         std::string_view arg = argv[i];
         if (arg == "--headless") {
             options.headless = true;
+            continue;
+        }
+        if (arg == "--real-time") {
+            options.realTime = true;
             continue;
         }
         if (arg == "--calibrate") {

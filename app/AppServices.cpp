@@ -21,6 +21,7 @@
 #include "platform/render/ModelAnimationBackend.h"
 #include "platform/render/ModelRenderer.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/video/VideoPlayer.h"
 
 namespace {
 // The application's own pictures (icons, page dots, the default avatar), named
@@ -71,12 +72,14 @@ AppServices::AppServices(const AppOptions& options) : options_(options) {
     http_ = std::make_unique<CurlHttpTransport>();
     HttpTransport::SetCurrent(http_.get());
     bundles_ = std::make_unique<BundleCache>(options.dataDir);
+    bundles_->SetBackgroundChecks(true);
     BundleCache::SetCurrent(bundles_.get());
     // Models named by scene files (not by bundles) live beside the scenes.
     ModelRenderer::SetContentFolder(options.sceneDir);
     animation_ = std::make_unique<ModelAnimationBackend>();
     AnimationBackend::Install(animation_.get());
     RegisterBuiltInSprites(ARCLASS_ASSET_DIR "/sprites");
+    VideoPlayer::SetClipFolder(ARCLASS_ASSET_DIR "/videos");
 
     ArSession::Options ar;
     ar.camera = options.camera.empty() ? settings.camera : options.camera;
@@ -111,4 +114,5 @@ void AppServices::Detach(Engine& engine) {
 
 void AppServices::BeginFrame() {
     http_->Poll();
+    VideoPlayer::HandOverFrames();
 }

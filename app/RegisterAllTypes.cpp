@@ -8,8 +8,10 @@
 #include "platform/engine/registry/Registry.h"
 #include "platform/engine/ui/UiRegistration.h"
 #include "platform/render/RenderRegistration.h"
+#include "platform/video/VideoRegistration.h"
 #include "toolkit/ContentUtilityRegistration.h"
 #include "toolkit/ToolkitRegistration.h"
+#include "viewing/ViewingRegistration.h"
 #include "viewing/ar/ArViewingRegistration.h"
 
 void RegisterAllTypes(Registry& registry) {
@@ -21,6 +23,8 @@ void RegisterAllTypes(Registry& registry) {
     RegisterContentUtilityTypes(registry);
     RegisterCatalogueTypes(registry);
     RegisterRenderTypes(registry);
+    RegisterVideoTypes(registry);
+    RegisterViewingTypes(registry);
     RegisterArTypes(registry);
     RegisterArViewingTypes(registry);
 }

@@ -13,6 +13,7 @@ PACKAGES=(
   libgl-dev libgles-dev libegl-dev libgl1-mesa-dri xvfb xauth
   libopencv-dev
   curl wrk python3
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 )
 
 missing=()
