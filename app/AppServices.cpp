@@ -10,7 +10,7 @@
 #include "platform/device/Device.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/components/AnimationBackend.h"
-#include "platform/engine/physics/SimplePhysicsWorld.h"
+#include "platform/physics/BulletPhysicsWorld.h"
 #include "platform/engine/registry/Registry.h"
 #include "platform/engine/registry/SubtreeCloner.h"
 #include "platform/http/CurlHttpTransport.h"
@@ -84,7 +84,7 @@ void AppServices::Attach(Engine& engine) {
     RegisterAllTypes(Registry::Global());
     InstallSubtreeCloner(engine);
     RegisterScenes(engine.Scenes(), options_.sceneDir);
-    physics_ = std::make_unique<SimplePhysicsWorld>();
+    physics_ = std::make_unique<BulletPhysicsWorld>();
     engine.SetPhysics(physics_.get());
     engine.AddService(this);
 }

@@ -8,7 +8,7 @@
 class PreferenceStore;
 class CurlHttpTransport;
 class BundleCache;
-class SimplePhysicsWorld;
+class BulletPhysicsWorld;
 class ModelAnimationBackend;
 
 // What one run of the application stands on besides its loop: the preference
@@ -34,6 +34,6 @@ private:
     std::unique_ptr<PreferenceStore> store_;
     std::unique_ptr<CurlHttpTransport> http_;
     std::unique_ptr<BundleCache> bundles_;
-    std::unique_ptr<SimplePhysicsWorld> physics_;
+    std::unique_ptr<BulletPhysicsWorld> physics_;
     std::unique_ptr<ModelAnimationBackend> animation_;
 };

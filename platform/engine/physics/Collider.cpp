@@ -4,9 +4,18 @@
 #include "platform/engine/components/WorldBounds.h"
 #include "platform/engine/physics/Rigidbody.h"
 
+void Collider::OnEnable() {
+    ++s_changes;
+}
+
 void Collider::OnDisable() {
+    ++s_changes;
     if (Engine::Exists() && Engine::Current().Physics())
         Engine::Current().Physics()->ColliderDisabled(*this);
+}
+
+void Collider::OnDestroy() {
+    ++s_changes;
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
