@@ -2,9 +2,11 @@
 
 #include "platform/engine/components/Renderer.h"
 #include "platform/engine/registry/Registry.h"
+#include "toolkit/DoubleTapDetect.h"
 #include "toolkit/EventManagerUtility.h"
 #include "toolkit/ImageFader.h"
 #include "toolkit/KaltrixMultiplayer/EventManagerUtility.h"
+#include "toolkit/KaltrixMultiplayer/LongTapDetect.h"
 #include "toolkit/KaltrixMultiplayer/MeshFaderUtility.h"
 #include "toolkit/KaltrixMultiplayer/MultiplayerImageFader.h"
 #include "toolkit/KaltrixMultiplayer/ObjectHideAndShowUtility.h"
@@ -12,8 +14,13 @@
 #include "toolkit/MeshFaderChangeMaterialUtility.h"
 #include "toolkit/MeshFaderUtility.h"
 #include "toolkit/MeshHighlightUtility.h"
+#include "toolkit/MoveContentUpDown.h"
 #include "toolkit/MultiplayerImageFader.h"
+#include "toolkit/MyCameraRotate.h"
 #include "toolkit/ObjectShowHideUtility.h"
+#include "toolkit/PinchZoomRotate.h"
+#include "toolkit/TouchRotateAround.h"
+#include "toolkit/TouchScrollUpDown.h"
 
 namespace {
 
@@ -106,4 +113,15 @@ void RegisterToolkitTypes(Registry& registry) {
 
     registry.Add<KaltrixMultiplayer::ObjectHideAndShowUtility>("KaltrixMultiplayer.ObjectHideAndShowUtility")
         .Field("gameobjects", &KaltrixMultiplayer::ObjectHideAndShowUtility::gameobjects);
+
+    registry.Describe<PinchZoomRotate>("PinchZoomRotate");
+    registry.Describe<TouchRotateAround>("TouchRotateAround");
+    registry.Describe<TouchRotateAroundTransform>("TouchRotateAroundTransform");
+    registry.Describe<TouchRotateAround360>("TouchRotateAround360");
+    registry.Describe<TouchScrollUpDown>("TouchScrollUpDown");
+    registry.Describe<MoveContentUpDown>("MoveContentUpDown");
+    registry.Describe<MyCameraRotate>("MyCameraRotate");
+    registry.Describe<DoubleTapDetect>("DoubleTapDetect");
+    registry.Describe<KaltrixMultiplayer::DoubleTapDetect>("KaltrixMultiplayer.DoubleTapDetect");
+    registry.Describe<KaltrixMultiplayer::LongTapDetect>("KaltrixMultiplayer.LongTapDetect");
 }
