@@ -1,11 +1,15 @@
 #include "toolkit/ToolkitRegistration.h"
 
+#include "platform/engine/components/PlayableDirector.h"
 #include "platform/engine/components/Renderer.h"
 #include "platform/engine/registry/Registry.h"
 #include "toolkit/DoubleTapDetect.h"
 #include "toolkit/EventManagerUtility.h"
+#include "toolkit/ExplodePart.h"
+#include "toolkit/ExplodePartManager.h"
 #include "toolkit/ImageFader.h"
 #include "toolkit/KaltrixMultiplayer/EventManagerUtility.h"
+#include "toolkit/KaltrixMultiplayer/LabelMessageController.h"
 #include "toolkit/KaltrixMultiplayer/LongTapDetect.h"
 #include "toolkit/KaltrixMultiplayer/MeshFaderUtility.h"
 #include "toolkit/KaltrixMultiplayer/MultiplayerImageFader.h"
@@ -14,13 +18,16 @@
 #include "toolkit/MeshFaderChangeMaterialUtility.h"
 #include "toolkit/MeshFaderUtility.h"
 #include "toolkit/MeshHighlightUtility.h"
+#include "toolkit/LabelRaycastHitUtility.h"
 #include "toolkit/MoveContentUpDown.h"
 #include "toolkit/MultiplayerImageFader.h"
 #include "toolkit/MyCameraRotate.h"
+#include "toolkit/ObjectClickedBehaviour.h"
 #include "toolkit/ObjectShowHideUtility.h"
 #include "toolkit/PinchZoomRotate.h"
 #include "toolkit/TouchRotateAround.h"
 #include "toolkit/TouchScrollUpDown.h"
+#include "toolkit/UIAnimationController.h"
 
 namespace {
 
@@ -124,4 +131,11 @@ void RegisterToolkitTypes(Registry& registry) {
     registry.Describe<DoubleTapDetect>("DoubleTapDetect");
     registry.Describe<KaltrixMultiplayer::DoubleTapDetect>("KaltrixMultiplayer.DoubleTapDetect");
     registry.Describe<KaltrixMultiplayer::LongTapDetect>("KaltrixMultiplayer.LongTapDetect");
+    registry.Describe<ObjectClickedBehaviour>("ObjectClickedBehaviour");
+    registry.Describe<LabelRaycastHitUtility>("LabelRaycastHitUtility");
+    registry.Describe<UIAnimationController>("UIAnimationController");
+    registry.Describe<KaltrixMultiplayer::LabelMessageController>("KaltrixMultiplayer.LabelMessageController");
+    registry.Describe<ExplodePart>("ExplodePart");
+    registry.Describe<ExplodePartManager>("ExplodePartManager");
+    registry.Describe<PlayableDirector>("PlayableDirector");
 }
