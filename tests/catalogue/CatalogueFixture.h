@@ -33,6 +33,7 @@
 #include "platform/http/RecordingHttpTransport.h"
 #include "platform/store/MemoryPreferenceStore.h"
 #include "toolkit/ContentUtilityRegistration.h"
+#include "toolkit/ToolkitRegistration.h"
 
 // A fixed-step engine (0.02 s a frame), an in-memory store, a recording transport, the
 // registered types and a cloner, installed for one test.
@@ -56,6 +57,7 @@ struct CatalogueFixture {
         RegisterSceneComponentTypes(Registry::Global());
         RegisterCatalogueTypes(Registry::Global());
         RegisterContentUtilityTypes(Registry::Global());
+        RegisterToolkitTypes(Registry::Global());
         InstallSubtreeCloner(engine);
     }
     ~CatalogueFixture() {

@@ -6,9 +6,12 @@
 #include "platform/bundles/ZipArchive.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/components/ComponentRegistration.h"
 #include "platform/engine/registry/Registry.h"
+#include "platform/engine/ui/UiRegistration.h"
 
 #include "tests/platform/bundles/BundleFixture.h"
+#include "toolkit/ToolkitRegistration.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -61,6 +64,10 @@ class ContentToolTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::SetConsoleEnabled(false);
+        // The prefabs also carry the toolkit's behaviours and the engine's components.
+        RegisterUiTypes(Registry::Global());
+        RegisterSceneComponentTypes(Registry::Global());
+        RegisterToolkitTypes(Registry::Global());
         Registry::Global()
             .Add<FakeModelRenderer>("ModelRenderer")
             .Field("model", &FakeModelRenderer::model)
@@ -114,10 +121,11 @@ TEST_F(ContentToolTest, EveryDemoBundleOpensAndSpawnsItsTemplatesWithTheirModels
             EXPECT_EQ(renderer->model, module.modelFile);
             EXPECT_EQ(renderer->bytes, Read(*bundle, module.modelFile));
 
-            // The animation the prefab plays is one the model has.
+            // The animation the prefab plays, if any, is one the model has.
             tinygltf::Model model;
             ASSERT_TRUE(LoadGlb(renderer->bytes, model, error)) << error;
             EXPECT_TRUE(
+                renderer->animation.empty() ||
                 std::any_of(model.animations.begin(), model.animations.end(),
                             [&](const tinygltf::Animation& a) { return a.name == renderer->animation; }))
                 << renderer->animation;
