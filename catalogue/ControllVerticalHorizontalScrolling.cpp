@@ -2,14 +2,7 @@
 
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneObject.h"
-
-namespace {
-
-void SetActive(const Ref<SceneObject>& object, bool active) {
-    if (SceneObject* o = object.Get()) o->SetActive(active);
-}
-
-} // namespace
+#include "platform/engine/registry/TypeBuilder.h"
 
 void ControllVerticalHorizontalScrolling::Start() { SetActive(screenFader, true); }
 
@@ -33,4 +26,9 @@ void ControllVerticalHorizontalScrolling::Update() {
     case TouchPhase::Stationary:
     case TouchPhase::Canceled: break;
     }
+}
+
+void ControllVerticalHorizontalScrolling::Describe(TypeBuilder<ControllVerticalHorizontalScrolling>& b) {
+    b.ARCLASS_FIELD(ControllVerticalHorizontalScrolling, ColliderPanel)
+        .ARCLASS_FIELD(ControllVerticalHorizontalScrolling, screenFader);
 }

@@ -8,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/http/WebRequest.h"
 #include "platform/store/PreferenceStore.h"
@@ -16,10 +17,6 @@ namespace {
 
 constexpr float kBackAfterSkip = 4.0f;   // seconds before the menu when no panel is shown
 constexpr float kBackAfterRating = 3.0f; // seconds the success panel shows
-
-void SetActive(const Ref<SceneObject>& object, bool active) {
-    if (SceneObject* o = object.Get()) o->SetActive(active);
-}
 
 } // namespace
 
@@ -70,6 +67,7 @@ Task UpdateUserRatings::SendRating() {
     form.AddField("content_id", OpenModule::ContentId());
     form.AddField("rating", _ratedApp);
     _uwr = BackendRequest::Post(GenericConstant::RATING_API, form);
+    _uwr->SetRequestHeader(GenericConstant::HEADER_KEY, OpenModule::ApiToken());
     _uwr->SendWebRequest();
     co_await *_uwr;
     if (BackendResponse::LogBackgroundFailure(*_uwr)) {
@@ -93,3 +91,17 @@ void UpdateUserRatings::BackToMenu(float backWaitTime) {
 }
 
 void UpdateUserRatings::InvokeBack() { SceneManager::LoadSceneAsync("MainMenu"); }
+
+void UpdateUserRatings::Describe(TypeBuilder<UpdateUserRatings>& b) {
+    b.ARCLASS_FIELD(UpdateUserRatings, starButton)
+        .ARCLASS_FIELD(UpdateUserRatings, _ratingPanel)
+        .ARCLASS_FIELD(UpdateUserRatings, _ratingSuccessPanel)
+        .ARCLASS_FIELD(UpdateUserRatings, _spinner)
+        .ARCLASS_FIELD(UpdateUserRatings, acceptButton)
+        .ARCLASS_OPERATION(UpdateUserRatings, InitRating)
+        .ARCLASS_OPERATION(UpdateUserRatings, RateApplication)
+        .ARCLASS_OPERATION(UpdateUserRatings, AcceptRating)
+        .ARCLASS_OPERATION(UpdateUserRatings, RateLater)
+        .ARCLASS_OPERATION(UpdateUserRatings, BackToMenu)
+        .ARCLASS_OPERATION(UpdateUserRatings, InvokeBack);
+}

@@ -6,6 +6,7 @@
 #include "core/GenericConstant.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/http/WebRequest.h"
 
 void UpdateUserViews::Start() { SendUpdateViewRequest(); }
@@ -16,7 +17,7 @@ void UpdateUserViews::SendUpdateViewRequest() { StartTask(ViewStart()); }
 
 Task UpdateUserViews::ViewStart() {
     WebForm form;
-    if (BackendRequest::HasToken()) BackendRequest::AddToken(form);
+    if (OpenModule::HasToken()) form.AddField(GenericConstant::HEADER_KEY, OpenModule::ApiToken());
     form.AddField("content_id", OpenModule::ContentId());
     BackendRequest::AddDeviceId(form);
     _uwr = BackendRequest::Post(GenericConstant::VIEW_API, form);
@@ -35,7 +36,7 @@ Task UpdateUserViews::ViewStart() {
 }
 
 void UpdateUserViews::SubmitContentViewTime() {
-    if (!BackendRequest::HasToken()) {
+    if (!OpenModule::HasToken()) {
         Log::Info("User is not login!");
         return;
     }
@@ -44,7 +45,7 @@ void UpdateUserViews::SubmitContentViewTime() {
 
 Task UpdateUserViews::ViewTime() {
     WebForm form;
-    BackendRequest::AddToken(form);
+    form.AddField(GenericConstant::HEADER_KEY, OpenModule::ApiToken());
     form.AddField("content_id", OpenModule::ContentId());
     form.AddField("update_id", _updateId);
     form.AddField("duration", static_cast<int>(_timeDuration));
@@ -59,4 +60,9 @@ Task UpdateUserViews::ViewTime() {
     } else {
         Log::Error("Timer is not updated successfully!");
     }
+}
+
+void UpdateUserViews::Describe(TypeBuilder<UpdateUserViews>& b) {
+    b.ARCLASS_OPERATION(UpdateUserViews, SendUpdateViewRequest)
+        .ARCLASS_OPERATION(UpdateUserViews, SubmitContentViewTime);
 }

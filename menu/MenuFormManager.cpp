@@ -13,6 +13,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/Image.h"
@@ -55,11 +56,6 @@ std::string Plain(const JsonNode& member) {
 }
 std::string Address(const JsonNode& member) {
     return FormUtility::URLCorrection(member.AsString());
-}
-
-void SetActive(const Ref<SceneObject>& object, bool active) {
-    if (SceneObject* o = object.Get())
-        o->SetActive(active);
 }
 
 void SetInteractable(const Ref<CanvasGroup>& group, bool interactable) {
@@ -276,7 +272,7 @@ Task MenuFormManager::VersionCheck() {
     TermsAndConditionChallenge = Address(v["challenge_terms_and_condition"]);
 
     Log::Info("app current version " + GenericConstant::GET_APP_VERSION());
-    Log::Info("server verison " + serverVersion);
+    Log::Info("server verison " + Log::Excerpt(serverVersion));
     // Any difference counts, an older server version too.
     if (serverVersion != GenericConstant::GET_APP_VERSION())
         SetActive(messagePopupPanel, true);
@@ -286,7 +282,7 @@ Task MenuFormManager::ProfileRefresh() {
     auto request = BackendRequest::Get(GenericConstant::PROFILE_URL);
     request->SendWebRequest();
     co_await *request;
-    Log::Info("User profile " + request->Text());
+    Log::Info("User profile " + Log::Excerpt(request->Text()));
     ClassifiedResponse response = BackendResponse::Classify(*request);
     if (!BackendResponse::LogBackgroundFailure(*request) && !response.Failed() &&
         BackendResponse::PayloadPresent(response.body, "user_data")) {
@@ -360,16 +356,11 @@ Task MenuFormManager::GetThumbnail(Ref<Image> image, std::string address) {
     if (request->IsNetworkError() || request->IsHttpError())
         co_return;
     // An answer that is not a picture keeps the previous one, like a failed download.
-    std::optional<WebRequest::Image> picture = request->DownloadedTexture();
-    if (!picture)
+    std::shared_ptr<Texture> texture = TextureFromDownload(*request);
+    if (!texture)
         co_return;
-    auto texture = std::make_shared<Texture>();
-    texture->name = address;
-    texture->width = picture->width;
-    texture->height = picture->height;
-    texture->pixels = std::move(picture->rgba);
     target->sprite = Sprite::Create(
-        texture, Rect{0, 0, static_cast<float>(picture->width), static_cast<float>(picture->height)},
+        texture, Rect{0, 0, static_cast<float>(texture->width), static_cast<float>(texture->height)},
         Vector2{0.5f, 0.5f}, 100);
 }
 
@@ -400,4 +391,54 @@ void MenuFormManager::FaqLink() {
 }
 void MenuFormManager::FeedBack() {
     Device::OpenURL(GenericConstant::FEEDBACK_URL());
+}
+
+void MenuFormManager::Describe(TypeBuilder<MenuFormManager>& b) {
+    // The form locks and the companions are found when the controller is created.
+    b.ARCLASS_FIELD(MenuFormManager, _helpVideoPanel)
+        .ARCLASS_FIELD(MenuFormManager, version)
+        .ARCLASS_FIELD(MenuFormManager, welcomePanel)
+        .ARCLASS_FIELD(MenuFormManager, cautionPanel)
+        .ARCLASS_FIELD(MenuFormManager, messagePopupPanel)
+        .ARCLASS_FIELD(MenuFormManager, popupMessage)
+        .ARCLASS_FIELD(MenuFormManager, signin_form)
+        .ARCLASS_FIELD(MenuFormManager, signup_form)
+        .ARCLASS_FIELD(MenuFormManager, profile_form)
+        .ARCLASS_FIELD(MenuFormManager, updateProfile_form)
+        .ARCLASS_FIELD(MenuFormManager, changepin_form)
+        .ARCLASS_FIELD(MenuFormManager, forgotpin_form)
+        .ARCLASS_FIELD(MenuFormManager, webRequestLoaderStatus)
+        .ARCLASS_FIELD(MenuFormManager, displayProfile)
+        .ARCLASS_FIELD(MenuFormManager, VirtualClassLauncher)
+        .ARCLASS_FIELD(MenuFormManager, circularLoaderGO)
+        .ARCLASS_FIELD(MenuFormManager, popUpPanel)
+        .ARCLASS_FIELD(MenuFormManager, popUpStatusIcon)
+        .ARCLASS_FIELD(MenuFormManager, popUpStatusMsg)
+        .ARCLASS_FIELD(MenuFormManager, popUpMsg)
+        .ARCLASS_FIELD(MenuFormManager, successIcon)
+        .ARCLASS_FIELD(MenuFormManager, warningIcon)
+        .ARCLASS_FIELD(MenuFormManager, initialLoadingPanel)
+        .ARCLASS_FIELD(MenuFormManager, ar3dModePanel)
+        .ARCLASS_FIELD(MenuFormManager, contentDescriptionPopup)
+        .ARCLASS_OPERATION(MenuFormManager, Display_WarningPopup)
+        .ARCLASS_OPERATION(MenuFormManager, Display_SuccessPopup)
+        .ARCLASS_OPERATION(MenuFormManager, SignInFormInteractableStatus)
+        .ARCLASS_OPERATION(MenuFormManager, SignUpFormInteractableStatus)
+        .ARCLASS_OPERATION(MenuFormManager, UpdateProfileFormInteractableStatus)
+        .ARCLASS_OPERATION(MenuFormManager, ChangePinFormInteractableStatus)
+        .ARCLASS_OPERATION(MenuFormManager, ForgotPinFormInteractableStatus)
+        .ARCLASS_OPERATION(MenuFormManager, ShowSigninForm)
+        .ARCLASS_OPERATION(MenuFormManager, ShowWelcomePanel)
+        .ARCLASS_OPERATION(MenuFormManager, ShowCautionPanel)
+        .ARCLASS_OPERATION(MenuFormManager, ShowBoardAndClass)
+        .ARCLASS_OPERATION(MenuFormManager, ShowPopupMessage)
+        .ARCLASS_OPERATION(MenuFormManager, GetUserProfileData)
+        .ARCLASS_OPERATION(MenuFormManager, LogOut)
+        .ARCLASS_OPERATION(MenuFormManager, LaunchScene)
+        .ARCLASS_OPERATION(MenuFormManager, GoToAppStoreLink)
+        .ARCLASS_OPERATION(MenuFormManager, PrivacyPolicyLink)
+        .ARCLASS_OPERATION(MenuFormManager, TermsAndConditionLink)
+        .ARCLASS_OPERATION(MenuFormManager, TermsAndConditionChallengeLink)
+        .ARCLASS_OPERATION(MenuFormManager, FaqLink)
+        .ARCLASS_OPERATION(MenuFormManager, FeedBack);
 }

@@ -9,17 +9,13 @@
 #include "menu/SelectedTogglePosition.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/ToggleGroup.h"
 
 namespace {
 
 constexpr double kErrorMessageSeconds = 5;
-
-void SetActive(const Ref<SceneObject>& object, bool active) {
-    if (SceneObject* o = object.Get())
-        o->SetActive(active);
-}
 
 } // namespace
 
@@ -75,4 +71,12 @@ Task UpdateProfile::SuccessStatus(std::string message) {
     SetActive(errorMessage, false);
     SetActive(menu->updateProfile_form, false);
     menu->GetUserProfileData();
+}
+
+void UpdateProfile::Describe(TypeBuilder<UpdateProfile>& b) {
+    b.ARCLASS_FIELD(UpdateProfile, first_name)
+        .ARCLASS_FIELD(UpdateProfile, colloabrationBG)
+        .ARCLASS_FIELD(UpdateProfile, colloabrationToggleGroup)
+        .ARCLASS_FIELD(UpdateProfile, errorMessage)
+        .ARCLASS_OPERATION(UpdateProfile, SendUpdateProfileRequest);
 }

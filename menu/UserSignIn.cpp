@@ -11,6 +11,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/json/FormUtility.h"
 
@@ -99,7 +100,7 @@ Task UserSignIn::RegisterClass() {
         Log::Info(request->Error());
         co_return;
     }
-    Log::Info(request->Text());
+    Log::Info(Log::Excerpt(request->Text()));
     if (response.Failed())
         co_return;
     jsonObj = response.body;
@@ -122,4 +123,11 @@ Task UserSignIn::SuccessStatus() {
     } else {
         Log::Error("Sign-in cannot reload the menu: the scene has no CommonController");
     }
+}
+
+void UserSignIn::Describe(TypeBuilder<UserSignIn>& b) {
+    b.ARCLASS_FIELD(UserSignIn, u_emailId)
+        .ARCLASS_FIELD(UserSignIn, u_pin)
+        .ARCLASS_OPERATION(UserSignIn, SendSignInRequest)
+        .ARCLASS_OPERATION(UserSignIn, Close);
 }

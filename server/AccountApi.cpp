@@ -19,6 +19,7 @@ namespace {
 constexpr int kStudent = 0;
 constexpr int kTeacher = 1;
 constexpr const char* kBadSignIn = "Invalid e-mail or password.";
+constexpr const char* kControlCharacters = "Names may not contain control characters.";
 constexpr const char* kLocked = "Too many failed attempts. Please try again in 15 minutes.";
 
 std::string Param(const Request& req, const char* name) {
@@ -116,7 +117,7 @@ void AccountApi::Login(ServerContext& ctx, const Request& req, Response& res) {
         return Reply::Refuse(res, {"Enter your e-mail and password."});
     if (email.size() > FormRules::kMaxEmail || password.size() > FormRules::kMaxPassword)
         return Reply::Refuse(res, {kBadSignIn});
-    if (ctx.limiter.IsLocked(email))
+    if (ctx.limiter.IsLocked(req.remote_addr, email))
         return Reply::Refuse(res, {kLocked});
     auto db = ctx.db.Borrow();
     if (!db)
@@ -133,10 +134,10 @@ void AccountApi::Login(ServerContext& ctx, const Request& req, Response& res) {
     const bool verified =
         accountId ? ctx.hasher.Verify(hash, password) : (ctx.hasher.VerifyNothing(password), false);
     if (!verified) {
-        ctx.limiter.RecordFailure(email);
+        ctx.limiter.RecordFailure(req.remote_addr, email);
         return Reply::Refuse(res, {kBadSignIn});
     }
-    ctx.limiter.RecordSuccess(email);
+    ctx.limiter.RecordSuccess(req.remote_addr, email);
     const auto token = TokenStore::Issue(**db, *accountId, ctx.now());
     if (!token)
         return Reply::Unavailable(res);
@@ -174,6 +175,9 @@ void AccountApi::SignUp(ServerContext& ctx, const Request& req, Response& res) {
     if (firstName.size() > FormRules::kMaxText || school.size() > FormRules::kMaxText ||
         city.size() > FormRules::kMaxText)
         errors.push_back("Names may have at most 200 characters.");
+    if (!FormRules::IsPlainText(firstName) || !FormRules::IsPlainText(school) ||
+        !FormRules::IsPlainText(city))
+        errors.push_back(kControlCharacters);
     if (type == "1" && collaboration != "0" && collaboration != "1")
         errors.push_back("Choose a collaboration option.");
 
@@ -236,6 +240,8 @@ void AccountApi::UpdateProfile(ServerContext& ctx, const Request& req, Response&
         return Reply::Refuse(res, {"Enter your first name."});
     if (firstName.size() > FormRules::kMaxText)
         return Reply::Refuse(res, {"Names may have at most 200 characters."});
+    if (!FormRules::IsPlainText(firstName))
+        return Reply::Refuse(res, {kControlCharacters});
     std::optional<int> collaboration;
     if (req.has_param("collaboration")) {
         const std::string value = Param(req, "collaboration");
@@ -314,7 +320,7 @@ void AccountApi::ChangePassword(ServerContext& ctx, const Request& req, Response
         errors.push_back("The new password must differ from the old one.");
     if (!errors.empty())
         return Reply::Refuse(res, errors);
-    if (ctx.limiter.IsLocked(*email))
+    if (ctx.limiter.IsLocked(req.remote_addr, *email))
         return Reply::Refuse(res, {kLocked});
     std::string hash;
     {
@@ -323,10 +329,10 @@ void AccountApi::ChangePassword(ServerContext& ctx, const Request& req, Response
             hash = query.Text(0);
     }
     if (oldPassword.size() > FormRules::kMaxPassword || !ctx.hasher.Verify(hash, oldPassword)) {
-        ctx.limiter.RecordFailure(*email);
+        ctx.limiter.RecordFailure(req.remote_addr, *email);
         return Reply::Refuse(res, {"The old password is not correct."});
     }
-    ctx.limiter.RecordSuccess(*email);
+    ctx.limiter.RecordSuccess(req.remote_addr, *email);
     const auto newHash = ctx.hasher.Hash(newPassword);
     if (!newHash || !(*db)
                          ->Prepare("UPDATE account SET password_hash = ? WHERE id = ?")
@@ -334,6 +340,8 @@ void AccountApi::ChangePassword(ServerContext& ctx, const Request& req, Response
                          .Bind(2, accountId)
                          .Run())
         return Reply::Unavailable(res);
+    // Whoever else held a session of this account (perhaps with the old password) is signed out.
+    TokenStore::RevokeOthers(**db, accountId, req.get_header_value("X-API-KEY"));
     Reply::Json(res, Reply::Success("Password changed successfully."));
 }
 

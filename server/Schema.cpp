@@ -48,7 +48,8 @@ CREATE TABLE IF NOT EXISTS account (
 CREATE TABLE IF NOT EXISTS virtual_class (
   id INTEGER PRIMARY KEY, teacher_id INTEGER NOT NULL UNIQUE REFERENCES account(id), created_at INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS token (
-  hash BLOB PRIMARY KEY, account_id INTEGER NOT NULL REFERENCES account(id), created_at INTEGER NOT NULL);
+  hash BLOB PRIMARY KEY, account_id INTEGER NOT NULL REFERENCES account(id), created_at INTEGER NOT NULL,
+  last_used_at INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS content_view (
   id INTEGER PRIMARY KEY, module_id INTEGER NOT NULL REFERENCES module(id), account_id INTEGER,
   device_id TEXT NOT NULL, started_at INTEGER NOT NULL, duration INTEGER NOT NULL DEFAULT 0);
@@ -76,5 +77,11 @@ CREATE TABLE IF NOT EXISTS outbox (
 } // namespace
 
 bool Schema::Create(DbConnection& db) {
-    return db.Exec(kSchema);
+    if (!db.Exec(kSchema))
+        return false;
+    // Databases from before sessions expired: their tokens start a full idle period now.
+    const bool hasLastUse =
+        db.Prepare("SELECT 1 FROM pragma_table_info('token') WHERE name = 'last_used_at'").Next();
+    return hasLastUse || db.Exec("ALTER TABLE token ADD COLUMN last_used_at INTEGER NOT NULL DEFAULT 0; "
+                                 "UPDATE token SET last_used_at = CAST(strftime('%s', 'now') AS INTEGER);");
 }

@@ -6,7 +6,7 @@
 
 const char* ServerOptions::Usage() {
     return "usage: arclass-server [--demo] [--port N] [--bind ADDRESS] [--db FILE] [--content DIR]\n"
-           "                      [--public-url URL] [--cert FILE --key FILE]\n"
+           "                      [--public-url URL] [--cert FILE --key FILE] [--session-days N]\n"
            "       arclass-server --db FILE --content DIR add-module --bundle FILE.zip --meta FILE.json\n";
 }
 
@@ -22,6 +22,10 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, const char* const* a
             return std::string(argv[++i]);
         };
         std::optional<std::string> text;
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            return options;
+        }
         if (arg == "--demo") {
             options.demo = true;
             continue;
@@ -39,6 +43,13 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, const char* const* a
                 return std::nullopt;
             }
             options.config.port = static_cast<int>(*port);
+        } else if (arg == "--session-days") {
+            const auto days = FormRules::ParseCount(*text);
+            if (!days || *days < 1 || *days > 3650) {
+                error = "--session-days needs a number from 1 to 3650";
+                return std::nullopt;
+            }
+            options.config.sessionIdleSeconds = *days * 24 * 3600;
         } else if (arg == "--bind") {
             options.config.bind = *text;
         } else if (arg == "--db") {

@@ -9,6 +9,7 @@
 struct ServerOptions {
     ServerConfig config;
     bool demo = false;
+    bool help = false;
     // Empty to serve; "add-module" to publish a module and exit.
     std::string command;
     std::string bundleFile;

@@ -59,6 +59,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "arclass-server: %s\n%s", error.c_str(), ServerOptions::Usage());
         return 2;
     }
+    if (options->help) {
+        std::fputs(ServerOptions::Usage(), stdout);
+        return 0;
+    }
     if (options->command == "add-module")
         return AddModule(*options);
 

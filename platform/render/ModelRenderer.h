@@ -9,6 +9,8 @@
 #include "platform/engine/Ref.h"
 #include "platform/render/GltfModel.h"
 
+template <class T> class TypeBuilder;
+
 class SceneObject;
 
 // Shows a glTF binary model: its nodes become child objects named after them
@@ -19,6 +21,8 @@ class SceneObject;
 // legacy Animation above or on this object plays something.
 class ModelRenderer : public Behaviour, public BundleAssetUser {
   public:
+    static void Describe(TypeBuilder<ModelRenderer>& b);
+
     std::string model;
     std::string modelFile;
     std::string animation;

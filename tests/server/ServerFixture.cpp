@@ -29,11 +29,12 @@ void ServerFixture::SetUp() {
     config.port = 0;
     config.hashCost = PasswordHasher::Cost::Fast;
     config.workerThreads = 8;
-    config.now = [] { return kNow; };
+    config.now = [this] { return kNow + m_nowOffsetSeconds.load(); };
     config.limiterClock = [this] {
         return std::chrono::steady_clock::time_point{} + std::chrono::minutes(m_steadyOffsetMinutes.load()) +
                std::chrono::hours(1000);
     };
+    Configure(config);
     std::string error;
     m_server = ContentServer::Create(config, error);
     ASSERT_TRUE(m_server) << error;

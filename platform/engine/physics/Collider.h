@@ -8,6 +8,8 @@
 #include "platform/engine/math/Ray.h"
 #include "platform/engine/physics/ShapeQueries.h"
 
+template <class T> class TypeBuilder;
+
 class Rigidbody;
 
 // A world-space sphere, for the exact sphere tests.
@@ -22,6 +24,9 @@ struct Sphere {
 // transform. Disabling, deactivating or destroying it ends its contacts.
 class Collider : public Behaviour {
   public:
+    // What every collider has; each kind Include<Collider>s it.
+    static void Describe(TypeBuilder<Collider>& b);
+
     bool isTrigger = false;
 
     void OnEnable() override;

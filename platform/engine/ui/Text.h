@@ -6,12 +6,16 @@
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/TextAnchor.h"
 
+template <class T> class TypeBuilder;
+
 enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 
 // A label. With richText set, the text may carry markup tags (<b>, <i>,
 // <color=#rrggbb>, <size=n>, <font="name">...) that the renderer applies.
 class Text : public Graphic {
   public:
+    static void Describe(TypeBuilder<Text>& b);
+
     Text() { color = Color::Black(); }
 
     int fontSize = 14;
@@ -32,3 +36,8 @@ class Text : public Graphic {
   private:
     std::string text_;
 };
+
+// Sets the label a field points at, when it points at one.
+inline void SetText(const Ref<Text>& label, std::string text) {
+    IfAlive(label, [&text](Text& t) { t.SetText(std::move(text)); });
+}

@@ -11,4 +11,7 @@ struct Texture {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;
+    // Raised whenever the pixels change in place (a playing video), so that a drawer uploads
+    // them again.
+    std::uint64_t version = 0;
 };
