@@ -14,6 +14,8 @@
 #include "toolkit/KaltrixMultiplayer/MultiplayerImageFader.h"
 #include "toolkit/KaltrixMultiplayer/ObjectHideAndShowUtility.h"
 #include "toolkit/LabelRaycastHitUtility.h"
+#include "toolkit/LineRendererPath.h"
+#include "toolkit/LookAt.h"
 #include "toolkit/MeshFadeByChangeMaterial.h"
 #include "toolkit/MeshFaderChangeMaterialUtility.h"
 #include "toolkit/MeshFaderUtility.h"
@@ -22,8 +24,12 @@
 #include "toolkit/MultiplayerImageFader.h"
 #include "toolkit/MyCameraRotate.h"
 #include "toolkit/ObjectClickedBehaviour.h"
+#include "toolkit/ObjectScaleUtility.h"
 #include "toolkit/ObjectShowHideUtility.h"
+#include "toolkit/ParticleEffectUtility.h"
 #include "toolkit/PinchZoomRotate.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SpriteAnimationClip.h"
 #include "toolkit/TouchRotateAround.h"
 #include "toolkit/TouchScrollUpDown.h"
 #include "toolkit/UIAnimationController.h"
@@ -60,4 +66,19 @@ void RegisterToolkitTypes(Registry& registry) {
     registry.Describe<ExplodePart>("ExplodePart");
     registry.Describe<ExplodePartManager>("ExplodePartManager");
     registry.Describe<PlayableDirector>("PlayableDirector");
+    registry.Describe<LookAt>("LookAt");
+    registry.Describe<LookAtForward>("LookAtForward");
+    registry.Describe<KaltrixMultiplayer::LookAtForward>("KaltrixMultiplayer.LookAtForward");
+    registry.Describe<LookAtTarget>("LookAtTarget");
+    registry.Describe<NamingManager>("NamingManager");
+    registry.Describe<KaltrixMultiplayer::NamingManager>("KaltrixMultiplayer.NamingManager");
+    registry.Describe<ObjectScaleUtility>("ObjectScaleUtility");
+    registry.Describe<KaltrixMultiplayer::ObjectScaleUtility>("KaltrixMultiplayer.ObjectScaleUtility");
+    registry.Describe<ParticleEffectUtility>("ParticleEffectUtility");
+    registry.Describe<LineRendererPath>("LineRendererPath");
+    registry.Describe<RotationAround>("RotationAround");
+    registry.Describe<SpriteAnimationClip>("SpriteAnimationClip");
+    registry.Describe<ChangeGOActiiveState>("ChangeGOActiiveState");
+    registry.Describe<ChangeParent>("ChangeParent");
+    registry.Describe<Mondavel::EnvironmentLightManager>("Mondavel.EnvironmentLightManager");
 }
