@@ -20,6 +20,7 @@
 #include "toolkit/MeshFaderChangeMaterialUtility.h"
 #include "toolkit/MeshFaderUtility.h"
 #include "toolkit/MeshHighlightUtility.h"
+#include "toolkit/MotionHelpers.h"
 #include "toolkit/MoveContentUpDown.h"
 #include "toolkit/MultiplayerImageFader.h"
 #include "toolkit/MyCameraRotate.h"
@@ -81,4 +82,8 @@ void RegisterToolkitTypes(Registry& registry) {
     registry.Describe<ChangeGOActiiveState>("ChangeGOActiiveState");
     registry.Describe<ChangeParent>("ChangeParent");
     registry.Describe<Mondavel::EnvironmentLightManager>("Mondavel.EnvironmentLightManager");
+    registry.Describe<SmoothFallowCSharp>("SmoothFallowCSharp");
+    registry.Describe<ObjectInstantiate>("ObjectInstantiate");
+    registry.Describe<AtomRandomMovement>("AtomRandomMovement");
+    registry.Describe<InsideGameHelper>("InsideGameHelper");
 }

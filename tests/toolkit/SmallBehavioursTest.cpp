@@ -11,10 +11,12 @@
 #include "platform/engine/components/LineRenderer.h"
 #include "platform/engine/components/ParticleSystem.h"
 #include "platform/engine/components/RenderSettings.h"
+#include "platform/engine/registry/SubtreeCloner.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Sprite.h"
 #include "toolkit/LineRendererPath.h"
 #include "toolkit/LookAt.h"
+#include "toolkit/MotionHelpers.h"
 #include "toolkit/ObjectScaleUtility.h"
 #include "toolkit/ParticleEffectUtility.h"
 #include "toolkit/SceneHelpers.h"
@@ -78,7 +80,8 @@ TEST_F(SmallFixture, ParticleWindowsAfterEachEnable) {
         EmissionOnOff mode;
         bool at1s, at6s;
     };
-    for (const Case& c : {Case{EmissionOnOff::EmissionOff, true, false}, Case{EmissionOnOff::EmissionOn, false, true}}) {
+    for (const Case& c :
+         {Case{EmissionOnOff::EmissionOff, true, false}, Case{EmissionOnOff::EmissionOn, false, true}}) {
         SceneObject* o = scene.CreateObject("burst");
         auto* particles = scene.CreateObject("sparks", o)->AddComponent<ParticleSystem>();
         particles->emission.enabled = false;
@@ -165,6 +168,42 @@ TEST_F(SmallFixture, FacingOrbitingReparentingAndLight) {
     EXPECT_EQ(RenderSettings::AmbientLight(), light->environmentLight);
     Frames(9); // 1 s at 90 degrees a second: a quarter turn
     EXPECT_NEAR(Vector3::Distance(moon->GetTransform().Position(), {0, 0, -2}), 0.0f, 1e-3f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SmallFixture, ClonesComeFirstAfterThreeToFiveSecondsThenEveryTenOrElevenAndGo) {
+    InstallSubtreeCloner(engine);
+    SceneObject* holder = scene.CreateObject("sky");
+    SceneObject* cloud = scene.CreateObject("cloud");
+    cloud->SetActive(false);
+    SceneObject* spawner = scene.CreateObject("spawner", holder);
+    spawner->GetTransform().SetPosition({3, 4, 5});
+    auto* clouds = spawner->AddComponent<ObjectInstantiate>();
+    clouds->cloud.Reset(cloud);
+    std::vector<double> made;
+    SceneObject* last = nullptr;
+    for (int i = 0; i < 300; ++i) { // 30 s
+        engine.Frame();
+        if (clouds->clud && clouds->clud.Get() != last) {
+            last = clouds->clud.Get();
+            made.push_back(Time::Now());
+            EXPECT_EQ(last->Parent(), holder);
+            EXPECT_EQ(last->GetTransform().Position(), (Vector3{3, 4, 5}));
+        }
+    }
+    ASSERT_GE(made.size(), 2u);
+    EXPECT_GE(made[0], 3.0 - 1e-6);
+    EXPECT_LE(made[0], 5.1 + 1e-6);
+    const double every = made[1] - made[0];
+    EXPECT_TRUE(std::abs(every - 10) < 0.11 || std::abs(every - 11) < 0.11) << every;
+    // Each clone goes 10 s after it came: at most two are there at once.
+    int alive = 0;
+    for (const auto& child : holder->Children())
+        alive += child->Name() != "spawner" && child->IsAlive();
+    EXPECT_LE(alive, 2);
 }
 
 } // namespace
