@@ -4,11 +4,18 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/components/Camera.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/EventSystem.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "toolkit/EventManagerUtility.h"
 #include "toolkit/KaltrixMultiplayer/LabelMessageController.h"
+#include "toolkit/LookAt.h"
 #include "toolkit/UIAnimationController.h"
+#include "toolkit/UtilityContent.h"
 
 namespace {
 
@@ -167,6 +174,44 @@ TEST_F(MessageFixture, HotspotsOpenTheirOwnLabelAndLabelsShowTheirText) {
     EXPECT_EQ(label[0]->GetTransform().LocalScale(), Vector3::One());
     hotspot[0]->GetComponent<Button>()->onClick.Invoke(); // labels all on: a hotspot opens nothing new
     EXPECT_TRUE(label[0]->ActiveSelf());
+}
+
+} // namespace
+
+namespace {
+
+// A label of a module's bundle names no camera: it turns to the main camera and takes touches through it.
+TEST_F(LabelFixture, AWorldLabelFacesTheMainCameraAndTakesItsTouches) {
+    SceneObject* camera = scene.CreateObject("Main Camera");
+    camera->SetTag("MainCamera");
+    camera->AddComponent<Camera>();
+    camera->GetTransform().SetPosition({3, 0, -10});
+    scene.CreateObject("utility")->AddComponent<UtilityContent>();
+    scene.CreateObject("EventSystem")->AddComponent<EventSystem>();
+    SceneObject* tag = scene.CreateObject("LensTag");
+    tag->AddComponent<RectTransform>()->SetSizeDelta({200, 50});
+    tag->GetTransform().SetLocalScale({0.01f, 0.01f, 0.01f});
+    tag->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+    tag->AddComponent<LookAtForward>()->damping = 100;
+    SceneObject* label = scene.CreateObject("LensLabel", tag);
+    label->AddComponent<RectTransform>()->SetSizeDelta({200, 50});
+    label->AddComponent<Image>();
+    int clicks = 0;
+    label->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+    engine.Frame();
+    // Its back to the camera, as a label's face reads from the camera.
+    const Vector3 away = (tag->GetTransform().Position() - camera->GetTransform().Position()).Normalized();
+    EXPECT_GT(Vector3::Dot(tag->GetTransform().Forward(), away), 0.99f);
+
+    const Vector3 at = camera->GetComponent<Camera>()->WorldToScreenPoint(tag->GetTransform().Position());
+    Touch t;
+    t.position = {at.x, at.y};
+    engine.GetInput().SetTouches({t});
+    engine.Frame();
+    t.phase = TouchPhase::Ended;
+    engine.GetInput().SetTouches({t});
+    engine.Frame();
+    EXPECT_EQ(clicks, 1);
 }
 
 } // namespace
