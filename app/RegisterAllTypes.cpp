@@ -7,6 +7,7 @@
 #include "platform/engine/registry/Registry.h"
 #include "platform/engine/ui/UiRegistration.h"
 #include "platform/render/RenderRegistration.h"
+#include "platform/timeline/TimelineRegistration.h"
 #include "platform/video/VideoRegistration.h"
 #include "toolkit/ContentUtilityRegistration.h"
 #include "toolkit/ToolkitRegistration.h"
@@ -22,5 +23,6 @@ void RegisterAllTypes(Registry& registry) {
     RegisterCatalogueTypes(registry);
     RegisterRenderTypes(registry);
     RegisterVideoTypes(registry);
+    RegisterTimelineTypes(registry);
     RegisterViewingTypes(registry);
 }

@@ -1,15 +1,10 @@
 #include "server/AccountApi.h"
 
-#include "server/AccessLog.h"
 #include "server/FormRules.h"
 #include "server/Reply.h"
 #include "server/RequestAuth.h"
 #include "server/ServerContext.h"
 #include "server/TokenStore.h"
-
-#include <sodium.h>
-
-#include <array>
 
 using httplib::Request;
 using httplib::Response;
@@ -67,14 +62,6 @@ std::optional<int> TypeOf(DbConnection& db, std::int64_t accountId) {
     return static_cast<int>(query.Int(0));
 }
 
-std::string RandomCode() {
-    std::array<unsigned char, 16> random{};
-    randombytes_buf(random.data(), random.size());
-    std::string code(random.size() * 2 + 1, '\0');
-    sodium_bin2hex(code.data(), code.size(), random.data(), random.size());
-    code.pop_back();
-    return code;
-}
 } // namespace
 
 void AccountApi::Register(httplib::Server& server, ServerContext& ctx) {
@@ -87,8 +74,6 @@ void AccountApi::Register(httplib::Server& server, ServerContext& ctx) {
                [&ctx](const Request& req, Response& res) { RegisterClass(ctx, req, res); });
     server.Post("/api/change-password/",
                 [&ctx](const Request& req, Response& res) { ChangePassword(ctx, req, res); });
-    server.Post("/api/forgot-password/",
-                [&ctx](const Request& req, Response& res) { ForgotPassword(ctx, req, res); });
 }
 
 json AccountApi::UserData(const ServerContext& ctx, DbConnection& db, std::int64_t accountId) {
@@ -343,35 +328,4 @@ void AccountApi::ChangePassword(ServerContext& ctx, const Request& req, Response
     // Whoever else held a session of this account (perhaps with the old password) is signed out.
     TokenStore::RevokeOthers(**db, accountId, req.get_header_value("X-API-KEY"));
     Reply::Json(res, Reply::Success("Password changed successfully."));
-}
-
-void AccountApi::ForgotPassword(ServerContext& ctx, const Request& req, Response& res) {
-    const std::string email = FormRules::Trim(Param(req, "email"));
-    if (!FormRules::IsEmail(email))
-        return Reply::Refuse(res, {"Enter a valid e-mail address."});
-    auto db = ctx.db.Borrow();
-    if (!db)
-        return Reply::Unavailable(res);
-    const auto accountEmail = [&]() -> std::optional<std::string> {
-        auto query = (*db)->Prepare("SELECT email FROM account WHERE email = ?");
-        if (!query.Bind(1, email).Next())
-            return std::nullopt;
-        return query.Text(0);
-    }();
-    // The same answer whether or not the address is registered, so the form cannot list accounts.
-    if (accountEmail) {
-        const std::string link = ctx.publicUrl + "reset-password?code=" + RandomCode();
-        const std::string body = "A new password was requested for your account. Open " + link +
-                                 " to choose one. If you did not ask for it ignore this message.";
-        if (!(*db)
-                 ->Prepare("INSERT INTO outbox (recipient, subject, body, created_at) VALUES (?, ?, ?, ?)")
-                 .Bind(1, *accountEmail)
-                 .Bind(2, "Reset your password")
-                 .Bind(3, body)
-                 .Bind(4, ctx.now())
-                 .Run())
-            return Reply::Unavailable(res);
-        AccessLog::Info("password reset requested for " + *accountEmail + ": " + link);
-    }
-    Reply::Json(res, Reply::Success("If this e-mail address is registered a reset link is on its way."));
 }

@@ -5,9 +5,12 @@
 #include "server/CatalogueApi.h"
 #include "server/ChallengeApi.h"
 #include "server/GuardedHttpServer.h"
+#include "server/Mailer.h"
 #include "server/MaterialApi.h"
+#include "server/PasswordReset.h"
 #include "server/Reply.h"
 #include "server/StaticFiles.h"
+#include "server/WebPage.h"
 
 #include <httplib.h>
 
@@ -25,7 +28,8 @@ constexpr std::string_view kJsonRoute = "/api/submit_content_material";
 constexpr std::string_view kFormRoutes[] = {
     "/api/login/",           "/api/sign-up/",  "/api/profile/",      "/api/change-password/",
     "/api/forgot-password/", "/api/contents/", "/api/content-view/", "/api/rating/",
-    "/api/assign-contents/", "/api/material",  "/api/ar-challenge/", "/api/submit-challenge/"};
+    "/api/assign-contents/", "/api/material",  "/api/ar-challenge/", "/api/submit-challenge/",
+    "/reset-password"};
 constexpr std::size_t kKeepAliveRequests = 1000;
 
 std::int64_t SystemNow() {
@@ -131,6 +135,9 @@ std::unique_ptr<ContentServer> ContentServer::Create(const ServerConfig& config,
     CatalogueApi::Register(http, *server->context);
     MaterialApi::Register(http, *server->context);
     ChallengeApi::Register(http, *server->context);
+    server->mailer = std::make_unique<Mailer>(config.mail);
+    PasswordReset::Register(http, *server->context, *server->mailer);
+    WebPage::Register(http);
     StaticFiles::Register(http, contentRoot);
     return server;
 }

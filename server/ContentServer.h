@@ -2,6 +2,7 @@
 
 #include "server/ConnectionLimits.h"
 #include "server/Database.h"
+#include "server/Mailer.h"
 #include "server/PasswordHasher.h"
 #include "server/ServerContext.h"
 #include "server/SignInLimiter.h"
@@ -32,6 +33,7 @@ struct ServerConfig {
     ConnectionLimits limits;
     // A sign-in token unused this long has ended; each use renews it.
     std::int64_t sessionIdleSeconds = 30 * 24 * 3600;
+    MailSettings mail;
 };
 
 // The content server: one database file, one content folder, the endpoints and the static files.
@@ -62,5 +64,6 @@ class ContentServer {
     PasswordHasher hasher;
     SignInLimiter limiter;
     std::unique_ptr<ServerContext> context;
+    std::unique_ptr<Mailer> mailer; // before http: the handlers use it while the server stops
     std::unique_ptr<httplib::Server> http;
 };

@@ -70,9 +70,9 @@ CREATE TABLE IF NOT EXISTS challenge_result (
   header_message TEXT NOT NULL, score TEXT NOT NULL, time TEXT NOT NULL, percentile TEXT NOT NULL,
   footer_message TEXT NOT NULL, submitted_at INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS challenge_result_by_module ON challenge_result(module_id);
-CREATE TABLE IF NOT EXISTS outbox (
-  id INTEGER PRIMARY KEY, recipient TEXT NOT NULL, subject TEXT NOT NULL, body TEXT NOT NULL,
-  created_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS password_reset (
+  account_id INTEGER PRIMARY KEY REFERENCES account(id), code_hash BLOB NOT NULL UNIQUE,
+  expires_at INTEGER NOT NULL);
 )sql";
 } // namespace
 

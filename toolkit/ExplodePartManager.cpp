@@ -6,7 +6,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/components/AudioBackend.h"
 #include "platform/engine/components/AudioSource.h"
-#include "platform/engine/components/PlayableDirector.h"
+#include "platform/timeline/PlayableDirector.h"
 
 namespace {
 constexpr double kShowDelay = 2; // seconds after the first frame

@@ -8,7 +8,7 @@
 #include "platform/engine/components/AudioBackend.h"
 #include "platform/engine/components/AudioSource.h"
 #include "platform/engine/components/Material.h"
-#include "platform/engine/components/PlayableDirector.h"
+#include "platform/timeline/PlayableDirector.h"
 #include "platform/engine/components/Renderer.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/ui/Text.h"
@@ -27,14 +27,14 @@ void ObjectClickedBehaviour::ColliderClickedBehaviour() {
     for (const Ref<PlayableDirector>& director : o.stopableDirector) {
         if (PlayableDirector* d = director.Get()) {
             d->Stop();
-            d->time = 0;
+            d->time(0);
             d->Evaluate();
         }
     }
     for (const Ref<PlayableDirector>& director : o.playableDirector) {
         if (PlayableDirector* d = director.Get()) {
             d->Play();
-            d->time = 0;
+            d->time(0);
             d->Evaluate();
         }
     }

@@ -1,6 +1,5 @@
 #include "toolkit/ToolkitRegistration.h"
 
-#include "platform/engine/components/PlayableDirector.h"
 #include "platform/engine/registry/Registry.h"
 #include "toolkit/DoubleTapDetect.h"
 #include "toolkit/EventManagerUtility.h"
@@ -66,7 +65,6 @@ void RegisterToolkitTypes(Registry& registry) {
         "KaltrixMultiplayer.LabelMessageController");
     registry.Describe<ExplodePart>("ExplodePart");
     registry.Describe<ExplodePartManager>("ExplodePartManager");
-    registry.Describe<PlayableDirector>("PlayableDirector");
     registry.Describe<LookAt>("LookAt");
     registry.Describe<LookAtForward>("LookAtForward");
     registry.Describe<KaltrixMultiplayer::LookAtForward>("KaltrixMultiplayer.LookAtForward");

@@ -69,13 +69,8 @@ Task Server::GetDownloadTexture(std::string url, Ref<RawImage> image) {
     RawImage* target = image.Get();
     if (!target)
         co_return;
-    std::optional<WebRequest::Image> picture = request->DownloadedTexture();
-    if (!picture)
+    std::shared_ptr<Texture> texture = TextureFromDownload(*request);
+    if (!texture)
         co_return;
-    auto texture = std::make_shared<Texture>();
-    texture->name = url;
-    texture->width = picture->width;
-    texture->height = picture->height;
-    texture->pixels = std::move(picture->rgba);
     target->texture = std::move(texture);
 }

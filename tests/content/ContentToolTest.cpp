@@ -10,6 +10,7 @@
 #include "platform/engine/registry/Registry.h"
 #include "platform/engine/ui/UiRegistration.h"
 
+#include "platform/timeline/TimelineRegistration.h"
 #include "tests/platform/bundles/BundleFixture.h"
 #include "toolkit/ToolkitRegistration.h"
 
@@ -68,6 +69,7 @@ class ContentToolTest : public ::testing::Test {
         RegisterUiTypes(Registry::Global());
         RegisterSceneComponentTypes(Registry::Global());
         RegisterToolkitTypes(Registry::Global());
+        RegisterTimelineTypes(Registry::Global());
         Registry::Global()
             .Add<FakeModelRenderer>("ModelRenderer")
             .Field("model", &FakeModelRenderer::model)

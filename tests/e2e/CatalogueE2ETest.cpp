@@ -145,17 +145,9 @@ TEST_F(CatalogueE2E, SignedInStudentLaunchesAModuleRatesOnFirstExitAndRelaunches
     EXPECT_EQ(FindIn(progress, "Fill")["fillAmount"].AsDouble(), 1.0);
 
     for (size_t at : {modelAt, secondModelAt}) {
-        // One model beside the stage's turning handle: a relaunch does not spawn a second.
         JsonNode parent = answers[at]["objects"][0];
-        JsonNode model;
-        int models = 0;
-        for (size_t i = 0; i < parent["children"].Size(); ++i) {
-            if (parent["children"][i]["name"].AsString() != "TurnHandle") {
-                model = parent["children"][i];
-                ++models;
-            }
-        }
-        ASSERT_EQ(models, 1) << parent.ToJsonText();
+        ASSERT_EQ(parent["children"].Size(), 1u) << parent.ToJsonText();
+        JsonNode model = parent["children"][0];
         EXPECT_EQ(model["path"].AsString(), "ContentParent/SolarSystem");
         EXPECT_FALSE(FindIn(model, "Earth").IsNull()) << "the model's parts are missing";
     }

@@ -90,8 +90,9 @@ TEST_F(ModelToolkitE2E, ThePlantCellAssemblesTurnsByDragAndATappedPartShowsItsLa
         EXPECT_TRUE(answers[i]["ok"].AsBool()) << i << ": " << script[i] << " -> " << answers[i].ToJsonText();
 
     // Assembled exactly, then the drag turned the cell about its up axis: the nucleus swung round.
-    EXPECT_NEAR(At(answers[before], 0), -0.35f, 1e-4f);
-    EXPECT_NEAR(At(answers[before], 2), 0.05f, 1e-4f);
+    // (The 3D stage shows the model 2.5 times its size.)
+    EXPECT_NEAR(At(answers[before], 0), -0.35f * 2.5f, 1e-4f);
+    EXPECT_NEAR(At(answers[before], 2), 0.05f * 2.5f, 1e-4f);
     EXPECT_LT(At(answers[after], 2), -0.05f);                          // swung round from the side
     EXPECT_NEAR(At(answers[after], 1), At(answers[before], 1), 1e-4f); // about the up axis
     // Only the tapped part's label is open.

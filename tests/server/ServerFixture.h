@@ -37,6 +37,8 @@ class ServerFixture : public ::testing::Test {
     std::int64_t Scalar(const std::string& sql);
     std::string Text(const std::string& sql);
     std::vector<std::string> LogLines();
+    // The messages in the outbox folder, which are removed from it.
+    std::vector<std::string> TakeMails();
 
     std::filesystem::path m_dir;
     std::filesystem::path m_content;

@@ -28,7 +28,9 @@ TEST(ServerOptionsTest, ReadsEveryOption) {
     std::string error;
     const auto options =
         Parse({"--demo", "--port", "0", "--bind", "0.0.0.0", "--db", "x.db", "--public-url",
-               "https://school.example/", "--cert", "c.pem", "--key", "k.pem", "--session-days", "7"},
+               "https://school.example/", "--cert", "c.pem", "--key", "k.pem", "--session-days", "7",
+               "--smtp-url", "smtps://mail.school.example:465", "--mail-from", "office@school.example",
+               "--smtp-credentials", "smtp.txt", "--outbox", "mails"},
               error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->demo);
@@ -40,6 +42,10 @@ TEST(ServerOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options->config.certFile, "c.pem");
     EXPECT_EQ(options->config.keyFile, "k.pem");
     EXPECT_EQ(options->config.sessionIdleSeconds, 7 * 24 * 3600);
+    EXPECT_EQ(options->config.mail.smtpUrl, "smtps://mail.school.example:465");
+    EXPECT_EQ(options->config.mail.mailFrom, "office@school.example");
+    EXPECT_EQ(options->smtpCredentialsFile, "smtp.txt");
+    EXPECT_EQ(options->config.mail.outboxDir, "mails");
 }
 
 TEST(ServerOptionsTest, AddModuleCommand) {
@@ -68,6 +74,8 @@ TEST(ServerOptionsTest, Refusals) {
                                                {"--port", "-1"},
                                                {"--fast"},
                                                {"--session-days", "0"},
+                                               {"--smtp-url", "smtps://mail.example"},
+                                               {"--smtp-url", "smtps://mail.example", "--mail-from", "x"},
                                                {"add-module", "--bundle", "m.zip"},
                                                {"--bundle", "m.zip"},
                                                {"--demo", "add-module", "--bundle", "a", "--meta", "b"}}) {

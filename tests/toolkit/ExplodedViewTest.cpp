@@ -8,7 +8,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/components/AudioBackend.h"
 #include "platform/engine/components/AudioSource.h"
-#include "platform/engine/components/PlayableDirector.h"
+#include "platform/timeline/PlayableDirector.h"
 #include "toolkit/ExplodePartManager.h"
 
 namespace {

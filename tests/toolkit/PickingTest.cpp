@@ -11,7 +11,7 @@
 #include "platform/engine/components/Camera.h"
 #include "platform/engine/components/Material.h"
 #include "platform/engine/components/MeshRenderer.h"
-#include "platform/engine/components/PlayableDirector.h"
+#include "platform/timeline/PlayableDirector.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/CameraPhysicsRaycaster.h"
 #include "platform/engine/physics/SphereCollider.h"
@@ -98,9 +98,11 @@ TEST_F(PickingFixture, TheActionListRunsInItsOrder) {
     auto* animator = scene.CreateObject("animated")->AddComponent<Animator>();
     animator->SetEnabled(false);
     auto* replay = scene.CreateObject("replay")->AddComponent<PlayableDirector>();
-    replay->time = 4;
+    replay->SetTimeline({10, {}, {}});
+    replay->time(4);
     auto* rewind = scene.CreateObject("rewind")->AddComponent<PlayableDirector>();
-    rewind->time = 2;
+    rewind->SetTimeline({10, {}, {}});
+    rewind->time(2);
     rewind->Play();
     Text* title = scene.CreateObject("title")->AddComponent<Text>();
     auto* voice = scene.CreateObject("voice")->AddComponent<AudioSource>();
@@ -127,9 +129,9 @@ TEST_F(PickingFixture, TheActionListRunsInItsOrder) {
     EXPECT_TRUE(on->Enabled());
     EXPECT_TRUE(animator->Enabled());
     EXPECT_TRUE(replay->IsPlaying());
-    EXPECT_EQ(replay->time, 0);
+    EXPECT_EQ(replay->time(), 0);
     EXPECT_FALSE(rewind->IsPlaying());
-    EXPECT_EQ(rewind->time, 0);
+    EXPECT_EQ(rewind->time(), 0);
     EXPECT_EQ(title->GetText(), "LENS OF THE EYE");
     EXPECT_EQ(voice->clip, clip);
     EXPECT_TRUE(voice->isPlaying()); // waiting out its delay

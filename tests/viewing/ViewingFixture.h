@@ -21,6 +21,7 @@
 #include "platform/http/HttpTransport.h"
 #include "platform/http/RecordingHttpTransport.h"
 #include "platform/store/MemoryPreferenceStore.h"
+#include "platform/timeline/TimelineRegistration.h"
 #include "platform/video/VideoRegistration.h"
 #include "viewing/ViewingRegistration.h"
 
@@ -45,6 +46,7 @@ struct ViewingFixture {
         RegisterUiTypes(Registry::Global());
         RegisterSceneComponentTypes(Registry::Global());
         RegisterVideoTypes(Registry::Global());
+        RegisterTimelineTypes(Registry::Global());
         RegisterViewingTypes(Registry::Global());
         InstallSubtreeCloner(engine);
     }
