@@ -1,5 +1,6 @@
 #include "server/AccountApi.h"
 
+#include "server/DisabledAccounts.h"
 #include "server/FormRules.h"
 #include "server/Reply.h"
 #include "server/RequestAuth.h"
@@ -123,6 +124,8 @@ void AccountApi::Login(ServerContext& ctx, const Request& req, Response& res) {
         return Reply::Refuse(res, {kBadSignIn});
     }
     ctx.limiter.RecordSuccess(req.remote_addr, email);
+    if (DisabledAccounts::IsDisabled(**db, *accountId))
+        return Reply::Refuse(res, {"This account is disabled. Please ask your school."});
     const auto token = TokenStore::Issue(**db, *accountId, ctx.now());
     if (!token)
         return Reply::Unavailable(res);

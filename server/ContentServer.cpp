@@ -2,6 +2,7 @@
 
 #include "server/AccessLog.h"
 #include "server/AccountApi.h"
+#include "server/AdminConsole.h"
 #include "server/CatalogueApi.h"
 #include "server/ChallengeApi.h"
 #include "server/GuardedHttpServer.h"
@@ -29,7 +30,8 @@ constexpr std::string_view kFormRoutes[] = {
     "/api/login/",           "/api/sign-up/",  "/api/profile/",      "/api/change-password/",
     "/api/forgot-password/", "/api/contents/", "/api/content-view/", "/api/rating/",
     "/api/assign-contents/", "/api/material",  "/api/ar-challenge/", "/api/submit-challenge/",
-    "/reset-password"};
+    "/reset-password",       "/admin/sign-in", "/admin/sign-out",    "/admin/modules",
+    "/admin/users",          "/admin/settings"};
 constexpr std::size_t kKeepAliveRequests = 1000;
 
 std::int64_t SystemNow() {
@@ -48,6 +50,8 @@ std::size_t BodyLimitOf(std::string_view method, std::string_view path) {
         return 0;
     if (path == kJsonRoute)
         return kMaxJsonBody;
+    if (path == AdminConsole::kUploadPath)
+        return AdminConsole::kMaxUpload;
     return std::find(std::begin(kFormRoutes), std::end(kFormRoutes), path) != std::end(kFormRoutes)
                ? kMaxFormBody
                : 0;
@@ -102,7 +106,8 @@ std::unique_ptr<ContentServer> ContentServer::Create(const ServerConfig& config,
     httplib::Server& http = *server->http;
     const int threads = config.workerThreads;
     http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    http.set_payload_max_length(kMaxJsonBody);
+    // The largest body of any route; each route's own limit is enforced from the headers (BodyLimitOf).
+    http.set_payload_max_length(AdminConsole::kMaxUpload);
     http.set_keep_alive_max_count(kKeepAliveRequests);
     // Answers go out in several writes; without this each waits for the peer's delayed ACK.
     http.set_tcp_nodelay(true);
@@ -138,6 +143,8 @@ std::unique_ptr<ContentServer> ContentServer::Create(const ServerConfig& config,
     server->mailer = std::make_unique<Mailer>(config.mail);
     PasswordReset::Register(http, *server->context, *server->mailer);
     WebPage::Register(http);
+    server->console = std::make_unique<AdminConsole>(*server->context, *server->mailer, contentRoot);
+    server->console->Register(http);
     StaticFiles::Register(http, contentRoot);
     return server;
 }

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+class AdminConsole;
+
 namespace httplib {
 class Server;
 }
@@ -64,6 +66,8 @@ class ContentServer {
     PasswordHasher hasher;
     SignInLimiter limiter;
     std::unique_ptr<ServerContext> context;
-    std::unique_ptr<Mailer> mailer; // before http: the handlers use it while the server stops
+    // Before http: the handlers use them while the server stops.
+    std::unique_ptr<Mailer> mailer;
+    std::unique_ptr<AdminConsole> console;
     std::unique_ptr<httplib::Server> http;
 };

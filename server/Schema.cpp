@@ -70,6 +70,13 @@ CREATE TABLE IF NOT EXISTS challenge_result (
   header_message TEXT NOT NULL, score TEXT NOT NULL, time TEXT NOT NULL, percentile TEXT NOT NULL,
   footer_message TEXT NOT NULL, submitted_at INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS challenge_result_by_module ON challenge_result(module_id);
+CREATE TABLE IF NOT EXISTS admin (
+  id INTEGER PRIMARY KEY, email TEXT NOT NULL UNIQUE COLLATE NOCASE, password_hash TEXT NOT NULL,
+  created_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS admin_session (
+  hash BLOB PRIMARY KEY, admin_id INTEGER NOT NULL REFERENCES admin(id), last_used INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS account_disabled (
+  account_id INTEGER PRIMARY KEY REFERENCES account(id), disabled_at INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS password_reset (
   account_id INTEGER PRIMARY KEY REFERENCES account(id), code_hash BLOB NOT NULL UNIQUE,
   expires_at INTEGER NOT NULL);

@@ -1,8 +1,10 @@
 #include "server/ServerCommands.h"
 
+#include "server/AdminAccounts.h"
 #include "server/Database.h"
 #include "server/LaunchDate.h"
 #include "server/ModulePublisher.h"
+#include "server/PasswordHasher.h"
 #include "server/ServerOptions.h"
 #include "server/SiteSettings.h"
 
@@ -10,6 +12,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 
 namespace {
 bool AddModule(DbConnection& db, const ServerOptions& options, std::int64_t now, std::string& error) {
@@ -77,9 +80,23 @@ bool LoadSettings(DbConnection& db, const std::string& file, std::string& error)
     std::printf("settings loaded from %s\n", file.c_str());
     return true;
 }
+// The password comes from standard input, not the command line, where other users could see it.
+bool AddAdmin(DbConnection& db, const ServerOptions& options, std::istream& input, std::int64_t now,
+              std::string& error) {
+    std::string password;
+    std::getline(input, password);
+    if (!password.empty() && password.back() == '\r')
+        password.pop_back();
+    const PasswordHasher hasher(options.config.hashCost);
+    if (!AdminAccounts::Put(db, hasher, options.adminEmail, password, now, error))
+        return false;
+    std::printf("admin %s can sign in at /admin/\n", options.adminEmail.c_str());
+    return true;
+}
 } // namespace
 
-bool ServerCommands::Run(const ServerOptions& options, std::int64_t now, std::string& error) {
+bool ServerCommands::Run(const ServerOptions& options, std::int64_t now, std::istream& input,
+                         std::string& error) {
     auto database = Database::Open(options.config.dbPath, error);
     if (!database)
         return false;
@@ -104,6 +121,8 @@ bool ServerCommands::Run(const ServerOptions& options, std::int64_t now, std::st
         return SetAttempts(db, *options.moduleId, *options.attempts, error);
     if (command == "load-settings")
         return LoadSettings(db, options.settingsFile, error);
+    if (command == "add-admin")
+        return AddAdmin(db, options, input, now, error);
     error = "unknown command " + command;
     return false;
 }

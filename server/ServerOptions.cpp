@@ -6,8 +6,8 @@
 #include <string_view>
 
 namespace {
-constexpr std::string_view kCommands[] = {"add-module", "remove-module", "set-launch-date", "set-attempts",
-                                          "load-settings"};
+constexpr std::string_view kCommands[] = {"add-module",   "remove-module", "set-launch-date",
+                                          "set-attempts", "load-settings", "add-admin"};
 }
 
 const char* ServerOptions::Usage() {
@@ -17,7 +17,9 @@ const char* ServerOptions::Usage() {
            "       arclass-server --db FILE --content DIR remove-module --id N\n"
            "       arclass-server --db FILE set-launch-date --id N --date YYYY-MM-DD|none\n"
            "       arclass-server --db FILE set-attempts --id N --attempts N\n"
-           "       arclass-server --db FILE load-settings --file FILE.json\n";
+           "       arclass-server --db FILE load-settings --file FILE.json\n"
+           "       arclass-server --db FILE add-admin --email ADDRESS   (the password is read from standard "
+           "input)\n";
 }
 
 std::optional<ServerOptions> ServerOptions::Parse(int argc, const char* const* argv, std::string& error) {
@@ -99,6 +101,8 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, const char* const* a
                 return std::nullopt;
             }
             options.attempts = *attempts;
+        } else if (arg == "--email" && options.command == "add-admin") {
+            options.adminEmail = *text;
         } else if (arg == "--file" && options.command == "load-settings") {
             options.settingsFile = *text;
         } else {
@@ -115,7 +119,8 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, const char* const* a
     if ((needsId && !options.moduleId) ||
         (options.command == "set-launch-date" && options.launchDate.empty()) ||
         (options.command == "set-attempts" && !options.attempts) ||
-        (options.command == "load-settings" && options.settingsFile.empty())) {
+        (options.command == "load-settings" && options.settingsFile.empty()) ||
+        (options.command == "add-admin" && options.adminEmail.empty())) {
         error = options.command + " is missing an option";
         return std::nullopt;
     }

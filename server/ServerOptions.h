@@ -11,7 +11,7 @@ struct ServerOptions {
     bool demo = false;
     bool help = false;
     // Empty to serve; else the command to run before exiting (add-module, remove-module,
-    // set-launch-date, set-attempts, load-settings).
+    // set-launch-date, set-attempts, load-settings, add-admin).
     std::string command;
     std::string bundleFile;
     std::string metaFile;
@@ -19,6 +19,7 @@ struct ServerOptions {
     std::string launchDate; // YYYY-MM-DD, or "none" for a released module
     std::optional<std::int64_t> attempts;
     std::string settingsFile;
+    std::string adminEmail;
     std::string demoDir = ARCLASS_SERVER_DEMO_DIR;
     // User on the first line, password on the second; readable by the server's user only.
     std::string smtpCredentialsFile;

@@ -2,6 +2,9 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 // The palette and sizes of the app's theme, so the server's pages look like the app; readable on a phone.
 constexpr const char* kStyle = R"css(
@@ -131,11 +134,20 @@ std::string WebPage::CsrfToken(const httplib::Request& req, httplib::Response& r
 
 bool WebPage::CsrfMatches(const httplib::Request& req) {
     const std::string cookie = Cookie(req, kCsrfCookie);
-    const std::string field = req.get_param_value("csrf");
+    const std::string field =
+        req.is_multipart_form_data() ? req.get_file_value("csrf").content : req.get_param_value("csrf");
     return cookie.size() == 64 && field.size() == cookie.size() &&
            sodium_memcmp(cookie.data(), field.data(), cookie.size()) == 0;
 }
 
 std::string WebPage::CsrfField(const std::string& token) {
     return "<input type=\"hidden\" name=\"csrf\" value=\"" + Escape(token) + "\">";
+}
+
+bool WebPage::IsPlainFileName(std::string_view name) {
+    if (name.empty() || name.size() > 100 || name.front() == '.')
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '_' || c == '-';
+    });
 }

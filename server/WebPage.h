@@ -23,11 +23,13 @@ class WebPage {
     // Double-submit CSRF token: the same random value as a SameSite=Strict cookie and as the hidden
     // "csrf" field of every form. Reuses the request's cookie when it has one, else sets a new one.
     static std::string CsrfToken(const httplib::Request& req, httplib::Response& res);
-    // Whether the form's "csrf" field matches its cookie.
+    // Whether the form's "csrf" field (a part of a multipart form) matches its cookie.
     static bool CsrfMatches(const httplib::Request& req);
     static std::string CsrfField(const std::string& token);
 
     // The value of a cookie of the request, or empty.
     static std::string Cookie(const httplib::Request& req, std::string_view name);
     static std::string RandomHex(std::size_t bytes);
+    // Letters, digits, '.', '_' and '-', not starting with '.', at most 100 characters: safe as a file name.
+    static bool IsPlainFileName(std::string_view name);
 };

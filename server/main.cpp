@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <iostream>
 #include <thread>
 
 namespace {
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options->command.empty())
-        return ServerCommands::Run(*options, std::time(nullptr), error) ? 0 : Fail(error);
+        return ServerCommands::Run(*options, std::time(nullptr), std::cin, error) ? 0 : Fail(error);
 
     if (options->demo && !ClearDemoDatabase(options->config.dbPath, error))
         return Fail(error);

@@ -35,7 +35,7 @@ class DemoServerFixture : public ::testing::Test {
         port = E2EProcess::FreeLoopbackPort();
         ASSERT_NE(port, 0);
         ASSERT_TRUE(server.Start({kBin + "/arclass-server", "--demo", "--port", std::to_string(port), "--db",
-                                  (dir / "demo.db").string(), "--content", kSource + "/server/demo/content"},
+                                  (dir / "demo.db").string(), "--content", PrepareContent()},
                                  Path("server.out"), Path("server.err")));
         ASSERT_TRUE(E2EProcess::WaitForPort(port, 20)) << E2EProcess::ReadFile(Path("server.err"));
     }
@@ -45,6 +45,8 @@ class DemoServerFixture : public ::testing::Test {
             std::filesystem::remove_all(dir);
     }
 
+    // The content folder the server serves; a test that publishes into it serves a copy.
+    virtual std::string PrepareContent() { return kSource + "/server/demo/content"; }
     std::string Path(const std::string& name) const { return (dir / name).string(); }
     std::string ServerUrl() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
 

@@ -4,6 +4,8 @@
 #include "server/ServerOptions.h"
 
 #include <fstream>
+#include <sstream>
+#include <tuple>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -19,7 +21,8 @@ class ServerCommandsTest : public ServerFixture {
         for (const auto& arg : all)
             argv.push_back(arg.c_str());
         const auto options = ServerOptions::Parse(static_cast<int>(argv.size()), argv.data(), error);
-        return options && ServerCommands::Run(*options, kNow, error);
+        std::istringstream input(password);
+        return options && ServerCommands::Run(*options, kNow, input, error);
     }
     bool Command(std::vector<std::string> args) {
         std::string error;
@@ -27,6 +30,7 @@ class ServerCommandsTest : public ServerFixture {
         EXPECT_TRUE(done) << error;
         return done;
     }
+    std::string password; // standard input of add-admin
     std::string WriteFile(const std::string& name, const std::string& text) {
         const fs::path path = m_dir / name;
         std::ofstream(path, std::ios::binary) << text;
@@ -175,4 +179,23 @@ TEST_F(ServerCommandsTest, LoadSettingsSetsBoardsClassesAndVersionSettings) {
     }
     EXPECT_EQ(Get("/api/version/")["version"]["faq"], "https://school.example/faq");
     EXPECT_EQ(Get("/api/get-board")["data"], boards);
+}
+
+TEST_F(ServerCommandsTest, AddAdminReadsThePasswordFromStandardInput) {
+    password = "Console123\n";
+    ASSERT_TRUE(Command({"add-admin", "--email", "office@school.example"}));
+    const std::string first = Text("SELECT password_hash FROM admin");
+    EXPECT_EQ(first.substr(0, 10), "$argon2id$");
+    // Again for the same address: a new password, still one admin.
+    password = "Console456\r\n";
+    ASSERT_TRUE(Command({"add-admin", "--email", "office@school.example"}));
+    EXPECT_EQ(Scalar("SELECT count(*) FROM admin"), 1);
+    EXPECT_NE(Text("SELECT password_hash FROM admin"), first);
+    for (const auto& [email, typed, reason] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"office@school.example", "short1\n", "at least 8"}, {"not-an-address", "Console123\n", "e-mail"}}) {
+        password = typed;
+        std::string error;
+        EXPECT_FALSE(Command({"add-admin", "--email", email}, error));
+        EXPECT_NE(error.find(reason), std::string::npos) << error;
+    }
 }

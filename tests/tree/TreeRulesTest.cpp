@@ -63,6 +63,8 @@ TEST(TreeRules, EachRuleNamesTheFileAndLineThatBreaksIt) {
         {"platform/http/WebRequest.cpp", "\"server/Reply.h\"", "only server/ and tests/server/"},
         {"tests/menu/FormTest.cpp", "\"app/AppOptions.h\"", "only app/"},
         {"tests/app/OptionsTest.cpp", "\"app/AppOptions.h\"", ""},
+        {"bench/SceneBench.cpp", "\"app/RegisterAllTypes.h\"", ""},
+        {"bench/ServerBench.cpp", "\"server/Reply.h\"", "only server/"},
         {"tests/server/ReplyTest.cpp", "\"server/Reply.h\"", ""},
         {"app/main.cpp", "\"app/AppOptions.h\"", ""},
         {"platform/http/Curl.cpp", "<curl/curl.h>", ""}, // adapters wrap their library
