@@ -13,7 +13,7 @@
 #include "platform/device/Device.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/components/AnimationBackend.h"
-#include "platform/engine/physics/SimplePhysicsWorld.h"
+#include "platform/physics/BulletPhysicsWorld.h"
 #include "platform/engine/registry/Registry.h"
 #include "platform/engine/registry/SubtreeCloner.h"
 #include "platform/engine/ui/Sprite.h"
@@ -102,7 +102,7 @@ void AppServices::Attach(Engine& engine) {
     RegisterAllTypes(Registry::Global());
     InstallSubtreeCloner(engine);
     RegisterScenes(engine.Scenes(), options_.sceneDir);
-    physics_ = std::make_unique<SimplePhysicsWorld>();
+    physics_ = std::make_unique<BulletPhysicsWorld>();
     engine.SetPhysics(physics_.get());
     engine.AddService(this);
     engine.AddService(ar_.get());

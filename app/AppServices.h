@@ -8,7 +8,7 @@
 class PreferenceStore;
 class CurlHttpTransport;
 class BundleCache;
-class SimplePhysicsWorld;
+class BulletPhysicsWorld;
 class ModelAnimationBackend;
 class ArSession;
 
@@ -35,7 +35,7 @@ class AppServices : public FrameService {
     std::unique_ptr<PreferenceStore> store_;
     std::unique_ptr<CurlHttpTransport> http_;
     std::unique_ptr<BundleCache> bundles_;
-    std::unique_ptr<SimplePhysicsWorld> physics_;
+    std::unique_ptr<BulletPhysicsWorld> physics_;
     std::unique_ptr<ModelAnimationBackend> animation_;
     std::unique_ptr<ArSession> ar_; // opens the camera only while a scene has image targets
 };

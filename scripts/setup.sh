@@ -8,7 +8,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libsimdjson-dev libsqlite3-dev libsodium-dev
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
-  libstb-dev libtinygltf-dev libzip-dev zlib1g-dev zip
+  libstb-dev libtinygltf-dev libzip-dev zlib1g-dev zip libbullet-dev
   libsdl2-dev libsdl2-mixer-dev libfreetype-dev libharfbuzz-dev fonts-noto-core
   libgl-dev libgles-dev libegl-dev libgl1-mesa-dri xvfb xauth
   libopencv-dev

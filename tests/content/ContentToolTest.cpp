@@ -8,12 +8,14 @@
 #include "platform/bundles/ZipArchive.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/components/ComponentRegistration.h"
 #include "platform/engine/registry/Registry.h"
 #include "platform/engine/ui/UiRegistration.h"
-#include "platform/timeline/TimelineRegistration.h"
 #include "viewing/ViewingRegistration.h"
 
+#include "platform/timeline/TimelineRegistration.h"
 #include "tests/platform/bundles/BundleFixture.h"
+#include "toolkit/ToolkitRegistration.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -66,8 +68,11 @@ class ContentToolTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::SetConsoleEnabled(false);
-        // The narrated steps of a module: its UI, timelines and step behaviours.
+        // The prefabs carry the UI, the engine's components, the toolkit's behaviours,
+        // timelines and the narrated steps' behaviours.
         RegisterUiTypes(Registry::Global());
+        RegisterSceneComponentTypes(Registry::Global());
+        RegisterToolkitTypes(Registry::Global());
         RegisterTimelineTypes(Registry::Global());
         RegisterViewingTypes(Registry::Global());
         Registry::Global()
@@ -123,10 +128,11 @@ TEST_F(ContentToolTest, EveryDemoBundleOpensAndSpawnsItsTemplatesWithTheirModels
             EXPECT_EQ(renderer->model, module.modelFile);
             EXPECT_EQ(renderer->bytes, Read(*bundle, module.modelFile));
 
-            // The animation the prefab plays is one the model has.
+            // The animation the prefab plays, if any, is one the model has.
             tinygltf::Model model;
             ASSERT_TRUE(LoadGlb(renderer->bytes, model, error)) << error;
             EXPECT_TRUE(
+                renderer->animation.empty() ||
                 std::any_of(model.animations.begin(), model.animations.end(),
                             [&](const tinygltf::Animation& a) { return a.name == renderer->animation; }))
                 << renderer->animation;
