@@ -35,6 +35,7 @@ std::vector<std::string> SetParentalControl::HourOptions() {
 }
 
 void SetParentalControl::OnEnable() {
+    ClearPinFields();
     const bool on = AppLocalDBManager::ParentalControlStatus();
     Log::Info(std::string("Toggle status ") + (on ? "true" : "false"));
     if (ToggleController* toggle = m_toggleController.Get())
@@ -57,6 +58,8 @@ void SetParentalControl::SetParentalController() {
     const bool turningOn = !AppLocalDBManager::ParentalControlStatus();
     const std::string expected = turningOn ? (m_confPinField ? m_confPinField->GetText() : std::string())
                                            : AppLocalDBManager::ParentalTogglePassword();
+    // A PIN left typed would let the next person press Confirm again.
+    ClearPinFields();
     if (CharacterCount(pin) != kPinLength || pin != expected) {
         Refuse();
         return;
@@ -67,6 +70,13 @@ void SetParentalControl::SetParentalController() {
         toggle->Switching();
     if (SceneObject* panel = m_parentalControlPanel.Get())
         panel->SetActive(false);
+}
+
+void SetParentalControl::ClearPinFields() {
+    for (InputField* field : {m_pinField.Get(), m_confPinField.Get()}) {
+        if (field)
+            field->SetText("");
+    }
 }
 
 void SetParentalControl::Describe(TypeBuilder<SetParentalControl>& b) {

@@ -11,6 +11,7 @@ PACKAGES=(
   libstb-dev libtinygltf-dev libzip-dev zlib1g-dev zip
   libsdl2-dev libsdl2-mixer-dev libfreetype-dev libharfbuzz-dev fonts-noto-core
   libgl-dev libgles-dev libegl-dev libgl1-mesa-dri xvfb xauth
+  libopencv-dev
   curl wrk python3
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libpoppler-cpp-dev
 )

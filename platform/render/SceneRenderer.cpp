@@ -211,6 +211,8 @@ void SceneRenderer::DrawCamera(Scene& scene, const Camera& camera) {
         Color c = camera.backgroundColor;
         renderer_.DrawBackground(c, c);
     }
+    if (background_)
+        background_(camera);
     renderer_.SetCamera(camera.WorldToCameraMatrix(), camera.ProjectionMatrix());
     Color ambient = RenderSettings::AmbientLight() * RenderSettings::AmbientIntensity();
     Vector3 toLight{0.3f, 0.8f, -0.5f};

@@ -51,15 +51,17 @@ class DemoServerFixture : public ::testing::Test {
     std::string ServerUrl() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
 
     // Runs the headless app with one command per line, for up to `seconds`; its exit code.
-    int RunScript(const std::vector<std::string>& commands, double seconds) {
+    int RunScript(const std::vector<std::string>& commands, double seconds,
+                  const std::vector<std::string>& extraArgs = {}) {
         std::ofstream script(Path("script.jsonl"));
         for (const std::string& c : commands)
             script << c << "\n";
         script.close();
         E2EProcess app;
-        if (!app.Start({kBin + "/arclass", "--headless", "--script", Path("script.jsonl"), "--data-dir",
-                        Path("data"), "--server", ServerUrl()},
-                       Path("app.out"), Path("app.err"))) {
+        std::vector<std::string> argv{kBin + "/arclass", "--headless", "--script", Path("script.jsonl"),
+                                      "--data-dir", Path("data"), "--server", ServerUrl()};
+        argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+        if (!app.Start(argv, Path("app.out"), Path("app.err"))) {
             return -1;
         }
         int code = app.Wait(seconds);

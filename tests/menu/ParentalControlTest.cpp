@@ -3,6 +3,7 @@
 #include "menu/SetParentalControl.h"
 #include "menu/ToggleController.h"
 #include "platform/engine/ui/Dropdown.h"
+#include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "tests/menu/MenuFixture.h"
 
@@ -56,6 +57,10 @@ struct ParentalFixture : MenuFixture {
         Type("SettingsPanel/m_parentalControlPanel/m_confPinField", confirm);
         Panel().SetParentalController();
     }
+    bool PinFieldsEmpty() {
+        return Get<InputField>("SettingsPanel/m_parentalControlPanel/m_pinField").GetText().empty() &&
+               Get<InputField>("SettingsPanel/m_parentalControlPanel/m_confPinField").GetText().empty();
+    }
     float HandleX() { return Get<RectTransform>("SettingsPanel/ParentalSwitch/handle").AnchoredPosition().x; }
 };
 
@@ -73,6 +78,7 @@ TEST(ParentalControl, AnAcceptedPinStoresItAndTheFlagFlipsWhenTheAnimationEnds) 
     EXPECT_EQ(f.Get<Dropdown>("SettingsPanel/m_parentalControlPanel/m_hrsDropdown").options.size(), 23u);
     EXPECT_TRUE(f.Active("SettingsPanel/m_parentalControlPanel/m_confPinField"));
     f.Confirm("1234", "1234");
+    EXPECT_TRUE(f.PinFieldsEmpty());
     EXPECT_EQ(f.store.GetString("parental_control_pwd"), "1234");
     EXPECT_FALSE(f.Active("SettingsPanel/m_parentalControlPanel"));
     EXPECT_TRUE(f.logs.Contains("switching called"));
@@ -108,6 +114,7 @@ TEST(ParentalControl, AWrongPinIsRefusedWithTheLogLineAndNothingChanges) {
         f.ShowPanel();
         f.Confirm(c.pin, c.confirm);
         EXPECT_TRUE(f.logs.Contains(kRefusal));
+        EXPECT_TRUE(f.PinFieldsEmpty());
         EXPECT_TRUE(f.Active("SettingsPanel/m_parentalControlPanel"));
         EXPECT_FALSE(f.Switch().switching);
         EXPECT_EQ(f.store.GetString("parental_control_pwd"), "");
