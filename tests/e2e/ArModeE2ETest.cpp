@@ -56,7 +56,7 @@ std::vector<std::string> SignIn() {
         R"({"cmd":"type","path":"Canvas/signin_form/Card/u_emailId","text":"student@arclass.demo"})",
         R"({"cmd":"type","path":"Canvas/signin_form/Card/u_pin","text":"Student123"})",
         Click("Canvas/signin_form/Card/SignInButton"),
-        Until("Canvas/TopBar/VirtualClassLauncher", R"("active":true)", 30)};
+        Until("Canvas/SideMenu/ProfileMenuButton/Text", R"("text":"My profile")", 120)};
 }
 
 std::string Touch(const char* phase) {
