@@ -15,6 +15,10 @@ PACKAGES=(
   curl wrk python3
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libpoppler-cpp-dev
 )
+# The console's browser test: Debian's Chromium, and Node with npm unless a Node that brings its own npm
+# is installed already (Debian's npm would conflict with it).
+PACKAGES+=(chromium)
+if ! command -v npm >/dev/null; then PACKAGES+=(nodejs npm); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
