@@ -6,9 +6,11 @@
 
 const char* const kAppUsage =
     "usage: arclass [--data-dir DIR] [--server URL] [--scene-dir DIR] [--start-scene NAME]\n"
-    "               [--size WxH] [--fullscreen] [--no-vsync] [--screenshot FILE --after-frames N]\n"
+    "               [--camera N|FILE] [--size WxH] [--fullscreen] [--no-vsync]\n"
+    "               [--screenshot FILE --after-frames N]\n"
     "       arclass --headless --script FILE|- [--data-dir DIR] [--server URL] [--fixed-dt S]\n"
-    "               [--real-time] [--scene-dir DIR] [--start-scene NAME]\n";
+    "               [--real-time] [--scene-dir DIR] [--start-scene NAME] [--camera N|FILE]\n"
+    "       arclass --calibrate [--camera N|FILE] [--data-dir DIR]\n";
 
 namespace {
 
@@ -44,6 +46,10 @@ bool ParseAppOptions(int argc, const char* const* argv, AppOptions& options, std
             options.realTime = true;
             continue;
         }
+        if (arg == "--calibrate") {
+            options.calibrate = true;
+            continue;
+        }
         if (arg == "--fullscreen" || arg == "--no-vsync") {
             options.windowArgs.emplace_back(arg);
             continue;
@@ -62,6 +68,7 @@ bool ParseAppOptions(int argc, const char* const* argv, AppOptions& options, std
                             : arg == "--script"      ? &options.script
                             : arg == "--scene-dir"   ? &options.sceneDir
                             : arg == "--start-scene" ? &options.startScene
+                            : arg == "--camera"      ? &options.camera
                                                      : nullptr;
         if (!text && arg != "--fixed-dt") {
             error = "unknown option " + std::string(arg);

@@ -2,19 +2,22 @@
 
 #include <filesystem>
 
+#include "app/CameraCalibrationFile.h"
 #include "app/RegisterAllTypes.h"
 #include "app/RegisterScenes.h"
+#include "catalogue/KeptAnswers.h"
 #include "core/ActiveSettings.h"
+#include "platform/ar/ArSession.h"
 #include "platform/bundles/BundleCache.h"
 #include "platform/device/AppSettings.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/components/AnimationBackend.h"
-#include "platform/engine/physics/SimplePhysicsWorld.h"
+#include "platform/physics/BulletPhysicsWorld.h"
 #include "platform/engine/registry/Registry.h"
 #include "platform/engine/registry/SubtreeCloner.h"
-#include "platform/http/CurlHttpTransport.h"
 #include "platform/engine/ui/Sprite.h"
+#include "platform/http/CurlHttpTransport.h"
 #include "platform/render/ImageFiles.h"
 #include "platform/render/ModelAnimationBackend.h"
 #include "platform/render/ModelRenderer.h"
@@ -27,7 +30,8 @@ namespace {
 void RegisterBuiltInSprites(const std::filesystem::path& folder) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        if (entry.path().extension() != ".png") continue;
+        if (entry.path().extension() != ".png")
+            continue;
         auto texture = std::make_shared<Texture>();
         texture->name = entry.path().stem().string();
         if (!ReadImage(entry.path().string(), texture->width, texture->height, texture->pixels)) {
@@ -37,12 +41,14 @@ void RegisterBuiltInSprites(const std::filesystem::path& folder) {
         Rect whole{0, 0, static_cast<float>(texture->width), static_cast<float>(texture->height)};
         Sprite::Register(Sprite::Create(texture, whole, {0.5f, 0.5f}, 100));
     }
-    if (ec) Log::Error("Built-in pictures folder missing: " + folder.string());
+    if (ec)
+        Log::Error("Built-in pictures folder missing: " + folder.string());
 }
 
 // A base address ends in "/" so that endpoint paths append as written.
 std::string WithSlash(std::string url) {
-    if (!url.empty() && url.back() != '/') url += '/';
+    if (!url.empty() && url.back() != '/')
+        url += '/';
     return url;
 }
 } // namespace
@@ -51,13 +57,15 @@ AppServices::AppServices(const AppOptions& options) : options_(options) {
     store_ = PreferenceStore::Open(options.dataDir, PreferenceStore::KeyStorage::Platform);
     PreferenceStore::SetCurrent(store_.get());
     Device::SetDataFolder(options.dataDir);
+    KeptAnswers::SetFolder(options.dataDir);
 
     AppSettings settings = AppSettings::Load(options.dataDir + "/settings.json");
     if (!options.serverUrl.empty()) {
         // The demo server also takes challenge submissions: point both at it
         // unless a settings file names another challenge server.
         const std::string server = WithSlash(options.serverUrl);
-        if (settings.challengeUrl == AppSettings::Defaults().challengeUrl) settings.challengeUrl = server;
+        if (settings.challengeUrl == AppSettings::Defaults().challengeUrl)
+            settings.challengeUrl = server;
         settings.serverUrl = server;
     }
     Log::Info("Content server " + settings.serverUrl);
@@ -74,9 +82,16 @@ AppServices::AppServices(const AppOptions& options) : options_(options) {
     AnimationBackend::Install(animation_.get());
     RegisterBuiltInSprites(ARCLASS_ASSET_DIR "/sprites");
     VideoPlayer::SetClipFolder(ARCLASS_ASSET_DIR "/videos");
+
+    ArSession::Options ar;
+    ar.camera = options.camera.empty() ? settings.camera : options.camera;
+    ar.calibration = ReadCameraCalibration(options.dataDir);
+    ar_ = std::make_unique<ArSession>(ar);
+    ArCamera::SetCurrent(ar_.get());
 }
 
 AppServices::~AppServices() {
+    ArCamera::SetCurrent(nullptr);
     AnimationBackend::Install(nullptr);
     BundleCache::SetCurrent(nullptr);
     HttpTransport::SetCurrent(nullptr);
@@ -87,12 +102,14 @@ void AppServices::Attach(Engine& engine) {
     RegisterAllTypes(Registry::Global());
     InstallSubtreeCloner(engine);
     RegisterScenes(engine.Scenes(), options_.sceneDir);
-    physics_ = std::make_unique<SimplePhysicsWorld>();
+    physics_ = std::make_unique<BulletPhysicsWorld>();
     engine.SetPhysics(physics_.get());
     engine.AddService(this);
+    engine.AddService(ar_.get());
 }
 
 void AppServices::Detach(Engine& engine) {
+    engine.RemoveService(ar_.get());
     engine.RemoveService(this);
     engine.SetPhysics(nullptr);
 }

@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueRegistration.h"
 #include "core/CoreRegistration.h"
 #include "menu/MenuRegistration.h"
+#include "platform/ar/ArRegistration.h"
 #include "platform/engine/components/ComponentRegistration.h"
 #include "platform/engine/registry/Registry.h"
 #include "platform/engine/ui/UiRegistration.h"
@@ -12,6 +13,7 @@
 #include "toolkit/ContentUtilityRegistration.h"
 #include "toolkit/ToolkitRegistration.h"
 #include "viewing/ViewingRegistration.h"
+#include "viewing/ar/ArViewingRegistration.h"
 
 void RegisterAllTypes(Registry& registry) {
     RegisterUiTypes(registry);
@@ -25,4 +27,6 @@ void RegisterAllTypes(Registry& registry) {
     RegisterVideoTypes(registry);
     RegisterTimelineTypes(registry);
     RegisterViewingTypes(registry);
+    RegisterArTypes(registry);
+    RegisterArViewingTypes(registry);
 }

@@ -8,8 +8,11 @@
 #include <SDL.h>
 
 #include "app/AutomationDriver.h"
+#include "platform/ar/ArCamera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/components/Camera.h"
+#include "platform/render/CameraBackgroundPass.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/ImageFiles.h"
 #include "platform/render/SceneRenderer.h"
@@ -87,6 +90,16 @@ int WindowRunner::Run() {
     if (!renderer.Ok())
         return 1;
     SceneRenderer sceneRenderer(renderer);
+    // The AR scene's camera picture behind the main camera's 3D content.
+    CameraBackgroundPass cameraPicture(renderer);
+    sceneRenderer.SetBackground([&](const Camera& camera) {
+        ArCamera* ar = ArCamera::Current();
+        if (!ar || &camera != Camera::Main())
+            return;
+        if (auto picture = ar->Picture())
+            cameraPicture.Draw(picture->rgba.data(), picture->width, picture->height, picture->serial,
+                               renderer.Width(), renderer.Height());
+    });
     SdlInputMapper input(engine_.GetInput());
     engine_.AddService(&sceneRenderer);
     engine_.ScreenState().fullScreen = options_.fullScreen;

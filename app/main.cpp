@@ -4,9 +4,11 @@
 #include "app/AppOptions.h"
 #include "app/AppServices.h"
 #include "app/AutomationDriver.h"
+#include "app/CameraCalibrationFile.h"
 #include "app/HeadlessRunner.h"
 #include "app/WindowRunner.h"
 #include "platform/audio/SdlMixerAudioBackend.h"
+#include "platform/device/AppSettings.h"
 #include "platform/engine/components/AudioBackend.h"
 #include "platform/store/PreferenceStore.h"
 
@@ -55,6 +57,12 @@ int main(int argc, char** argv) {
     if (!ParseAppOptions(argc, argv, options, error)) {
         std::cerr << "arclass: " << error << '\n' << kAppUsage;
         return 2;
+    }
+    if (options.calibrate) {
+        const std::string camera = options.camera.empty()
+                                       ? AppSettings::Load(options.dataDir + "/settings.json").camera
+                                       : options.camera;
+        return RunCameraCalibration(options, camera);
     }
     if (!options.headless) return RunWindowed(options);
     if (options.script.empty()) {

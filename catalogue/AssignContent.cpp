@@ -18,6 +18,11 @@ void SetLoader(bool active) {
     if (MenuFormManager* menu = MenuFormManager::Instance.Get()) menu->SetRequestLoaderActive(active);
 }
 
+// The teacher is told why nothing was assigned, not only the log.
+void Warn(const std::string& message) {
+    if (MenuFormManager* menu = MenuFormManager::Instance.Get()) menu->Display_WarningPopup(message);
+}
+
 } // namespace
 
 void AssignContent::SendAssignContentRequest() {
@@ -36,21 +41,26 @@ Task AssignContent::AssignRequest() {
     co_await *download;
     if (BackendResponse::LogBackgroundFailure(*download)) {
         SetLoader(false);
+        Warn(BackendResponse::FailureMessage(*download));
         co_return;
     }
     jsonObj = JsonNode::Parse(download->Text());
     if (jsonObj.IsNull()) {
         SetLoader(false);
+        Warn(GenericConstant::SERVER_ERROR_MSG);
         co_return;
     }
     if (BackendResponse::StatusAndSuccessMessagePresent(jsonObj)) {
         Log::Info(BackendResponse::SuccessMessageText(jsonObj));
+        if (MenuFormManager* menu = MenuFormManager::Instance.Get())
+            menu->Display_SuccessPopup(BackendResponse::SuccessMessageText(jsonObj));
         Log::Info("Load game play scene");
         if (auto* navigation = Object().GetScene().FindObjectOfType<CommonController>(true)) navigation->LoadGamePlayScene();
         co_return;
     }
     Log::Error(BackendResponse::ErrorsText(jsonObj));
     SetLoader(false);
+    Warn(BackendResponse::ErrorsText(jsonObj));
 }
 
 void AssignContent::Describe(TypeBuilder<AssignContent>& b) {

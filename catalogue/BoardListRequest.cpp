@@ -1,6 +1,8 @@
 #include "catalogue/BoardListRequest.h"
 
 #include "catalogue/InitialLoadingPanel.h"
+#include "catalogue/KeptAnswers.h"
+#include "catalogue/OfflineNotice.h"
 #include "core/BackendRequest.h"
 #include "core/BackendResponse.h"
 #include "core/GenericConstant.h"
@@ -35,17 +37,26 @@ Task BoardListRequest::Fetch(std::vector<Board>& boards, bool firstOnly, bool& r
     std::shared_ptr<WebRequest> request = BackendRequest::Get(GenericConstant::GETBOARD_URL);
     request->SendWebRequest();
     co_await *request;
-    if (request->IsNetworkError() || request->IsHttpError()) {
-        InitialLoadingPanel::ShowFailure(*request);
-        co_return;
+    std::string text = request->Text();
+    const bool fresh = !request->IsNetworkError() && !request->IsHttpError();
+    if (!fresh) {
+        std::optional<std::string> kept = KeptAnswers::Kept(KeptAnswers::BoardsName());
+        if (!kept) {
+            InitialLoadingPanel::ShowFailure(*request);
+            co_return;
+        }
+        Log::Error("Error downloading " + request->Error() + "; showing the kept board list");
+        OfflineNotice::Show(true);
+        text = std::move(*kept);
     }
     InitialLoadingPanel::Hide();
-    const JsonNode body = JsonNode::Parse(request->Text());
+    const JsonNode body = JsonNode::Parse(text);
     if (body.IsNull()) co_return;
     if (!BackendResponse::StatusTrue(body)) {
         Log::Error("Error in getting board data!");
         co_return;
     }
+    if (fresh) KeptAnswers::Keep(KeptAnswers::BoardsName(), text);
     for (Board& board : ReadBoards(body["data"], firstOnly)) boards.push_back(std::move(board));
     received = true;
 }

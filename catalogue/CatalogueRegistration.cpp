@@ -2,6 +2,7 @@
 
 #include "catalogue/ARProductSliderScrolling.h"
 #include "catalogue/AssignContent.h"
+#include "catalogue/BundleCacheSettings.h"
 #include "catalogue/ContentByBoardAndClass.h"
 #include "catalogue/ControllVerticalHorizontalScrolling.h"
 #include "catalogue/DownloadingAssetsBundleNew.h"
@@ -12,6 +13,7 @@
 #include "catalogue/Item.h"
 #include "catalogue/ItemInfo.h"
 #include "catalogue/ModuleCollaboratorDescription.h"
+#include "catalogue/OfflineNotice.h"
 #include "catalogue/RatingGameManager.h"
 #include "catalogue/ScrollRectQTR.h"
 #include "catalogue/ScrollSnapRect.h"
@@ -34,6 +36,8 @@ void RegisterCatalogueTypes(Registry& registry) {
     registry.Describe<UpdateUserRatings>("UpdateUserRatings");
     registry.Describe<RatingGameManager>("RatingGameManager");
     registry.Describe<AssignContent>("AssignContent");
+    registry.Describe<BundleCacheSettings>("BundleCacheSettings");
+    registry.Describe<OfflineNotice>("OfflineNotice");
     registry.Describe<DownloadingBanner>("DownloadingBanner");
     registry.Describe<ARProductSliderScrolling>("ARProductSliderScrolling");
     registry.Describe<ScrollSnapRect>("ScrollSnapRect");

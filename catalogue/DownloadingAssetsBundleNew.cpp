@@ -6,6 +6,8 @@
 #include "catalogue/TextureByName.h"
 #include "core/AppLocalDBManager.h"
 #include "core/GenericConstant.h"
+#include "platform/ar/ArCamera.h"
+#include "platform/ar/BundleTargets.h"
 #include "platform/bundles/AssetBundle.h"
 #include "platform/bundles/BundleRequest.h"
 #include "platform/engine/Engine.h"
@@ -27,18 +29,21 @@ void DownloadingAssetsBundleNew::Start() {
     abName = store.GetString(GenericConstant::AB_NAME_KEY);
     abUrl = store.GetString(GenericConstant::AB_URL_KEY);
     abVersion = store.GetInt(GenericConstant::AB_VERSION_KEY);
-    if (Text* notes = m_ContentNotes.Get()) notes->SetText(AppLocalDBManager::ContentNotes());
+    if (Text* notes = m_ContentNotes.Get())
+        notes->SetText(AppLocalDBManager::ContentNotes());
 
     // The error panel's parts first: a cached bundle is delivered within this frame.
     if (SceneObject* panel = internetErrorMsg.Get()) {
         errorMsg = panel->GetComponentInChildren<Text>(true);
         errorIcon = panel->GetComponentInChildren<RawImage>(true);
     }
-    if (Button* resize = resizePanel.Get()) resize->interactable = false;
+    if (Button* resize = resizePanel.Get())
+        resize->interactable = false;
     if (Button* modeSwitch = SceneChangeMode.Get()) {
         Ref<SceneObject> control(&modeSwitch->Object());
         modeSwitch->onClick.AddListener([this, control] {
-            if (SceneObject* pressed = control.Get()) LoadScene(pressed->Name());
+            if (SceneObject* pressed = control.Get())
+                LoadScene(pressed->Name());
         });
     }
 
@@ -51,17 +56,25 @@ void DownloadingAssetsBundleNew::Start() {
     }
 }
 
-void DownloadingAssetsBundleNew::Parent(SceneObject* parent) { _parent.Reset(parent); }
+void DownloadingAssetsBundleNew::Parent(SceneObject* parent) {
+    _parent.Reset(parent);
+}
 
-bool DownloadingAssetsBundleNew::CautionStatus() { return AppLocalDBManager::CautionStatus(); }
+bool DownloadingAssetsBundleNew::CautionStatus() {
+    return AppLocalDBManager::CautionStatus();
+}
 
-void DownloadingAssetsBundleNew::CautionStatus(bool value) { AppLocalDBManager::CautionStatus(value); }
+void DownloadingAssetsBundleNew::CautionStatus(bool value) {
+    AppLocalDBManager::CautionStatus(value);
+}
 
 void DownloadingAssetsBundleNew::ABDownloadingStart() {
     // One module per scene load: a second press of the caution control starts nothing.
-    if (started_) return;
+    if (started_)
+        return;
     started_ = true;
-    if (SceneObject* caution = _cautionPanel.Get()) caution->SetActive(false);
+    if (SceneObject* caution = _cautionPanel.Get())
+        caution->SetActive(false);
     StartTask(GetAssetBundle());
 }
 
@@ -87,13 +100,18 @@ Task DownloadingAssetsBundleNew::GetAssetBundle() {
         Log::Error(request->Error());
         ShowError(serverErrorIcon, GenericConstant::SERVER_ERROR_MSG);
     } else {
-        if (SceneObject* panel = internetErrorMsg.Get()) panel->SetActive(false);
+        if (SceneObject* panel = internetErrorMsg.Get())
+            panel->SetActive(false);
+        bundle = request->Bundle();
+        if (!MarkerScanners.empty())
+            LoadImageTargets();
         for (const Ref<SceneObject>& marker : MarkerScanners) {
             SceneObject* object = marker.Get();
-            if (!object) continue;
-            for (MarkerScanner* scanner : object->GetComponents<MarkerScanner>()) scanner->EnableScanner();
+            if (!object)
+                continue;
+            for (MarkerScanner* scanner : object->GetComponents<MarkerScanner>())
+                scanner->EnableScanner();
         }
-        bundle = request->Bundle();
         Spawn(abName);
         UnloadAssetBundle();
     }
@@ -102,19 +120,24 @@ Task DownloadingAssetsBundleNew::GetAssetBundle() {
 Task DownloadingAssetsBundleNew::DownloadingProgress(std::shared_ptr<BundleRequest> request) {
     Image* fill = fillAmountImg.Get();
     SceneObject* display = fill ? fill->Object().Parent() : nullptr;
-    if (display) display->SetActive(true);
+    if (display)
+        display->SetActive(true);
     // Shown once more on the frame the request ends: a transfer's last bytes and its end
     // arrive in the same frame, and the display would otherwise stop one frame short.
     for (;;) {
         const bool running = isDownload;
         const float p = Mathf::Clamp01(request->Progress());
-        if (Image* bar = fillAmountImg.Get()) bar->SetFillAmount(p);
+        if (Image* bar = fillAmountImg.Get())
+            bar->SetFillAmount(p);
         downloadingProgress = static_cast<int>(std::ceil(p * 100));
-        if (Text* text = downloadProgressText.Get()) text->SetText(std::to_string(downloadingProgress) + "%");
-        if (!running) break;
+        if (Text* text = downloadProgressText.Get())
+            text->SetText(std::to_string(downloadingProgress) + "%");
+        if (!running)
+            break;
         co_await NextFrame();
     }
-    if (display && display->IsAlive()) display->SetActive(false);
+    if (display && display->IsAlive())
+        display->SetActive(false);
 }
 
 void DownloadingAssetsBundleNew::Spawn(const std::string& assetName) {
@@ -127,7 +150,8 @@ void DownloadingAssetsBundleNew::Spawn(const std::string& assetName) {
     }
     spawnedModule = instance;
     SetParent(_parent.Get());
-    if (Button* resize = resizePanel.Get()) resize->interactable = true;
+    if (Button* resize = resizePanel.Get())
+        resize->interactable = true;
     if (auto* menu = Object().GetScene().FindObjectOfType<GameMenuController>()) {
         menu->StartTask(menu->CheckForMusicAndVoiceoverExistance());
     }
@@ -135,7 +159,8 @@ void DownloadingAssetsBundleNew::Spawn(const std::string& assetName) {
 
 void DownloadingAssetsBundleNew::SetParent(SceneObject* parent) {
     SceneObject* model = spawnedModule.Get();
-    if (!model) return;
+    if (!model)
+        return;
     Transform& transform = model->GetTransform();
     transform.SetParent(parent ? &parent->GetTransform() : nullptr, true);
     transform.SetLocalPosition({0, 0, 0});
@@ -143,17 +168,38 @@ void DownloadingAssetsBundleNew::SetParent(SceneObject* parent) {
 }
 
 void DownloadingAssetsBundleNew::UnloadAssetBundle() {
-    if (!bundle) return;
+    if (!bundle)
+        return;
     bundle->Unload(false);
     bundle.reset();
 }
 
-void DownloadingAssetsBundleNew::LoadScene(const std::string& name) { SceneManager::LoadSceneAsync(name); }
+void DownloadingAssetsBundleNew::LoadImageTargets() {
+    ArCamera* camera = ArCamera::Current();
+    if (!camera || !bundle)
+        return;
+    std::vector<ImageTarget> targets;
+    std::string error;
+    if (!ReadBundleTargets(bundle->Manifest(), *bundle, targets, error)) {
+        Log::Error("Bundle \"" + bundle->Name() + "\": image targets not read: " + error);
+        return;
+    }
+    if (targets.empty())
+        Log::Warning("Bundle \"" + bundle->Name() + "\" has no image targets for the AR scene");
+    camera->LoadTargets(std::move(targets));
+}
+
+void DownloadingAssetsBundleNew::LoadScene(const std::string& name) {
+    SceneManager::LoadSceneAsync(name);
+}
 
 void DownloadingAssetsBundleNew::ShowError(const std::string& icon, const std::string& message) {
-    if (SceneObject* panel = internetErrorMsg.Get()) panel->SetActive(true);
-    if (RawImage* image = errorIcon.Get()) image->texture = TextureByName(icon);
-    if (Text* text = errorMsg.Get()) text->SetText(message);
+    if (SceneObject* panel = internetErrorMsg.Get())
+        panel->SetActive(true);
+    if (RawImage* image = errorIcon.Get())
+        image->texture = TextureByName(icon);
+    if (Text* text = errorMsg.Get())
+        text->SetText(message);
 }
 
 void DownloadingAssetsBundleNew::Describe(TypeBuilder<DownloadingAssetsBundleNew>& b) {

@@ -63,6 +63,8 @@ class DownloadingAssetsBundleNew : public Behaviour {
     Task GetAssetBundle();
     Task DownloadingProgress(std::shared_ptr<BundleRequest> request);
     void ShowError(const std::string& icon, const std::string& message);
+    // AR scene: the bundle's image targets go to the AR camera before the scanners start.
+    void LoadImageTargets();
 
     bool started_ = false;
 };

@@ -9,10 +9,14 @@
 #include "catalogue/GetContentByClass.h"
 #include "catalogue/InitialLoadingPanel.h"
 #include "catalogue/Item.h"
+#include "catalogue/KeptAnswers.h"
+#include "catalogue/OfflineNotice.h"
+#include "catalogue/PendingReports.h"
 #include "catalogue/ModuleCollaboratorDescription.h"
 #include "core/ActiveSettings.h"
 #include "core/AppLocalDBManager.h"
 #include "core/BackendRequest.h"
+#include "core/BackendResponse.h"
 #include "core/CommonController.h"
 #include "core/GenericConstant.h"
 #include "menu/MenuFormManager.h"
@@ -79,6 +83,12 @@ void DownloadingItems::ClearBoardContentSelection() {
     GetContents(std::nullopt);
 }
 
+void DownloadingItems::TryAgain() {
+    InitialLoadingPanel::Show();
+    for (GetContentByClass* strip : Object().GetScene().FindObjectsOfType<GetContentByClass>()) strip->FetchAgain();
+    GetContents(AppLocalDBManager::BoardClassId());
+}
+
 Task DownloadingItems::InitCategory(std::optional<std::string> classId) {
     WebForm form;
     form.AddField("content_category", 1);
@@ -92,18 +102,35 @@ Task DownloadingItems::InitCategory(std::optional<std::string> classId) {
     co_await *download;
 
     menu = Menu();
-    if (download->IsNetworkError() || download->IsHttpError()) {
+    const std::string keptName = KeptAnswers::CatalogueName(classId);
+    std::string text = download->Text();
+    offline = download->IsNetworkError() || download->IsHttpError();
+    if (offline) {
         // Hidden, unlike the busy indicator of old: the failure control offers the way on.
         if (menu) SetActive(menu->circularLoaderGO, false);
-        InitialLoadingPanel::ShowFailure(*download);
-        co_return;
+        std::optional<std::string> kept = KeptAnswers::Kept(keptName);
+        if (!kept) {
+            InitialLoadingPanel::ShowFailure(*download);
+            co_return;
+        }
+        // The copy from the last visit, marked as such; cached modules still open.
+        Log::Error("Error downloading " + download->Error() + "; showing the kept catalogue");
+        InitialLoadingPanel::Hide();
+        OfflineNotice::Show(true);
+        text = std::move(*kept);
     }
     if (menu) SetActive(menu->circularLoaderGO, false);
     if (SceneObject* container = categoryContainer.Get()) {
         for (auto& row : container->Children()) Destroy(row.get());
     }
-    jsonObj = JsonNode::Parse(download->Text());
-    Log::Info("Contents - " + LogExcerpt(download->Text()));
+    jsonObj = JsonNode::Parse(text);
+    Log::Info("Contents - " + LogExcerpt(text));
+    if (!offline && !jsonObj.IsNull() && BackendResponse::StatusTrue(jsonObj)) {
+        KeptAnswers::Keep(keptName, text);
+        OfflineNotice::Show(false);
+        // The server answers again: the reports that found no connection go now.
+        if (menu) menu->StartTask(PendingReports::SendAll());
+    }
     co_await parseCategory();
     // The new rows and items wake together once all are made, not the scene once per item.
     Scene::WakeSuspension hold(Object().GetScene());
@@ -159,6 +186,7 @@ void DownloadingItems::GetItemNameByCategoryList(const Category& category, Scene
             StartTask(LoadThumbnail(item, detail.ItemUrl));
             bool unreleased = detail.PreLaunchStatus == 0;
             SetActive(item->preLaunchGO, unreleased);
+            SetActive(item->needsConnectionGO, NeedsConnection(detail));
             if (unreleased) SetText(item->preLaunchRemainingDays, detail.PreLaunchRemainingDays);
         }
         // The press names the pressed button, which carries the entry's name.
@@ -214,6 +242,8 @@ void DownloadingItems::WriteLaunchKeys(const std::string& clickedItemName, const
     store.SetInt(GenericConstant::AB_VERSION_KEY, detail.AbVersion);
     store.SetString(GenericConstant::CONTENT_MODULE_NAME_KEY, detail.ItemName);
     store.SetString(GenericConstant::CONTENT_ID_KEY, detail.ContentId);
+    // The module a teacher's assign control sends.
+    AppLocalDBManager::ContentTempId(detail.ContentId);
     // Written back as it stands: a press writes all ten launch keys, the token among them.
     AppLocalDBManager::ApiToken(AppLocalDBManager::ApiToken());
     store.SetInt(GenericConstant::CONTENT_RATING_STATUS_KEY, detail.ContentRatingStatus);
@@ -237,6 +267,11 @@ void DownloadingItems::ShowDescription(const ModuleDetail& detail) {
     if (Text* prelaunch = panel->prelaunchDate.Get()) prelaunch->Object().SetActive(false);
     SetActive(panel->maxAttemptExausted, false);
     SetActive(panel->m_acceptTnC, false);
+    SetActive(panel->assignGO, false);
+}
+
+bool DownloadingItems::NeedsConnection(const ModuleDetail& detail) const {
+    return offline && !BundleCache::Current().IsVersionCached(detail.AbUrl, detail.AbVersion);
 }
 
 void DownloadingItems::Decide(const ModuleDetail& detail) {
@@ -244,9 +279,16 @@ void DownloadingItems::Decide(const ModuleDetail& detail) {
         ShowPrelaunchMessage(detail.PreLaunchRemainingDaysDetail);
         return;
     }
+    if (NeedsConnection(detail)) {
+        ShowPrelaunchMessage("This module needs a connection to download.");
+        return;
+    }
     ModuleCollaboratorDescription* panel = DescriptionPanel();
     if (detail.ArChallenge != 0) {
-        if (panel) SetActive(panel->launchGO, true);
+        if (panel) {
+            SetActive(panel->launchGO, true);
+            SetActive(panel->assignGO, AppLocalDBManager::LoginStatus() && AppLocalDBManager::UserType() == "Teacher");
+        }
         return;
     }
     // The catalogue marks a challenge with 0 in "challenge"; any other value is content to open.
@@ -289,6 +331,7 @@ void DownloadingItems::Describe(TypeBuilder<DownloadingItems>& b) {
         .ARCLASS_FIELD(DownloadingItems, categotyPanel)
         .ARCLASS_FIELD(DownloadingItems, itemPanel)
         .ARCLASS_OPERATION(DownloadingItems, ClearBoardContentSelection)
+        .ARCLASS_OPERATION(DownloadingItems, TryAgain)
         .ARCLASS_OPERATION(DownloadingItems, LoadARScene)
         .ARCLASS_OPERATION(DownloadingItems, ShowPrelaunchMessage)
         .ARCLASS_OPERATION(DownloadingItems, ClearAB);

@@ -33,6 +33,7 @@ class DownloadingItems : public Behaviour {
     std::string cat_name;
     std::shared_ptr<WebRequest> download;
     JsonNode jsonObj;
+    bool offline = false; // the rows on screen come from the kept copy
     Ref<CommonController> commonController;
 
     void Awake() override;
@@ -43,6 +44,9 @@ class DownloadingItems : public Behaviour {
     // id sends an empty "board_class", no id omits it.
     void GetContents(std::optional<std::string> classId);
     void ClearBoardContentSelection();
+    // The loading panel's "TRY AGAIN": the board list again where it has not arrived, and
+    // the catalogue of the stored class.
+    void TryAgain();
     // Launch step for the entry of that name; the first match in category order.
     void LoadARScene(const std::string& clickedItemName);
     void ShowPrelaunchMessage(const std::string& text);
@@ -61,4 +65,5 @@ class DownloadingItems : public Behaviour {
     void WriteLaunchKeys(const std::string& clickedItemName, const ModuleDetail& detail);
     void ShowDescription(const ModuleDetail& detail);
     void Decide(const ModuleDetail& detail);
+    bool NeedsConnection(const ModuleDetail& detail) const;
 };

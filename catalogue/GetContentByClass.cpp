@@ -23,6 +23,12 @@ void GetContentByClass::Start() {
     StartTask(InitBoard());
 }
 
+void GetContentByClass::FetchAgain() {
+    if (received_) return;
+    StopAllTasks();
+    StartTask(InitBoard());
+}
+
 Task GetContentByClass::InitBoard() {
     co_await BoardListRequest::Fetch(boardLists, true, received_);
     if (!received_) co_return;

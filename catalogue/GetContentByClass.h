@@ -38,6 +38,8 @@ class GetContentByClass : public Behaviour, public BoardClassesProvider {
 
     void ContentSelection(const std::string& classId, Button* button);
     void ResetSelectedClass();
+    // Fetches the boards once more unless they have arrived (a retry after a failure).
+    void FetchAgain();
 
   private:
     Task InitBoard();

@@ -21,7 +21,15 @@ SceneObject* Child(SceneObject& panel, std::size_t index) {
 } // namespace
 
 void InitialLoadingPanel::Show() {
-    if (SceneObject* panel = Panel()) panel->SetActive(true);
+    SceneObject* panel = Panel();
+    if (!panel) return;
+    panel->SetActive(true);
+    // A failure shown earlier gives way to the busy indicator again.
+    if (SceneObject* indicator = Child(*panel, 0)) indicator->SetActive(true);
+    if (SceneObject* message = Child(*panel, 1)) {
+        if (Text* text = message->GetComponentInChildren<Text>(true)) text->SetText("");
+    }
+    if (SceneObject* retry = Child(*panel, 2)) retry->SetActive(false);
 }
 
 void InitialLoadingPanel::Hide() {

@@ -34,6 +34,7 @@ void Item::Describe(TypeBuilder<Item>& b) {
         .ARCLASS_FIELD(Item, totalReviews)
         .ARCLASS_FIELD(Item, ratingMask)
         .ARCLASS_FIELD(Item, preLaunchGO)
+        .ARCLASS_FIELD(Item, needsConnectionGO)
         .ARCLASS_FIELD(Item, preLaunchRemainingDays)
         .ARCLASS_OPERATION(Item, CalculateRatingPercentage);
 }

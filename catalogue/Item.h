@@ -24,6 +24,7 @@ class Item : public Behaviour {
     Ref<Text> totalReviews;
     Ref<Image> ratingMask; // its right edge clips the five-star strip
     Ref<SceneObject> preLaunchGO;
+    Ref<SceneObject> needsConnectionGO; // optional: offline, and the bundle is not cached
     Ref<Text> preLaunchRemainingDays;
 
     std::shared_ptr<const Texture> ModuleIcon() const;

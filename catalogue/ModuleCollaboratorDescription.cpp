@@ -48,5 +48,6 @@ void ModuleCollaboratorDescription::Describe(TypeBuilder<ModuleCollaboratorDescr
         .ARCLASS_FIELD(ModuleCollaboratorDescription, signinGO)
         .ARCLASS_FIELD(ModuleCollaboratorDescription, maxAttemptExausted)
         .ARCLASS_FIELD(ModuleCollaboratorDescription, m_acceptTnC)
+        .ARCLASS_FIELD(ModuleCollaboratorDescription, assignGO)
         .ARCLASS_OPERATION(ModuleCollaboratorDescription, SetMaxAttemptsExaustedMessage);
 }

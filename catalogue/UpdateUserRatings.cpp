@@ -1,6 +1,7 @@
 #include "catalogue/UpdateUserRatings.h"
 
 #include "catalogue/OpenModule.h"
+#include "catalogue/PendingReports.h"
 #include "core/AppLocalDBManager.h"
 #include "core/BackendRequest.h"
 #include "core/BackendResponse.h"
@@ -10,6 +11,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Text.h"
 #include "platform/http/WebRequest.h"
 #include "platform/store/PreferenceStore.h"
 
@@ -40,7 +42,10 @@ void UpdateUserRatings::InitRating() {
         BackToMenu(kBackAfterSkip);
         return;
     }
+    // Nothing to send until a star is chosen.
     _ratedApp = 0;
+    if (Button* accept = acceptButton.Get()) accept->interactable = false;
+    ShowRatingMessage("");
     SetActive(_ratingPanel, true);
 }
 
@@ -58,6 +63,8 @@ void UpdateUserRatings::RateApplication(int rate) {
 }
 
 void UpdateUserRatings::AcceptRating() {
+    if (_ratedApp < 1) return; // the server refuses a rating without stars
+    ShowRatingMessage("");
     SetActive(_spinner, true);
     StartTask(SendRating());
 }
@@ -71,14 +78,38 @@ Task UpdateUserRatings::SendRating() {
     _uwr->SendWebRequest();
     co_await *_uwr;
     if (BackendResponse::LogBackgroundFailure(*_uwr)) {
-        // The panel stays so the user can send again or leave; it must not stay locked.
         SetActive(_spinner, false);
+        if (_uwr->IsNetworkError()) {
+            // Kept and sent once the server answers again; nothing more to do here.
+            PendingReports::Queue(PendingReports::Kind::Rating, false, form);
+            ShowRatingMessage("No connection: your rating will be sent when you are back online.");
+            BackToMenu(kBackAfterRating);
+            co_return;
+        }
+        // The panel stays so the user can send again or leave; it must not stay locked.
+        ShowRatingMessage(BackendResponse::FailureMessage(*_uwr));
+        co_return;
+    }
+    // A refusal is not a success: the answer says which it is.
+    _josnObj = JsonNode::Parse(_uwr->Text());
+    if (_josnObj.IsNull() || !BackendResponse::StatusTrue(_josnObj)) {
+        const std::string reason = _josnObj.IsNull() ? std::string() : BackendResponse::ErrorsText(_josnObj);
+        Log::Error("Rating not taken: " + (reason.empty() ? _uwr->Text() : reason));
+        SetActive(_spinner, false);
+        ShowRatingMessage(reason.empty() ? GenericConstant::SERVER_ERROR_MSG : reason);
         co_return;
     }
     Log::Info("Updated content rating success!");
     SetActive(_spinner, false);
     SetActive(_ratingSuccessPanel, true);
     BackToMenu(kBackAfterRating);
+}
+
+void UpdateUserRatings::ShowRatingMessage(const std::string& text) {
+    Text* message = _ratingMessage.Get();
+    if (!message) return;
+    message->SetText(text);
+    message->Object().SetActive(!text.empty());
 }
 
 void UpdateUserRatings::RateLater() {
@@ -98,6 +129,7 @@ void UpdateUserRatings::Describe(TypeBuilder<UpdateUserRatings>& b) {
         .ARCLASS_FIELD(UpdateUserRatings, _ratingSuccessPanel)
         .ARCLASS_FIELD(UpdateUserRatings, _spinner)
         .ARCLASS_FIELD(UpdateUserRatings, acceptButton)
+        .ARCLASS_FIELD(UpdateUserRatings, _ratingMessage)
         .ARCLASS_OPERATION(UpdateUserRatings, InitRating)
         .ARCLASS_OPERATION(UpdateUserRatings, RateApplication)
         .ARCLASS_OPERATION(UpdateUserRatings, AcceptRating)

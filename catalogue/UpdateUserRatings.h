@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
@@ -11,6 +12,7 @@ template <class T> class TypeBuilder;
 
 class Button;
 class SceneObject;
+class Text;
 class WebRequest;
 
 // Invites a signed-in user who has not rated the open module to rate it when leaving:
@@ -24,6 +26,7 @@ class UpdateUserRatings : public Behaviour {
     Ref<SceneObject> _ratingSuccessPanel;
     Ref<SceneObject> _spinner; // optional
     Ref<Button> acceptButton;
+    Ref<Text> _ratingMessage; // optional: why a rating was not taken
 
     bool _isRated = false;
     int _ratedApp = 0;
@@ -43,4 +46,5 @@ class UpdateUserRatings : public Behaviour {
 
   private:
     Task SendRating();
+    void ShowRatingMessage(const std::string& text);
 };

@@ -1,6 +1,7 @@
 #include "catalogue/UpdateUserViews.h"
 
 #include "catalogue/OpenModule.h"
+#include "catalogue/PendingReports.h"
 #include "core/BackendRequest.h"
 #include "core/BackendResponse.h"
 #include "core/GenericConstant.h"
@@ -23,7 +24,10 @@ Task UpdateUserViews::ViewStart() {
     _uwr = BackendRequest::Post(GenericConstant::VIEW_API, form);
     _uwr->SendWebRequest();
     co_await *_uwr;
-    if (BackendResponse::LogBackgroundFailure(*_uwr)) co_return;
+    if (BackendResponse::LogBackgroundFailure(*_uwr)) {
+        if (_uwr->IsNetworkError()) PendingReports::Queue(PendingReports::Kind::View, BackendRequest::HasToken(), form);
+        co_return;
+    }
     Log::Info("Update view success!");
     _josnObj = JsonNode::Parse(_uwr->Text());
     if (!BackendResponse::StatusTrue(_josnObj)) {
@@ -53,7 +57,10 @@ Task UpdateUserViews::ViewTime() {
     _uwr = BackendRequest::Post(GenericConstant::VIEW_API, form);
     _uwr->SendWebRequest();
     co_await *_uwr;
-    if (BackendResponse::LogBackgroundFailure(*_uwr)) co_return;
+    if (BackendResponse::LogBackgroundFailure(*_uwr)) {
+        if (_uwr->IsNetworkError()) PendingReports::Queue(PendingReports::Kind::View, true, form);
+        co_return;
+    }
     _josnObj = JsonNode::Parse(_uwr->Text());
     if (BackendResponse::StatusTrue(_josnObj)) {
         Log::Info(_josnObj["success_message"].AsString());

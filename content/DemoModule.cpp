@@ -142,21 +142,26 @@ std::string BuildPlantCell() {
     int chloroplastMesh =
         model.AddMesh("ChloroplastMesh", ProceduralMesh::Ellipsoid(0.12f, 0.06f, 0.07f, 8, 12), chloroplast);
 
+    // Authored in the exploded pose the module opens in; its prefab assembles it.
     int root = model.AddNode({"PlantCell"});
-    model.AddNode(
-        {"CellWall", root, model.AddMesh("CellWallMesh", ProceduralMesh::Box(1.2f, 0.8f, 0.8f), wall)});
+    model.AddNode({"CellWall",
+                   root,
+                   model.AddMesh("CellWallMesh", ProceduralMesh::Box(1.2f, 0.8f, 0.8f), wall),
+                   {0.0f, 0.0f, 0.9f},
+                   {0.0f, 0.0f, 0.0f, 1.0f},
+                   {1.3f, 1.3f, 1.3f}});
     model.AddNode(
         {"Vacuole",
          root,
          model.AddMesh("VacuoleMesh", ProceduralMesh::Ellipsoid(0.32f, 0.24f, 0.24f, 12, 16), vacuole),
-         {0.15f, 0.0f, 0.0f}});
+         {0.15f, 0.0f, -0.9f}});
     model.AddNode({"Nucleus",
                    root,
                    model.AddMesh("NucleusMesh", ProceduralMesh::Sphere(0.14f, 10, 14), nucleus),
-                   {-0.35f, 0.12f, 0.05f}});
-    model.AddNode({"Chloroplast1", root, chloroplastMesh, {-0.4f, -0.22f, 0.2f}});
-    model.AddNode({"Chloroplast2", root, chloroplastMesh, {0.42f, 0.25f, -0.2f}, Turn(2, 30.0f)});
-    model.AddNode({"Chloroplast3", root, chloroplastMesh, {0.1f, -0.28f, -0.22f}, Turn(2, -20.0f)});
+                   {-0.9f, 0.6f, 0.05f}});
+    model.AddNode({"Chloroplast1", root, chloroplastMesh, {-0.9f, -0.7f, 0.5f}});
+    model.AddNode({"Chloroplast2", root, chloroplastMesh, {0.95f, 0.75f, -0.5f}, Turn(2, 30.0f)});
+    model.AddNode({"Chloroplast3", root, chloroplastMesh, {0.3f, -0.85f, -0.6f}, Turn(2, -20.0f)});
     model.AddAnimation("Spin", {Spin(root, 16.0f)});
     return model.ToGlb();
 }
@@ -447,7 +452,8 @@ std::vector<DemoModule> DemoModule::All() {
          "models/human_heart.glb",
          BuildHeart,
          "thumbnails/HumanHeart.png",
-         DrawHeartThumbnail},
+         DrawHeartThumbnail,
+         {{"HumanHeart", 1601, 0.18, "Human Heart"}}},
         {"solar_system",
          "solar_system",
          {{"SolarSystem", "prefabs/SolarSystem.json"}},
@@ -475,7 +481,8 @@ std::vector<DemoModule> DemoModule::All() {
          "models/human_eye.glb",
          BuildHumanEye,
          "thumbnails/HumanEye.png",
-         DrawEyeThumbnail},
+         DrawEyeThumbnail,
+         {{"HumanEye", 1602, 0.18, "Human Eye"}}},
         {"skeleton",
          "skeleton",
          {{"Skeleton", "prefabs/Skeleton.json"}},

@@ -2,6 +2,7 @@
 
 #include "content/PngImage.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,14 @@ struct DemoModule {
     std::function<std::string()> buildModel; // the .glb bytes
     std::string thumbnailFile;
     std::function<PngImage()> drawThumbnail;
+    // Printed pictures that the AR scene anchors the model to (docs/bundle-format.md).
+    struct Target {
+        std::string name;   // the manifest's target name; the picture is targets/<name>.png
+        std::uint32_t seed; // the generated picture's pattern
+        double width;       // printed width, metres
+        std::string title;  // written across the picture
+    };
+    std::vector<Target> targets;
 
     // The modules the demo catalogue (server/demo/modules.json) names.
     static std::vector<DemoModule> All();

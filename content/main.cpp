@@ -3,28 +3,61 @@
 // "videos" folder beside it.
 //
 //   arclass-content [--sources DIR] [--out DIR]
+//   arclass-content --check-target PICTURE   scores a picture as an image target
 
 #include "content/ContentBuilder.h"
 #include "content/DemoClip.h"
 #include "content/DemoModule.h"
+#include "platform/ar/BundleTargets.h"
+#include "platform/ar/TargetPicture.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+
+namespace {
+// 0 when the picture can be used as an image target, 1 with the reason when not.
+int CheckTarget(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    GreyImage picture;
+    if (!in.good() && !in.eof()) {
+        std::fprintf(stderr, "arclass-content: cannot read %s\n", path.c_str());
+        return 1;
+    }
+    if (!DecodeGreyImage(bytes, picture)) {
+        std::fprintf(stderr, "arclass-content: %s is not a picture\n", path.c_str());
+        return 1;
+    }
+    const TargetScore score = ScoreTargetPicture(picture);
+    std::printf("%s: score %d of 100, %d features, %.0f %% of the picture covered\n", path.c_str(),
+                score.score, score.features, score.coverage * 100);
+    if (score.usable)
+        return 0;
+    std::fprintf(stderr, "arclass-content: %s refused as a target: %s\n", path.c_str(),
+                 score.message.c_str());
+    return 1;
+}
+} // namespace
 
 int main(int argc, char** argv) {
     std::filesystem::path sources = ARCLASS_CONTENT_SOURCES;
     std::filesystem::path output = ARCLASS_CONTENT_OUTPUT;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--check-target" && i + 1 < argc)
+            return CheckTarget(argv[i + 1]);
         if ((arg == "--sources" || arg == "--out") && i + 1 < argc) {
             (arg == "--sources" ? sources : output) = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: arclass-content [--sources DIR] [--out DIR]\n");
+            std::fprintf(stderr, "usage: arclass-content [--sources DIR] [--out DIR]\n"
+                                 "       arclass-content --check-target PICTURE\n");
             return 2;
         }
     }
-    ContentBuilder builder(sources, output);
+    ContentBuilder builder(sources, output, output.parent_path() / "targets");
     for (const DemoModule& module : DemoModule::All()) {
         std::string error;
         if (!builder.Build(module, error)) {
@@ -47,6 +80,10 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(help.parent_path(), ec);
     std::string error;
+    if (!builder.WritePrintableIndex(DemoModule::All(), error)) {
+        std::fprintf(stderr, "arclass-content: %s\n", error.c_str());
+        return 1;
+    }
     if (!WriteHelpClip(DemoModule::All(), help, error)) {
         std::fprintf(stderr, "arclass-content: %s: %s\n", help.string().c_str(), error.c_str());
         return 1;

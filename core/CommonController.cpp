@@ -2,7 +2,9 @@
 
 #include "core/AppLocalDBManager.h"
 #include "core/Common.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Screen.h"
@@ -71,8 +73,13 @@ void CommonController::LoadSceneByNameParam(std::string sceneName) {
 }
 
 void CommonController::LoadGamePlayScene() {
-    StartTask(LoadGamePlaySceneAfterWait(AppLocalDBManager::ContentViewModeAR() ? "GamePlayARMode"
-                                                                                : "GamePlayNormalMode"));
+    std::string scene = AppLocalDBManager::ContentViewModeAR() ? "GamePlayARMode" : "GamePlayNormalMode";
+    // Without an AR stage an AR module opens on the 3D stage rather than not at all.
+    if (scene == "GamePlayARMode" && !Engine::Current().Scenes().IsRegistered(scene)) {
+        Log::Warning("GamePlayARMode is not available; the module opens on the 3D stage");
+        scene = "GamePlayNormalMode";
+    }
+    StartTask(LoadGamePlaySceneAfterWait(std::move(scene)));
 }
 
 Task CommonController::LoadGamePlaySceneAfterWait(std::string sceneName) {

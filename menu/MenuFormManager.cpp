@@ -124,8 +124,12 @@ void MenuFormManager::Start() {
     if (!AppLocalDBManager::BoardAndClassStatus())
         AppLocalDBManager::BoardAndClassStatus(true);
     const bool signedIn = AppLocalDBManager::LoginStatus();
+    // The virtual class opens the "Launcher" scene: without one the button would leave the
+    // user behind a busy indicator, so it shows only once that scene exists.
     if (Button* launcher = VirtualClassLauncher.Get())
-        launcher->Object().SetActive(signedIn);
+        launcher->Object().SetActive(signedIn && Engine::Current().Scenes().IsRegistered("Launcher"));
+    if (Text* label = profileMenuLabel.Get())
+        label->SetText(signedIn ? "My profile" : "Sign in");
     if (signedIn)
         StartTask(ProfileRefresh());
     WireSignInButtons(signedIn);
@@ -136,10 +140,7 @@ void MenuFormManager::WireSignInButtons(bool signedIn) {
     Button* profile = displayProfile.Get();
     if (signedIn) {
         if (profile) {
-            profile->onClick.AddListener([this] {
-                if (SceneObject* form = profile_form.Get(); form && form->Parent())
-                    form->Parent()->SetActive(true);
-            });
+            profile->onClick.AddListener([this] { ShowProfileScreen(); });
             StartTask(GetThumbnail(ChildImage(*profile), AppLocalDBManager::AvatarUrl()));
         }
         if (Button* launcher = VirtualClassLauncher.Get())
@@ -208,8 +209,17 @@ void MenuFormManager::SetFormInteractable(AccountForm form, bool interactable) {
 }
 
 void MenuFormManager::ShowSigninForm() {
+    // Signed in, the side menu's profile entry that calls this opens the profile instead of
+    // doing nothing.
     if (!AppLocalDBManager::LoginStatus())
         SetActive(signin_form, true);
+    else
+        ShowProfileScreen();
+}
+
+void MenuFormManager::ShowProfileScreen() {
+    if (SceneObject* form = profile_form.Get(); form && form->Parent())
+        form->Parent()->SetActive(true);
 }
 
 void MenuFormManager::ShowWelcomePanel() {
@@ -371,7 +381,13 @@ void MenuFormManager::LaunchScene(std::string sceneName) {
 
 Task MenuFormManager::LaunchSceneAfterWait(std::string sceneName) {
     co_await WaitSeconds(kLaunchSceneWait);
-    SceneManager::LoadSceneAsync(sceneName);
+    std::shared_ptr<SceneLoadOperation> load = SceneManager::LoadSceneAsync(sceneName);
+    co_await *load;
+    // Reached only when the load failed: a scene that loads ends this task with the menu.
+    if (!load->Succeeded()) {
+        Log::Error("Scene " + sceneName + " could not be opened; the menu stays");
+        SetActive(circularLoaderGO, false);
+    }
 }
 
 void MenuFormManager::GoToAppStoreLink() {
@@ -420,6 +436,7 @@ void MenuFormManager::Describe(TypeBuilder<MenuFormManager>& b) {
         .ARCLASS_FIELD(MenuFormManager, initialLoadingPanel)
         .ARCLASS_FIELD(MenuFormManager, ar3dModePanel)
         .ARCLASS_FIELD(MenuFormManager, contentDescriptionPopup)
+        .ARCLASS_FIELD(MenuFormManager, profileMenuLabel)
         .ARCLASS_OPERATION(MenuFormManager, Display_WarningPopup)
         .ARCLASS_OPERATION(MenuFormManager, Display_SuccessPopup)
         .ARCLASS_OPERATION(MenuFormManager, SignInFormInteractableStatus)
@@ -428,6 +445,7 @@ void MenuFormManager::Describe(TypeBuilder<MenuFormManager>& b) {
         .ARCLASS_OPERATION(MenuFormManager, ChangePinFormInteractableStatus)
         .ARCLASS_OPERATION(MenuFormManager, ForgotPinFormInteractableStatus)
         .ARCLASS_OPERATION(MenuFormManager, ShowSigninForm)
+        .ARCLASS_OPERATION(MenuFormManager, ShowProfileScreen)
         .ARCLASS_OPERATION(MenuFormManager, ShowWelcomePanel)
         .ARCLASS_OPERATION(MenuFormManager, ShowCautionPanel)
         .ARCLASS_OPERATION(MenuFormManager, ShowBoardAndClass)

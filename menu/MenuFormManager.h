@@ -65,6 +65,7 @@ class MenuFormManager : public Behaviour, public AccountFormScreen {
     Ref<SceneObject> initialLoadingPanel;
     Ref<SceneObject> ar3dModePanel;
     Ref<SceneObject> contentDescriptionPopup;
+    Ref<Text> profileMenuLabel; // optional: the side menu's profile entry, "Sign in" or "My profile"
 
     // Found when the controller is created.
     Ref<AppLocalDBManager> appLocalDBManager;
@@ -95,6 +96,7 @@ class MenuFormManager : public Behaviour, public AccountFormScreen {
     void SetFormInteractable(AccountForm form, bool interactable) override;
 
     void ShowSigninForm();
+    void ShowProfileScreen();
     void ShowWelcomePanel();
     void ShowCautionPanel();
     void ShowBoardAndClass();

@@ -36,6 +36,7 @@ std::vector<std::string> SetParentalControl::HourOptions() {
 }
 
 void SetParentalControl::OnEnable() {
+    ClearPinFields();
     const bool on = AppLocalDBManager::ParentalControlStatus();
     Log::Info(std::string("Toggle status ") + (on ? "true" : "false"));
     if (ToggleController* toggle = m_toggleController.Get())
@@ -60,6 +61,8 @@ void SetParentalControl::SetParentalController() {
     // The stored PIN is a hash: it is only ever compared, never shown or sent.
     const bool matches =
         turningOn ? pin == confirm : PinHash::Matches(AppLocalDBManager::ParentalTogglePassword(), pin);
+    // A PIN left typed would let the next person press Confirm again.
+    ClearPinFields();
     if (CharacterCount(pin) != kPinLength || !matches) {
         Refuse();
         return;
@@ -70,6 +73,13 @@ void SetParentalControl::SetParentalController() {
         toggle->Switching();
     if (SceneObject* panel = m_parentalControlPanel.Get())
         panel->SetActive(false);
+}
+
+void SetParentalControl::ClearPinFields() {
+    for (InputField* field : {m_pinField.Get(), m_confPinField.Get()}) {
+        if (field)
+            field->SetText("");
+    }
 }
 
 void SetParentalControl::Describe(TypeBuilder<SetParentalControl>& b) {

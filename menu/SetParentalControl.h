@@ -36,4 +36,5 @@ class SetParentalControl : public Behaviour {
 
   private:
     static std::vector<std::string> HourOptions();
+    void ClearPinFields();
 };

@@ -8,13 +8,18 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libsimdjson-dev libsqlite3-dev libsodium-dev
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
-  libstb-dev libtinygltf-dev libzip-dev zlib1g-dev zip
+  libstb-dev libtinygltf-dev libzip-dev zlib1g-dev zip libbullet-dev
   libsdl2-dev libsdl2-mixer-dev libfreetype-dev libharfbuzz-dev fonts-noto-core
   libgl-dev libgles-dev libegl-dev libgl1-mesa-dri xvfb xauth
+  libopencv-dev
   curl wrk python3
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libpoppler-cpp-dev
   libsecret-1-dev clang
 )
+# The console's browser test: Debian's Chromium, and Node with npm unless a Node that brings its own npm
+# is installed already (Debian's npm would conflict with it).
+PACKAGES+=(chromium)
+if ! command -v npm >/dev/null; then PACKAGES+=(nodejs npm); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

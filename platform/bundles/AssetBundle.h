@@ -27,6 +27,7 @@ class AssetBundle : public BundleAssets {
                                              std::string& error);
 
     const std::string& Name() const { return manifest_.name; }
+    const BundleManifest& Manifest() const { return manifest_; }
     // Template names in manifest order.
     std::vector<std::string> AllAssetNames() const;
     bool Contains(const std::string& assetName) const;

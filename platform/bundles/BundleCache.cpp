@@ -239,6 +239,20 @@ void BundleCache::RemoveOtherVersions(const std::string& url, int version) const
     }
 }
 
+std::uintmax_t BundleCache::UsedBytes() const {
+    std::uintmax_t total = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
+        std::error_code sizeError;
+        if (entry.is_regular_file(sizeError)) {
+            const std::uintmax_t size = entry.file_size(sizeError);
+            if (!sizeError)
+                total += size;
+        }
+    }
+    return total;
+}
+
 bool BundleCache::ClearCache() {
     std::error_code ec;
     if (!std::filesystem::exists(folder_, ec))

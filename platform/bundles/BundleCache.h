@@ -72,6 +72,8 @@ class BundleCache {
 
     // Removes every cached bundle; false (and a log line) when some file stays.
     bool ClearCache();
+    // Bytes the cached bundles take on disk (0 for an empty or missing folder).
+    std::uintmax_t UsedBytes() const;
 
     // CRC32 (the zip polynomial) of a byte string.
     static std::uint32_t Crc32(const std::string& bytes);

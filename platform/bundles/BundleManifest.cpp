@@ -46,6 +46,23 @@ bool BundleManifest::Parse(std::string_view text, BundleManifest& manifest, std:
         }
         result.assets.emplace_back(key, prefab.AsString());
     }
+    if (JsonNode targets = root["targets"]; !targets.IsNull()) {
+        if (!targets.IsArray()) {
+            error = "manifest.json \"targets\" is not an array";
+            return false;
+        }
+        for (const JsonNode& target : targets.Elements()) {
+            Target t{target["name"].AsString(), target["image"].AsString(), target["width"].AsDouble(0)};
+            if (t.name.empty() ||
+                std::find(result.files.begin(), result.files.end(), t.image) == result.files.end() ||
+                !(t.width > 0)) {
+                error = "manifest.json target \"" + t.name +
+                        "\" needs a name, an image of the \"files\" list and a width above 0";
+                return false;
+            }
+            result.targets.push_back(std::move(t));
+        }
+    }
     manifest = std::move(result);
     return true;
 }
@@ -57,12 +74,19 @@ std::string BundleManifest::ToJsonText() const {
     JsonWriter filesJson = JsonWriter::Array();
     for (const std::string& file : files)
         filesJson.Push(file);
-    return JsonWriter::Object()
-        .Set("format", format)
-        .Set("name", name)
-        .Set("assets", assetsJson)
-        .Set("files", filesJson)
-        .Dump();
+    JsonWriter manifest = JsonWriter::Object()
+                              .Set("format", format)
+                              .Set("name", name)
+                              .Set("assets", assetsJson)
+                              .Set("files", filesJson);
+    if (!targets.empty()) {
+        JsonWriter targetsJson = JsonWriter::Array();
+        for (const Target& t : targets)
+            targetsJson.Push(
+                JsonWriter::Object().Set("name", t.name).Set("image", t.image).Set("width", t.width));
+        manifest.Set("targets", targetsJson);
+    }
+    return manifest.Dump();
 }
 
 const std::string* BundleManifest::PrefabOf(const std::string& assetName) const {

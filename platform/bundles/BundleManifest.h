@@ -15,6 +15,13 @@ struct BundleManifest {
     // Template name -> prefab file, in manifest order.
     std::vector<std::pair<std::string, std::string>> assets;
     std::vector<std::string> files;
+    // Pictures the AR scene looks for: optional, in manifest order.
+    struct Target {
+        std::string name;
+        std::string image; // a PNG of the files list
+        double width = 0;  // printed width, metres
+    };
+    std::vector<Target> targets;
 
     // False, with `error` saying what is wrong, for text that is not a manifest of a
     // format this build reads.

@@ -32,7 +32,7 @@ void EndWithSlash(std::string& address) {
 
 AppSettings AppSettings::Defaults() {
     return AppSettings{ARCLASS_SERVER_URL, ARCLASS_CHALLENGE_URL, ARCLASS_FEEDBACK_URL,
-                       ARCLASS_DEVICE_PLATFORM};
+                       ARCLASS_DEVICE_PLATFORM, "0"};
 }
 
 AppSettings AppSettings::Load(const std::string& settingsFile) {
@@ -54,6 +54,7 @@ AppSettings AppSettings::Load(const std::string& settingsFile) {
     ReadText(json, settingsFile, "serverUrl", settings.serverUrl);
     ReadText(json, settingsFile, "challengeUrl", settings.challengeUrl);
     ReadText(json, settingsFile, "feedbackUrl", settings.feedbackUrl);
+    ReadText(json, settingsFile, "camera", settings.camera);
     std::string platform = settings.devicePlatform;
     ReadText(json, settingsFile, "devicePlatform", platform);
     if (std::find(kPlatforms.begin(), kPlatforms.end(), platform) != kPlatforms.end()) {

@@ -11,11 +11,12 @@ struct AppSettings {
     std::string challengeUrl;   // challenge submission base address, ends in "/"
     std::string feedbackUrl;    // feedback web form
     std::string devicePlatform; // "AndroidVuforia", "IOSVuforia", "ARCore" or "ARKit"
+    std::string camera = "0";   // the AR camera: a camera number or a video file
 
     static AppSettings Defaults();
 
     // The defaults overridden by the members "serverUrl", "challengeUrl", "feedbackUrl"
-    // and "devicePlatform" of the JSON object in settingsFile, e.g.
+    // , "devicePlatform" and "camera" of the JSON object in settingsFile, e.g.
     //   {"serverUrl": "https://school.example.org/arclass/"}
     // A missing file gives the defaults silently; an unreadable file, a body that is not
     // a JSON object, or a member of the wrong kind or an unknown platform is a warning

@@ -23,8 +23,11 @@ public:
 };
 
 class Collider;
+struct Ray;
+struct RaycastHit;
 
-// Steps physics after each round of FixedUpdate calls and reports contacts.
+// Steps physics after each round of FixedUpdate calls, reports contacts, and
+// answers the ray casts of `Physics` while it is installed.
 class PhysicsWorld {
 public:
     virtual ~PhysicsWorld() = default;
@@ -32,6 +35,11 @@ public:
     // A collider stops taking part (disabled, deactivated, destroyed): its
     // contacts end now, while it still exists to be named in the exit calls.
     virtual void ColliderDisabled(Collider&) {}
+    // Every hit within maxDistance (world units), nearest first.
+    virtual std::vector<RaycastHit> RaycastAll(Scene& scene, const Ray& ray, float maxDistance,
+                                               int layerMask) = 0;
+    // The nearest hit within maxDistance.
+    virtual bool Raycast(Scene& scene, const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit) = 0;
 };
 
 // Copies an object with its components and children (scene templates).

@@ -193,6 +193,7 @@ void Scene::Destroy(SceneObject* object, double delay) {
         return;
     }
     object->destroyPending_ = true;
+    ++destroyRequests_;
     destroyObjects_.emplace_back(object);
 }
 
@@ -203,6 +204,7 @@ void Scene::Destroy(Component* component, double delay) {
         return;
     }
     component->destroyPending_ = true;
+    ++destroyRequests_;
     destroyComponents_.emplace_back(component);
 }
 

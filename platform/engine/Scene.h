@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +49,9 @@ public:
     // Destroyed at the end of this frame, or after `delay` seconds of scaled time.
     void Destroy(SceneObject* object, double delay = 0);
     void Destroy(Component* component, double delay = 0);
+    // Counts Destroy calls that took effect at once (the object reads as gone),
+    // so caches (the physics world's) can tell that something left.
+    std::uint64_t DestroyRequests() const { return destroyRequests_; }
 
     // While one of these lives, created objects and components get no Awake or
     // OnEnable; when the last one ends, everything active wakes in hierarchy
@@ -113,6 +117,7 @@ private:
     std::vector<Behaviour*> startQueue_;
     std::vector<Ref<SceneObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
+    std::uint64_t destroyRequests_ = 0;
     std::vector<TimedDestroy> timedDestroys_;
     // Objects whose behaviours asked to wake while waking was suspended.
     std::vector<Ref<SceneObject>> wakeQueue_;

@@ -20,6 +20,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Quaternion rotation = Rotation();
     const Vector3 scale = LossyScale();
     owner_.SetParentInternal(parent ? &parent->owner_ : nullptr);
+    ++s_changes;
     if (!worldPositionStays) return;
     SetPosition(position);
     SetRotation(rotation);
@@ -68,6 +69,7 @@ Vector3 Transform::Position() const {
 void Transform::SetPosition(Vector3 p) {
     const Transform* parent = Parent();
     localPosition_ = parent ? parent->InverseTransformPoint(p) : p;
+    ++s_changes;
 }
 
 Quaternion Transform::Rotation() const {
@@ -79,6 +81,7 @@ Quaternion Transform::Rotation() const {
 void Transform::SetRotation(Quaternion q) {
     const Transform* parent = Parent();
     localRotation_ = parent ? Quaternion::Inverse(parent->Rotation()) * q : q;
+    ++s_changes;
 }
 
 Vector3 Transform::LossyScale() const {
@@ -99,6 +102,7 @@ void Transform::Rotate(Vector3 eulerDegrees, Space relativeTo) {
     const Quaternion q = Quaternion::Euler(eulerDegrees);
     if (relativeTo == Space::Self) {
         localRotation_ = localRotation_ * q;
+        ++s_changes;
     } else {
         SetRotation(q * Rotation());
     }
@@ -108,6 +112,7 @@ void Transform::Rotate(Vector3 axis, float degrees, Space relativeTo) {
     const Quaternion q = Quaternion::AngleAxis(degrees, axis);
     if (relativeTo == Space::Self) {
         localRotation_ = localRotation_ * q;
+        ++s_changes;
     } else {
         SetRotation(q * Rotation());
     }

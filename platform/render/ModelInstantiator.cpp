@@ -1,5 +1,6 @@
 #include "platform/render/ModelInstantiator.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/engine/Scene.h"
@@ -58,10 +59,24 @@ void AttachPrimitive(SceneObject& object, const ModelPrimitive& primitive, const
     mesh->uvs = primitive.mesh.uvs;
     mesh->indices = primitive.mesh.indices;
     mesh->RecalculateBounds();
-    object.AddComponent<MeshFilter>()->sharedMesh = mesh;
-    auto* renderer = object.AddComponent<MeshRenderer>();
+    auto* filter = object.GetComponent<MeshFilter>();
+    (filter ? filter : object.AddComponent<MeshFilter>())->sharedMesh = mesh;
+    auto* renderer = object.GetComponent<MeshRenderer>();
+    if (!renderer)
+        renderer = object.AddComponent<MeshRenderer>();
     bool known = primitive.material >= 0 && primitive.material < static_cast<int>(materials.size());
     renderer->SetSharedMaterial(known ? materials[static_cast<size_t>(primitive.material)] : fallback);
+}
+
+// A child that a prefab declared under the node's parent with the node's name
+// becomes the node, so the behaviours written on it sit on the part.
+SceneObject* DeclaredPart(const SceneObject& under, const std::string& name,
+                          const std::vector<SceneObject*>& taken) {
+    for (const auto& child : under.Children()) {
+        if (child->Name() == name && std::find(taken.begin(), taken.end(), child.get()) == taken.end())
+            return child.get();
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -90,7 +105,9 @@ std::vector<SceneObject*> InstantiateModelNodes(const ModelData& model, Scene& s
         auto [index, under] = pending.back();
         pending.pop_back();
         const ModelNode& node = model.nodes[static_cast<size_t>(index)];
-        SceneObject* object = scene.CreateObject(node.name, under);
+        SceneObject* object = DeclaredPart(*under, node.name, objects);
+        if (!object)
+            object = scene.CreateObject(node.name, under);
         objects[static_cast<size_t>(index)] = object;
         Transform& t = object->GetTransform();
         t.SetLocalPosition(node.position);

@@ -17,5 +17,7 @@ class SceneObject;
 SceneObject* InstantiateModel(const ModelData& model, Scene& scene, SceneObject* parent,
                               const std::string& name);
 // The same without the extra root: the model's root nodes become children of
-// `parent`. Returns the object made for each node, by node index.
+// `parent`. A child of the same name that a prefab declared under a node's
+// parent takes that node (its mesh filter and renderer are reused). Returns the
+// object made for each node, by node index.
 std::vector<SceneObject*> InstantiateModelNodes(const ModelData& model, Scene& scene, SceneObject& parent);

@@ -26,6 +26,8 @@
 
 namespace {
 
+const Color kHighlightGlow{0.45f, 0.38f, 0.1f, 1};
+
 // Materials follow the usual shader property names: "_Mode" 1 is a cut-out,
 // 2 and 3 are transparent; "_Surface" 1 is transparent; transparent surfaces
 // write depth only when "_ZWrite" is 1.
@@ -172,8 +174,12 @@ SurfaceState SceneRenderer::SurfaceOf(const Material* material) {
         texture = material->mainTexture();
     if (texture)
         s.baseTexture = TextureFor(texture);
-    if (material->IsKeywordEnabled("_EMISSION"))
+    if (material->IsKeywordEnabled("_EMISSION")) {
         s.emission = material->GetColor("_EmissionColor");
+        // Glow switched on (a touched part) on a material without a glow colour of its own.
+        if (s.emission.r <= 0 && s.emission.g <= 0 && s.emission.b <= 0)
+            s.emission = kHighlightGlow;
+    }
     float mode = material->HasProperty("_Mode") ? material->GetFloat("_Mode") : 0;
     bool transparent =
         mode >= kModeFade || (material->HasProperty("_Surface") && material->GetFloat("_Surface") == 1);
@@ -211,6 +217,8 @@ void SceneRenderer::DrawCamera(Scene& scene, const Camera& camera) {
         Color c = camera.backgroundColor;
         renderer_.DrawBackground(c, c);
     }
+    if (background_)
+        background_(camera);
     renderer_.SetCamera(camera.WorldToCameraMatrix(), camera.ProjectionMatrix());
     Color ambient = RenderSettings::AmbientLight() * RenderSettings::AmbientIntensity();
     Vector3 toLight{0.3f, 0.8f, -0.5f};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <map>
 #include <memory>
 #include <set>
@@ -37,6 +39,8 @@ class SceneRenderer : public FrameService {
     // Drawable size in pixels of the frame to draw.
     void SetTargetSize(int width, int height);
     void Draw(Scene& scene) override;
+    // Drawn after a camera clears and before its meshes (the AR camera picture).
+    void SetBackground(std::function<void(const Camera&)> background) { background_ = std::move(background); }
 
     FontLibrary& Fonts() { return fonts_; }
 
@@ -79,6 +83,7 @@ class SceneRenderer : public FrameService {
     GlRenderer& renderer_;
     int width_ = 1280;
     int height_ = 720;
+    std::function<void(const Camera&)> background_;
     FontLibrary fonts_;
     GlyphAtlas atlas_;
     TextLayout layout_{fonts_};

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
 namespace {
 
 KeyCode MapKey(SDL_Keycode key) {
@@ -127,17 +129,14 @@ void SdlInputMapper::Release(int id, Vector2 at) {
     it->second.endPending = true;
 }
 
-void SdlInputMapper::Pinch(int notches, double now) {
+void SdlInputMapper::Pinch(float notches, double now) {
     Vector2 centre = mouse_;
     if (!fingers_.count(kPinchFingerA)) {
         pinchDistance_ = kPinchStartDistance;
         Press(kPinchFingerA, centre - Vector2{pinchDistance_ / 2, 0}, now);
         Press(kPinchFingerB, centre + Vector2{pinchDistance_ / 2, 0}, now);
     }
-    for (int i = 0; i < notches; ++i)
-        pinchDistance_ *= kPinchStepPerNotch;
-    for (int i = 0; i > notches; --i)
-        pinchDistance_ /= kPinchStepPerNotch;
+    pinchDistance_ *= std::pow(kPinchStepPerNotch, notches);
     Move(kPinchFingerA, centre - Vector2{pinchDistance_ / 2, 0});
     Move(kPinchFingerB, centre + Vector2{pinchDistance_ / 2, 0});
     pinchLastNotch_ = now;
@@ -147,6 +146,8 @@ void SdlInputMapper::SetKey(int sdlKey, bool pressed) {
     KeyCode key = MapKey(sdlKey);
     if (key == KeyCode::LeftControl || key == KeyCode::RightControl)
         ctrl_ = pressed;
+    if (key == KeyCode::LeftShift || key == KeyCode::RightShift)
+        shift_ = pressed;
     if (key != KeyCode::None)
         input_.SetKey(key, pressed);
 }
@@ -187,13 +188,18 @@ void SdlInputMapper::Handle(const SDL_Event& e, double now) {
     case SDL_MOUSEBUTTONDOWN: {
         if (e.button.which == SDL_TOUCH_MOUSEID)
             break;
-        if (!MouseButton(static_cast<float>(e.button.x), static_cast<float>(e.button.y), e.button.button, true))
-            break;
-        if (ctrl_ || (SDL_GetModState() & KMOD_CTRL)) {
+        const bool primary = MouseButton(static_cast<float>(e.button.x), static_cast<float>(e.button.y),
+                                         e.button.button, true);
+        // Two fingers moving together: Shift + drag, or a drag with the right button.
+        const bool shift = shift_ || (SDL_GetModState() & KMOD_SHIFT);
+        if ((primary && shift) || e.button.button == SDL_BUTTON_RIGHT) {
+            if (panning_ || mouseDown_ != primary)
+                break;
             panning_ = true;
+            panButton_ = e.button.button;
             Press(kPinchFingerA, mouse_ - Vector2{kPanFingerSpread / 2, 0}, now);
             Press(kPinchFingerB, mouse_ + Vector2{kPanFingerSpread / 2, 0}, now);
-        } else {
+        } else if (primary) {
             Press(0, mouse_, now);
         }
         break;
@@ -201,13 +207,13 @@ void SdlInputMapper::Handle(const SDL_Event& e, double now) {
     case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID)
             break;
-        if (!MouseButton(static_cast<float>(e.button.x), static_cast<float>(e.button.y), e.button.button, false))
-            break;
-        if (panning_) {
+        const bool primary = MouseButton(static_cast<float>(e.button.x), static_cast<float>(e.button.y),
+                                         e.button.button, false);
+        if (panning_ && e.button.button == panButton_) {
             panning_ = false;
             Release(kPinchFingerA, mouse_ - Vector2{kPanFingerSpread / 2, 0});
             Release(kPinchFingerB, mouse_ + Vector2{kPanFingerSpread / 2, 0});
-        } else {
+        } else if (primary && fingers_.count(0)) {
             Release(0, mouse_);
             lastTapTime_ = now;
             lastTapPosition_ = mouse_;
@@ -219,8 +225,12 @@ void SdlInputMapper::Handle(const SDL_Event& e, double now) {
             break;
         int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
         if (ctrl_ || (SDL_GetModState() & KMOD_CTRL)) {
-            if (notches != 0)
-                Pinch(notches, now);
+            // A trackpad's two-finger pinch arrives as Ctrl + a fractional wheel.
+            float precise = e.wheel.preciseY != 0 ? e.wheel.preciseY : static_cast<float>(e.wheel.y);
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+                precise = -precise;
+            if (precise != 0)
+                Pinch(precise, now);
         } else {
             input_.AddScroll({static_cast<float>(e.wheel.x), static_cast<float>(notches)});
         }

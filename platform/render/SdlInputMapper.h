@@ -9,9 +9,11 @@
 union SDL_Event;
 
 // Turns SDL events into the engine's input: the mouse is the pointer and also a
-// single touch (finger 0) with phases, delta and a tap count; SDL touch events
-// are real touches; Ctrl + wheel pinches and Ctrl + drag pans with two
-// synthesised touches; keys and typed text go to the key state and the text of
+// single touch (finger 0) with phases, delta and a tap count, so a drag is a
+// one-finger drag, a held button a long press and a double click a double tap;
+// SDL touch events are real touches; Ctrl + wheel (a trackpad's pinch too)
+// pinches, and Shift + drag or a right-button drag pans, with two synthesised
+// touches; keys and typed text go to the key state and the text of
 // the frame. Positions are drawable pixels with the origin at the bottom left.
 //
 // Feed every event with Handle(), then call Publish() once before each engine frame.
@@ -50,7 +52,7 @@ class SdlInputMapper {
     void Press(int id, Vector2 at, double now);
     void Move(int id, Vector2 at);
     void Release(int id, Vector2 at);
-    void Pinch(int notches, double now);
+    void Pinch(float notches, double now);
     void SetKey(int sdlKey, bool pressed);
 
     Input& input_;
@@ -64,6 +66,8 @@ class SdlInputMapper {
     bool mouseDown_ = false;
     bool panning_ = false;
     bool ctrl_ = false;
+    bool shift_ = false;
+    int panButton_ = 0;
     double lastTapTime_ = -1;
     Vector2 lastTapPosition_{0, 0};
     int tapCount_ = 0;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bundles/BundleAssetUser.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/registry/TypeBuilder.h"
@@ -34,11 +35,13 @@ struct TimelineAsset {
 // tracks each frame. Play starts from the current position (0 after Stop); at the end it
 // holds the last state and stops.
 //
-// Implemented tracks: object activation and captions. Not yet: model animation clips and
-// audio cues.
-class PlayableDirector : public Behaviour {
+// Implemented tracks: object activation and captions, authored in a bundle's timeline
+// file (docs/bundle-format.md). Not yet: model animation clips and audio cues.
+class PlayableDirector : public Behaviour, public BundleAssetUser {
   public:
     bool playOnAwake = false;
+    std::string timelineFile;     // a timeline file of the bundle, read when the prefab loads
+    Ref<SceneObject> bindingRoot; // the tracks' target paths start here; unset: this object
 
     static void Describe(TypeBuilder<PlayableDirector>& b);
 
@@ -57,6 +60,11 @@ class PlayableDirector : public Behaviour {
     // Applies the state at the current position at once.
     void Evaluate();
     bool IsPlaying() const { return playing_; }
+
+    bool ResolveBundleAssets(const BundleAssets& assets, std::string& error) override;
+    // Reads a timeline file's text, its targets found below `root`; false with `error`.
+    static bool ReadTimeline(const std::string& text, SceneObject& root, TimelineAsset& out,
+                             std::string& error);
 
   private:
     TimelineAsset timeline_;

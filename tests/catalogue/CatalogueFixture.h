@@ -31,6 +31,7 @@
 #include "toolkit/ContentUtilityRegistration.h"
 #include "platform/video/VideoRegistration.h"
 #include "viewing/ViewingRegistration.h"
+#include "toolkit/ToolkitRegistration.h"
 
 // The shared harness with the registered types and a cloner.
 struct CatalogueFixture : EngineHarness {
@@ -47,6 +48,7 @@ struct CatalogueFixture : EngineHarness {
         RegisterContentUtilityTypes(Registry::Global());
         RegisterVideoTypes(Registry::Global());
         RegisterViewingTypes(Registry::Global());
+        RegisterToolkitTypes(Registry::Global());
         InstallSubtreeCloner(engine);
     }
     Scene& SceneNow() { return engine.ActiveScene(); }
@@ -126,6 +128,7 @@ struct MenuCatalogue {
         item->ratingMask = mask->AddComponent<Image>();
         item->preLaunchGO = f.Make("PreLaunch", itemTemplate);
         item->preLaunchRemainingDays = f.MakeWith<Text>("Days", item->preLaunchGO.Get());
+        item->needsConnectionGO = f.Make("NeedsConnection", itemTemplate);
 
         SceneObject* popup = f.Make("DescriptionPopup", canvas);
         popup->SetActive(false);
@@ -143,6 +146,7 @@ struct MenuCatalogue {
         description->maxAttemptExausted = f.Make("MaxAttempts", popup);
         f.MakeWith<Text>("Text", description->maxAttemptExausted.Get());
         description->m_acceptTnC = f.Make("AcceptTnC", popup);
+        description->assignGO = f.Make("Assign", popup);
         f.MakeWith<Toggle>("Toggle", description->m_acceptTnC.Get());
 
         SceneObject* controller = f.Make("Menu", nullptr, false);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/ARChallengeStatusRequest.h"
+#include "catalogue/GetContentByClass.h"
 #include "tests/catalogue/CatalogueFixture.h"
 
 namespace {
@@ -282,4 +283,66 @@ TEST_F(CatalogueTest, ClearingTheCacheShowsTheRequestLoaderForTwoTenths) {
     EXPECT_TRUE(ui->requestLoader->ActiveSelf());
     Seconds(0.04);
     EXPECT_FALSE(ui->requestLoader->ActiveSelf());
+}
+
+TEST_F(CatalogueTest, TryAgainAfterFailuresFetchesTheBoardsAndTheCatalogueOnce) {
+    ui = std::make_unique<MenuCatalogue>(*this);
+    SceneObject* strip = Make("ClassStrip", nullptr, false);
+    auto* classes = strip->AddComponent<GetContentByClass>();
+    classes->classesParent = Make("Classes", strip);
+    classes->classPrefab = Make("ClassTemplate", strip);
+    classes->classPrefab->AddComponent<Button>();
+    classes->classPrefab->SetActive(false);
+    Frames(1);
+    for (std::size_t i = 0; i < transport.Requests().size(); ++i) transport.FailWithNetworkError(i, "refused");
+    Frames(2);
+    ASSERT_TRUE(ui->loadingPanel->Children()[2]->ActiveSelf());
+
+    const std::size_t before = transport.Requests().size();
+    const int boards = CountTo("api/get-board"), contents = CountTo("api/contents/");
+    ui->items->TryAgain();
+    Frames(1);
+    EXPECT_TRUE(ui->loadingPanel->ActiveSelf());
+    EXPECT_TRUE(ui->loadingPanel->Children()[0]->ActiveSelf());
+    EXPECT_FALSE(ui->loadingPanel->Children()[2]->ActiveSelf());
+    EXPECT_EQ(ui->loadingPanel->Children()[1]->GetComponent<Text>()->GetText(), "");
+    EXPECT_EQ(CountTo("api/get-board"), boards + 1);
+    EXPECT_EQ(CountTo("api/contents/"), contents + 1);
+
+    transport.Respond(static_cast<std::size_t>(RequestTo("api/get-board", static_cast<int>(before))), 200,
+                      R"({"status":true,"data":[{"board_id":1,"board_name":"CBSE","classes":[{"id":6,"name":"Class 6"}]}]})");
+    Answer(Catalogue({{"Biology", {{Entry("1", "Heart")}}}}), static_cast<int>(before));
+    EXPECT_FALSE(ui->loadingPanel->ActiveSelf());
+    EXPECT_NE(ItemButton("Heart"), nullptr);
+
+    // Once the boards have arrived, a later retry asks only for the catalogue.
+    ui->items->TryAgain();
+    Frames(1);
+    EXPECT_EQ(CountTo("api/get-board"), boards + 1);
+    EXPECT_EQ(CountTo("api/contents/"), contents + 2);
+}
+
+TEST(CatalogueLaunchTest, OnlyASignedInTeacherSeesTheAssignControlAndTheLaunchKeepsTheModuleToAssign) {
+    struct Case {
+        bool signedIn;
+        const char* userType;
+        bool assign;
+    };
+    for (const Case& c : std::vector<Case>{{true, "Teacher", true}, {true, "Student", false}, {false, "", false}}) {
+        SCOPED_TRACE(c.userType);
+        CatalogueFixture f;
+        f.store.SetInt("loginstatus", c.signedIn ? 1 : 0);
+        f.store.SetString("user_type", c.userType);
+        MenuCatalogue ui(f);
+        f.Frames(1);
+        f.transport.Respond(static_cast<std::size_t>(f.RequestTo("api/contents/")), 200,
+                            Catalogue({{"Biology", {{Entry("42", "Heart"), Entry("7", "Cell", {{"challenge", "0"}})}}}}));
+        f.Frames(2);
+        ui.items->LoadARScene("Heart");
+        EXPECT_EQ(ui.description->assignGO->ActiveSelf(), c.assign);
+        EXPECT_EQ(f.store.GetString("content_temp_id"), "42");
+        // A challenge is not assigned from here.
+        ui.items->LoadARScene("Cell");
+        EXPECT_FALSE(ui.description->assignGO->ActiveSelf());
+    }
 }

@@ -121,8 +121,13 @@ TEST(RatingTest, StarsAcceptAndBackToTheMenu) {
     ratings->_spinner = f.Make("Spinner", nullptr);
     ratings->_ratingSuccessPanel = f.Make("Success", nullptr);
     ratings->_ratingSuccessPanel->SetActive(false);
+    ratings->_ratingMessage = f.MakeWith<Text>("Message", nullptr);
     delete hold;
     f.Frames(1);
+
+    // No star chosen: nothing is sent, whatever calls accept.
+    ratings->AcceptRating();
+    EXPECT_TRUE(f.transport.Requests().empty());
 
     ratings->RateApplication(3);
     ratings->RateApplication(1);
@@ -137,13 +142,25 @@ TEST(RatingTest, StarsAcceptAndBackToTheMenu) {
     EXPECT_EQ(request.body, "content_id=42&rating=1");
     EXPECT_EQ(RecordingHttpTransport::Header(request, "X-API-KEY"), "tok");
 
-    f.transport.FailWithNetworkError(0, "down");
+    f.transport.Respond(0, 503, "down");
     f.Frames(1);
-    EXPECT_TRUE(f.logs.Contains("There is internet connection error!"));
+    EXPECT_TRUE(f.logs.Contains("There is server error!"));
     EXPECT_FALSE(ratings->_spinner->ActiveSelf()); // not left locked behind the spinner
+    EXPECT_TRUE(ratings->_ratingMessage->Object().ActiveSelf());
+    EXPECT_EQ(ratings->_ratingMessage->GetText(), GenericConstant::SERVER_ERROR_MSG);
+
+    // A refusal is shown as such, never as thanks.
+    ratings->AcceptRating();
+    EXPECT_FALSE(ratings->_ratingMessage->Object().ActiveSelf());
+    f.transport.Respond(1, 200, R"({"status":false,"errors":["Choose one to five stars."]})");
+    f.Frames(1);
+    EXPECT_FALSE(ratings->_ratingSuccessPanel->ActiveSelf());
+    EXPECT_FALSE(ratings->_spinner->ActiveSelf());
+    EXPECT_EQ(ratings->_ratingMessage->GetText(), "Choose one to five stars.");
+    EXPECT_FALSE(f.logs.Contains("Updated content rating success!"));
 
     ratings->AcceptRating();
-    f.transport.Respond(1, 200, "{}");
+    f.transport.Respond(2, 200, "{}");
     f.Frames(1);
     EXPECT_TRUE(f.logs.Contains("Updated content rating success!"));
     EXPECT_TRUE(ratings->_ratingSuccessPanel->ActiveSelf());

@@ -1,14 +1,21 @@
 #include "content/ContentBuilder.h"
 #include "content/DemoModule.h"
+#include "platform/ar/BundleTargets.h"
+#include "platform/ar/ImageTracker.h"
 #include "platform/bundles/AssetBundle.h"
 #include "platform/bundles/BundleAssetUser.h"
 #include "platform/bundles/BundleAssets.h"
 #include "platform/bundles/ZipArchive.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/components/ComponentRegistration.h"
 #include "platform/engine/registry/Registry.h"
+#include "platform/engine/ui/UiRegistration.h"
+#include "viewing/ViewingRegistration.h"
 
+#include "platform/timeline/TimelineRegistration.h"
 #include "tests/platform/bundles/BundleFixture.h"
+#include "toolkit/ToolkitRegistration.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -61,6 +68,13 @@ class ContentToolTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::SetConsoleEnabled(false);
+        // The prefabs carry the UI, the engine's components, the toolkit's behaviours,
+        // timelines and the narrated steps' behaviours.
+        RegisterUiTypes(Registry::Global());
+        RegisterSceneComponentTypes(Registry::Global());
+        RegisterToolkitTypes(Registry::Global());
+        RegisterTimelineTypes(Registry::Global());
+        RegisterViewingTypes(Registry::Global());
         Registry::Global()
             .Add<FakeModelRenderer>("ModelRenderer")
             .Field("model", &FakeModelRenderer::model)
@@ -114,10 +128,11 @@ TEST_F(ContentToolTest, EveryDemoBundleOpensAndSpawnsItsTemplatesWithTheirModels
             EXPECT_EQ(renderer->model, module.modelFile);
             EXPECT_EQ(renderer->bytes, Read(*bundle, module.modelFile));
 
-            // The animation the prefab plays is one the model has.
+            // The animation the prefab plays, if any, is one the model has.
             tinygltf::Model model;
             ASSERT_TRUE(LoadGlb(renderer->bytes, model, error)) << error;
             EXPECT_TRUE(
+                renderer->animation.empty() ||
                 std::any_of(model.animations.begin(), model.animations.end(),
                             [&](const tinygltf::Animation& a) { return a.name == renderer->animation; }))
                 << renderer->animation;
@@ -277,3 +292,40 @@ TEST_F(ContentToolTest, AMissingPrefabSourceIsAnError) {
 }
 
 } // namespace
+
+// The AR modules carry their printed pictures: listed in the manifest, accepted by the
+// tracker, and each with a printable A4 page listed in the index.
+TEST_F(ContentToolTest, ArModulesCarryTargetsThatTheTrackerAcceptsAndPrintablePages) {
+    TempFolder pages;
+    ContentBuilder printing{ARCLASS_SOURCE_DIR "/content/modules", output.Path(), pages.Path()};
+    int withTargets = 0;
+    for (const DemoModule& module : DemoModule::All()) {
+        if (module.targets.empty()) continue;
+        SCOPED_TRACE(module.bundleFile);
+        ++withTargets;
+        std::string error;
+        ASSERT_TRUE(printing.Build(module, error)) << error;
+        auto bundle = Open(module);
+        ASSERT_NE(bundle, nullptr);
+        std::vector<ImageTarget> targets;
+        ASSERT_TRUE(ReadBundleTargets(bundle->Manifest(), *bundle, targets, error)) << error;
+        ASSERT_EQ(targets.size(), module.targets.size());
+        EXPECT_EQ(targets[0].name, module.targets[0].name);
+        EXPECT_DOUBLE_EQ(targets[0].width, module.targets[0].width);
+        ImageTracker tracker(CameraIntrinsics::FromFieldOfView(640, 480, 60));
+        EXPECT_TRUE(tracker.AddTarget(targets[0], error)) << error;
+
+        const std::string page = ReadFileBytes(pages.Path() / (module.bundleFile + ".png"));
+        int width = 0, height = 0, channels = 0;
+        ASSERT_TRUE(stbi_info_from_memory(reinterpret_cast<const unsigned char*>(page.data()),
+                                          static_cast<int>(page.size()), &width, &height, &channels));
+        EXPECT_EQ(width, 1240); // A4 at 150 dots an inch
+        EXPECT_EQ(height, 1753);
+    }
+    EXPECT_GE(withTargets, 2);
+    std::string error;
+    ASSERT_TRUE(printing.WritePrintableIndex(DemoModule::All(), error)) << error;
+    const std::string index = ReadFileBytes(pages.Path() / "index.html");
+    EXPECT_NE(index.find("href=\"human_heart.png\""), std::string::npos);
+    EXPECT_NE(index.find("href=\"human_eye.png\""), std::string::npos);
+}

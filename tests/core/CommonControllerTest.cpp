@@ -17,8 +17,10 @@ namespace {
 struct NavigationFixture : CoreFixture {
     bool withFader = true;
 
-    NavigationFixture() {
+    explicit NavigationFixture(bool withARStage = true) {
         for (const char* name : {"MainMenu", "GamePlayARMode", "GamePlayNormalMode", "Lesson", "GamePlay"}) {
+            if (!withARStage && std::string(name) == "GamePlayARMode")
+                continue;
             engine.Scenes().Register(name, 0, [this](Scene& scene) {
                 SceneObject* fade = scene.CreateObject("SceneFader");
                 fade->AddComponent<CanvasGroup>();
@@ -111,6 +113,16 @@ TEST(CommonController, GamePlaySceneFollowsTheStoredViewModeAfterOneSecond) {
         f.Frames(2);
         EXPECT_EQ(SceneManager::ActiveSceneName(), c.scene) << c.stored;
     }
+}
+
+TEST(CommonController, WithoutAnARStageAnARModuleOpensOnThe3DStage) {
+    NavigationFixture f(false);
+    f.Open("MainMenu");
+    f.store.SetInt("contentmodestatus", 1);
+    f.Controller().LoadGamePlayScene();
+    f.Seconds(1.02);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "GamePlayNormalMode");
+    EXPECT_TRUE(f.logs.Contains("GamePlayARMode is not available; the module opens on the 3D stage"));
 }
 
 TEST(CommonController, BackKeyQuitsOnlyInTheMainMenu) {

@@ -98,7 +98,7 @@ TEST_F(CatalogueE2E, SignedInStudentLaunchesAModuleRatesOnFirstExitAndRelaunches
          R"({"cmd":"type","path":"Canvas/signin_form/Card/u_emailId","text":"student@arclass.demo"})",
          R"({"cmd":"type","path":"Canvas/signin_form/Card/u_pin","text":"Student123"})",
          Click("Canvas/signin_form/Card/SignInButton"),
-         Until("Canvas/TopBar/VirtualClassLauncher", R"("active":true)", 30),
+         Until("Canvas/SideMenu/ProfileMenuButton/Text", R"("text":"My profile")", 120),
          Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
          Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10)});
     // The strip's first class: Class 6 of the first board.

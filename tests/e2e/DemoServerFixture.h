@@ -52,15 +52,18 @@ class DemoServerFixture : public ::testing::Test {
 
     // Runs the headless app with one command per line, for up to `seconds`; its exit code. `serverUrl`:
     // another server than the demo one.
-    int RunScript(const std::vector<std::string>& commands, double seconds, const std::string& serverUrl = "") {
+    int RunScript(const std::vector<std::string>& commands, double seconds,
+                  const std::vector<std::string>& extraArgs = {}, const std::string& serverUrl = "") {
         std::ofstream script(Path("script.jsonl"));
         for (const std::string& c : commands)
             script << c << "\n";
         script.close();
         E2EProcess app;
-        if (!app.Start({kBin + "/arclass", "--headless", "--script", Path("script.jsonl"), "--data-dir",
-                        Path("data"), "--server", serverUrl.empty() ? ServerUrl() : serverUrl},
-                       Path("app.out"), Path("app.err"))) {
+        std::vector<std::string> argv{
+            kBin + "/arclass", "--headless", "--script", Path("script.jsonl"),
+            "--data-dir",      Path("data"), "--server", serverUrl.empty() ? ServerUrl() : serverUrl};
+        argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+        if (!app.Start(argv, Path("app.out"), Path("app.err"))) {
             return -1;
         }
         int code = app.Wait(seconds);

@@ -176,7 +176,7 @@ TEST_F(HostileServerE2E, BadAnswersNeitherCrashNorLockAScreen) {
         std::filesystem::remove_all(dir / "data");
         std::filesystem::create_directories(dir / "data");
         answers.clear();
-        const int code = RunScript(script, 90, "http://127.0.0.1:" + std::to_string(hostile.port) + "/");
+        const int code = RunScript(script, 90, {}, "http://127.0.0.1:" + std::to_string(hostile.port) + "/");
         ASSERT_EQ(code, 0) << AppErrors();
         ASSERT_EQ(answers.size(), script.size()) << AppErrors();
         // A failed board list leaves the loading panel over the screen with its message and its retry

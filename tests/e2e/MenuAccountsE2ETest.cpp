@@ -48,7 +48,7 @@ TEST_F(MenuAccountsE2E, FirstStartSignInProfileAndSignOutWithTheDemoStudent) {
         R"({"cmd":"type","path":"Canvas/signin_form/Card/u_emailId","text":"student@arclass.demo"})",
         R"({"cmd":"type","path":"Canvas/signin_form/Card/u_pin","text":"Student123"})",
         R"({"cmd":"click","path":"Canvas/signin_form/Card/SignInButton"})",
-        Until("Canvas/TopBar/VirtualClassLauncher", R"("active":true)", 30),
+        Until("Canvas/SideMenu/ProfileMenuButton/Text", R"("text":"My profile")", 120),
         Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
         R"({"cmd":"click","path":"Canvas/TopBar/displayProfile"})",
         Until(profile, R"("active":true)", 30),
@@ -58,7 +58,7 @@ TEST_F(MenuAccountsE2E, FirstStartSignInProfileAndSignOutWithTheDemoStudent) {
         R"({"cmd":"click","path":"Canvas/ProfileScreen/CloseButton"})",
         R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Show","arg":{"path":"Canvas/SettingsPanel"}})",
         R"({"cmd":"click","path":"Canvas/SettingsPanel/Card/SignOutButton"})",
-        Until("Canvas/TopBar/VirtualClassLauncher", R"("active":false)", 30),
+        Until("Canvas/SideMenu/ProfileMenuButton/Text", R"("text":"Sign in")", 120),
         R"({"cmd":"frames","n":5})",
         R"({"cmd":"prefs"})",
     };

@@ -8,6 +8,7 @@ namespace {
 
 const std::string kMaterials = "Canvas/Materials/";
 const std::string kQuiz = kMaterials + "AssessmentPanel/Card/";
+const std::string kSteps = "ContentParent/PlantCell/StepBar/Bar/";
 
 std::string Click(const std::string& path) {
     return R"({"cmd":"click","path":")" + path + R"("})";
@@ -57,7 +58,7 @@ TEST_F(ModuleViewingE2E, APupilTakesTheQuizSeesTheServersScoreReadsANoteAndPlays
         R"({"cmd":"type","path":"Canvas/signin_form/Card/u_emailId","text":"student@arclass.demo"})",
         R"({"cmd":"type","path":"Canvas/signin_form/Card/u_pin","text":"Student123"})",
         Click("Canvas/signin_form/Card/SignInButton"),
-        Until("Canvas/TopBar/VirtualClassLauncher", R"("active":true)", 30),
+        Until("Canvas/SideMenu/ProfileMenuButton/Text", R"("text":"My profile")", 120),
         Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
         Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10),
         Click("Canvas/ClassStrip/Classes/ClassTemplate"),
@@ -71,6 +72,11 @@ TEST_F(ModuleViewingE2E, APupilTakesTheQuizSeesTheServersScoreReadsANoteAndPlays
         Until("Canvas/CautionPanel", R"("active":true)", 2),
         Click("Canvas/CautionPanel/Card/OK"),
         Until("ContentParent/PlantCell", R"("active":true)", 20),
+        // The module's narrated steps: the first caption types out; Next moves to the second.
+        Until(kSteps + "Captions/Caption1", R"("active":true)", 2),
+        Click(kSteps + "Next"),
+        Until(kSteps + "Captions/Caption2", R"("active":true)", 1),
+        Until(kSteps + "Title", R"("text":"Step 2 of 3")", 1),
         Until("Canvas/ContentManagerButtons/m_assessmentBtn", R"("interactable":true)", 10),
         Click("Canvas/ContentManagerButtons/m_assessmentBtn"),
         Until(kMaterials + "AssessmentPanel", R"("active":true)", 2),

@@ -53,6 +53,7 @@ TEST(MenuStartUp, FreshInstallationShowsTheHelpVideoOnceAndAsksOnlyForTheVersion
 
 TEST(MenuStartUp, SecondStartSignedInRefreshesTheProfileThenChecksTheVersion) {
     MenuFixture f;
+    f.engine.Scenes().Register("Launcher", 1, [](Scene&) { return true; });
     f.store.SetInt("helpvideostatus", 1);
     f.SignedIn("tok123");
     f.Open();
@@ -81,6 +82,30 @@ TEST(MenuStartUp, TheVirtualClassOpensAfterTheBusyIndicatorShowedForTwoSeconds) 
     EXPECT_EQ(SceneManager::ActiveSceneName(), "MainMenu");
     f.Seconds(0.2);
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Launcher");
+}
+
+TEST(MenuStartUp, WithoutAVirtualClassSceneItsButtonStaysHiddenAndAFailedLoadUnlocksTheMenu) {
+    MenuFixture f;
+    f.SignedIn();
+    f.Open();
+    EXPECT_FALSE(f.Active("VirtualClassLauncher"));
+    f.Menu().LaunchScene("Launcher");
+    EXPECT_TRUE(f.Active("circularLoaderGO"));
+    f.Seconds(2.1);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "MainMenu");
+    EXPECT_FALSE(f.Active("circularLoaderGO"));
+}
+
+TEST(MenuStartUp, TheSideMenuProfileEntryOpensTheProfileWhileSignedIn) {
+    for (bool signedIn : {false, true}) {
+        MenuFixture f;
+        if (signedIn)
+            f.SignedIn();
+        f.Open();
+        f.Menu().ShowSigninForm();
+        EXPECT_EQ(f.Active("ProfileScreen"), signedIn);
+        EXPECT_EQ(f.Active("signin_form"), !signedIn);
+    }
 }
 
 TEST(MenuStartUp, FirstRunPanelsShowOncePerInstallation) {

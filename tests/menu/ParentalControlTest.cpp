@@ -3,6 +3,7 @@
 #include "menu/SetParentalControl.h"
 #include "menu/ToggleController.h"
 #include "platform/engine/ui/Dropdown.h"
+#include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/store/PinHash.h"
 #include "tests/menu/MenuFixture.h"
@@ -57,6 +58,10 @@ struct ParentalFixture : MenuFixture {
         Type("SettingsPanel/m_parentalControlPanel/m_confPinField", confirm);
         Panel().SetParentalController();
     }
+    bool PinFieldsEmpty() {
+        return Get<InputField>("SettingsPanel/m_parentalControlPanel/m_pinField").GetText().empty() &&
+               Get<InputField>("SettingsPanel/m_parentalControlPanel/m_confPinField").GetText().empty();
+    }
     float HandleX() { return Get<RectTransform>("SettingsPanel/ParentalSwitch/handle").AnchoredPosition().x; }
 };
 
@@ -74,6 +79,7 @@ TEST(ParentalControl, AnAcceptedPinStoresItAndTheFlagFlipsWhenTheAnimationEnds) 
     EXPECT_EQ(f.Get<Dropdown>("SettingsPanel/m_parentalControlPanel/m_hrsDropdown").options.size(), 23u);
     EXPECT_TRUE(f.Active("SettingsPanel/m_parentalControlPanel/m_confPinField"));
     f.Confirm("1234", "1234");
+    EXPECT_TRUE(f.PinFieldsEmpty());
     // Kept as a hash that only confirms the PIN.
     const std::string stored = f.store.GetString("parental_control_pwd");
     EXPECT_TRUE(stored.starts_with("$argon2id$")) << stored;
@@ -113,6 +119,7 @@ TEST(ParentalControl, AWrongPinIsRefusedWithTheLogLineAndNothingChanges) {
         f.ShowPanel();
         f.Confirm(c.pin, c.confirm);
         EXPECT_TRUE(f.logs.Contains(kRefusal));
+        EXPECT_TRUE(f.PinFieldsEmpty());
         EXPECT_TRUE(f.Active("SettingsPanel/m_parentalControlPanel"));
         EXPECT_FALSE(f.Switch().switching);
         EXPECT_EQ(f.store.GetString("parental_control_pwd"), "");

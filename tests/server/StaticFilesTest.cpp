@@ -27,7 +27,9 @@ TEST_F(StaticFilesTest, ServesFilesWithTheirContentType) {
                           Case{"/content/avatars/student.png", "image/png"},
                           Case{"/content/bundles/human_heart.zip", "application/zip"},
                           Case{"/content/notes/heart_worksheet.pdf", "application/pdf"},
-                          Case{"/content/pages/faq.html", "text/html; charset=utf-8"}}) {
+                          Case{"/content/pages/faq.html", "text/html; charset=utf-8"},
+                          Case{"/content/targets/index.html", "text/html; charset=utf-8"},
+                          Case{"/content/targets/human_heart.png", "image/png"}}) {
         auto res = Fetch(c.path);
         ASSERT_TRUE(res) << c.path;
         EXPECT_EQ(res->status, 200) << c.path;

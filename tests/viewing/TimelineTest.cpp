@@ -158,3 +158,35 @@ TEST(TimelineStepsTest, ACaptionTypesOutOneCharacterAtATime) {
     f.Seconds(1);
     EXPECT_EQ(text->GetText(), "न"); // disabled: stopped where it was
 }
+
+TEST(TimelineFileTest, ReadsActivationAndCaptionTracksAndRefusesBadFiles) {
+    ViewingFixture f;
+    SceneObject* root = f.Make("Root");
+    f.MakeWith<Text>("Title", f.Make("Bar", root));
+    f.Make("Arrow", root);
+    TimelineAsset asset;
+    std::string error;
+    ASSERT_TRUE(PlayableDirector::ReadTimeline(
+        R"({"duration":4,"tracks":[{"kind":"activation","target":"Arrow","clips":[{"start":1,"end":2},{"start":3}]},)"
+        R"({"kind":"caption","target":"Bar/Title","clips":[{"start":0,"end":4,"text":"Hello"}]}]})",
+        *root, asset, error))
+        << error;
+    EXPECT_EQ(asset.duration, 4);
+    ASSERT_EQ(asset.activations.size(), 2u);
+    EXPECT_EQ(asset.activations[1].end, 4); // to the end
+    ASSERT_EQ(asset.captions.size(), 1u);
+    EXPECT_EQ(asset.captions[0].text, "Hello");
+
+    for (
+        const std::string bad :
+        {R"({"tracks":[]})", R"([1])",
+         R"({"duration":1,"tracks":[{"kind":"sound","target":"Arrow","clips":[{"start":0}]}]})",
+         R"({"duration":1,"tracks":[{"kind":"activation","target":"Nope","clips":[]}]})",
+         R"({"duration":1,"tracks":[{"kind":"caption","target":"Arrow","clips":[{"start":0}]}]})",
+         R"({"duration":1,"tracks":[{"kind":"activation","target":"Arrow","clips":[{"start":1,"end":0.5}]}]})"}) {
+        error.clear();
+        EXPECT_FALSE(PlayableDirector::ReadTimeline(bad, *root, asset, error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+    EXPECT_EQ(asset.captions.size(), 1u); // a refused file leaves the timeline as it was
+}

@@ -5,9 +5,18 @@
 #include "platform/engine/physics/Rigidbody.h"
 #include "platform/engine/registry/TypeBuilder.h"
 
+void Collider::OnEnable() {
+    ++s_changes;
+}
+
 void Collider::OnDisable() {
+    ++s_changes;
     if (Engine::Exists() && Engine::Current().Physics())
         Engine::Current().Physics()->ColliderDisabled(*this);
+}
+
+void Collider::OnDestroy() {
+    ++s_changes;
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

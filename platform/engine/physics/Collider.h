@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "platform/engine/Behaviour.h"
@@ -28,7 +29,13 @@ class Collider : public Behaviour {
 
     bool isTrigger = false;
 
+    void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
+
+    // Counts colliders joining or leaving the world (enabled, disabled,
+    // destroyed), for the physics world's cache.
+    static std::uint64_t Changes() { return s_changes; }
 
     // The body that moves this collider: on its object or an ancestor; null when static.
     Rigidbody* attachedRigidbody() const;
@@ -42,6 +49,8 @@ class Collider : public Behaviour {
     virtual std::optional<Sphere> WorldSphere() const { return std::nullopt; }
 
   protected:
+    static inline std::uint64_t s_changes = 0;
+
     // For shapes that are a box in the object's space.
     ::Bounds LocalBoxBounds(const ::Bounds& local) const;
     std::optional<SurfaceHit> RayLocalBox(const ::Bounds& local, const Ray& ray) const;

@@ -22,6 +22,10 @@ std::vector<Collider*> Candidates(int layerMask) {
     }
     return out;
 }
+
+PhysicsWorld* InstalledWorld() {
+    return Engine::Exists() ? Engine::Current().Physics() : nullptr;
+}
 } // namespace
 
 Transform* RaycastHit::transform() const {
@@ -33,6 +37,8 @@ Rigidbody* RaycastHit::rigidbody() const {
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int layerMask) {
+    if (PhysicsWorld* world = InstalledWorld())
+        return world->RaycastAll(Engine::Current().ActiveScene(), ray, maxDistance, layerMask);
     std::vector<RaycastHit> hits;
     for (Collider* c : Candidates(layerMask)) {
         std::optional<SurfaceHit> s = c->IntersectRay(ray);
@@ -46,6 +52,8 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, i
 }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) {
+    if (PhysicsWorld* world = InstalledWorld())
+        return world->Raycast(Engine::Current().ActiveScene(), ray, maxDistance, layerMask, hit);
     std::vector<RaycastHit> hits = RaycastAll(ray, maxDistance, layerMask);
     if (hits.empty())
         return false;

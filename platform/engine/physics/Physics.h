@@ -10,7 +10,8 @@
 class Collider;
 
 // Queries against the colliders of the active scene (active and enabled ones,
-// triggers included), and the scene-wide gravity. Layer masks select objects by
+// triggers included), and the scene-wide gravity. The installed physics world
+// answers the ray casts; without one, each collider's own shape does. Layer masks select objects by
 // their layer (one bit per layer); distances are world units.
 class Physics {
   public:

@@ -3,6 +3,8 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/registry/TypeBuilder.h"
 
+#include <utility>
+
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     force_[static_cast<int>(mode)] += force;
 }
@@ -29,6 +31,20 @@ Vector3 Rigidbody::position() const {
 
 Quaternion Rigidbody::rotation() const {
     return GetTransform().Rotation();
+}
+
+Vector3 Rigidbody::TakeVelocityChange(float dt) {
+    Vector3 change;
+    for (int mode = 0; mode < 4; ++mode)
+        change += VelocityChange(std::exchange(force_[mode], {}), static_cast<ForceMode>(mode), mass, dt);
+    return change;
+}
+
+Vector3 Rigidbody::TakeAngularVelocityChange(float dt) {
+    Vector3 change;
+    for (int mode = 0; mode < 4; ++mode)
+        change += VelocityChange(std::exchange(torque_[mode], {}), static_cast<ForceMode>(mode), mass, dt);
+    return change;
 }
 
 Vector3 Rigidbody::VelocityChange(Vector3 amount, ForceMode mode, float mass, float dt) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/math/Quaternion.h"
@@ -58,8 +59,16 @@ class Rigidbody : public Component {
     Vector3 position() const;
     Quaternion rotation() const;
 
+    // For the physics world, once per step: the change of velocity (world
+    // units per second) and of turning (degrees per second) that the forces
+    // added since the last step make over `dt`, which clears them; and the
+    // pending moves, which are taken.
+    Vector3 TakeVelocityChange(float dt);
+    Vector3 TakeAngularVelocityChange(float dt);
+    std::optional<Vector3> TakeMovePosition() { return std::exchange(movePosition_, std::nullopt); }
+    std::optional<Quaternion> TakeMoveRotation() { return std::exchange(moveRotation_, std::nullopt); }
+
   private:
-    friend class SimplePhysicsWorld;
     static Vector3 VelocityChange(Vector3 amount, ForceMode mode, float mass, float dt);
 
     // Accumulated until the next step, in each ForceMode.

@@ -5,6 +5,7 @@
 
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/components/Camera.h"
 #include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/CanvasCamera.h"
 #include "platform/engine/ui/RectTransform.h"
@@ -59,8 +60,11 @@ bool Canvas::IsRootCanvas() const {
 }
 
 const CanvasCamera* Canvas::Camera() const {
-    SceneObject* cameraObject = worldCamera.Get();
-    return cameraObject ? cameraObject->GetComponent<CanvasCamera>() : nullptr;
+    if (SceneObject* cameraObject = worldCamera.Get())
+        return cameraObject->GetComponent<CanvasCamera>();
+    // A world-space canvas that names no camera (a label in a module's bundle,
+    // which cannot name the scene's) is seen and touched through the main camera.
+    return renderMode == RenderMode::WorldSpace ? ::Camera::Main() : nullptr;
 }
 
 void Canvas::PlaceOnScreen(RectTransform& rect) const {

@@ -22,8 +22,9 @@ enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 // The root of a UI tree. A screen-space canvas covers the screen (its rectangle
 // is the screen divided by the scale factor, and its world space is screen
 // pixels); a world-space canvas keeps its own rectangle and placement and is
-// projected by `worldCamera`. A screen-space camera canvas lays out and takes
-// touches like an overlay; only the renderer draws it in its camera's pass.
+// projected by `worldCamera` (the main camera when it names none). A
+// screen-space camera canvas lays out and takes touches like an overlay; only
+// the renderer draws it in its camera's pass.
 class Canvas : public Behaviour {
   public:
     static void Describe(TypeBuilder<Canvas>& b);

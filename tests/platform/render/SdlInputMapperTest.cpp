@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
 #include "platform/engine/Engine.h"
 #include "platform/render/SdlInputMapper.h"
 
@@ -141,19 +143,38 @@ TEST_F(SdlInputMapperTest, CtrlWheelPinchesWithTwoTouchesThatLiftWhenTheWheelRes
     EXPECT_EQ(Input::MouseScrollDelta(), (Vector2{0, 0})); // the wheel pinched instead of scrolling
 }
 
-TEST_F(SdlInputMapperTest, CtrlDragPansWithTwoTouchesMovingTogether) {
+TEST_F(SdlInputMapperTest, ShiftDragAndRightDragPanWithTwoTouchesMovingTogether) {
+    for (bool right : {false, true}) {
+        SCOPED_TRACE(right ? "right drag" : "shift drag");
+        const Uint8 button = right ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
+        if (!right)
+            mapper.Handle(Key(SDL_KEYDOWN, SDLK_LSHIFT), 0.0);
+        mapper.Handle(Button(SDL_MOUSEBUTTONDOWN, 100, 100, button), 0.0);
+        auto touches = Frame(0.0);
+        ASSERT_EQ(touches.size(), 2u);
+        mapper.Handle(Motion(110, 100), 0.01);
+        touches = Frame(0.02);
+        ASSERT_EQ(touches.size(), 2u);
+        EXPECT_EQ(touches[0].deltaPosition, (Vector2{20, 0}));
+        EXPECT_EQ(touches[1].deltaPosition, (Vector2{20, 0}));
+        mapper.Handle(Button(SDL_MOUSEBUTTONUP, 110, 100, button), 0.03);
+        EXPECT_EQ(Frame(0.04)[0].phase, TouchPhase::Ended);
+        EXPECT_TRUE(Frame(0.06).empty());
+        mapper.Handle(Key(SDL_KEYUP, SDLK_LSHIFT), 0.07);
+        mapper.Handle(Motion(100, 100), 0.07);
+        Frame(0.08);
+    }
+}
+
+TEST_F(SdlInputMapperTest, ATrackpadPinchIsAFractionalCtrlWheel) {
     mapper.Handle(Key(SDL_KEYDOWN, SDLK_LCTRL), 0.0);
-    mapper.Handle(Button(SDL_MOUSEBUTTONDOWN, 100, 100), 0.0);
+    SDL_Event wheel = Wheel(0);
+    wheel.wheel.preciseY = 0.5f;
+    mapper.Handle(wheel, 0.0);
     auto touches = Frame(0.0);
     ASSERT_EQ(touches.size(), 2u);
-    mapper.Handle(Motion(110, 100), 0.01);
-    touches = Frame(0.02);
-    ASSERT_EQ(touches.size(), 2u);
-    EXPECT_EQ(touches[0].deltaPosition, (Vector2{20, 0}));
-    EXPECT_EQ(touches[1].deltaPosition, (Vector2{20, 0}));
-    mapper.Handle(Button(SDL_MOUSEBUTTONUP, 110, 100), 0.03);
-    EXPECT_EQ(Frame(0.04)[0].phase, TouchPhase::Ended);
-    EXPECT_TRUE(Frame(0.06).empty());
+    EXPECT_NEAR(Vector2::Distance(touches[0].position, touches[1].position),
+                SdlInputMapper::kPinchStartDistance * std::sqrt(SdlInputMapper::kPinchStepPerNotch), 1e-2);
 }
 
 TEST_F(SdlInputMapperTest, SdlTouchesAreRealTouchesAndTheirMouseEchoIsIgnored) {

@@ -5,8 +5,8 @@
 #include "platform/engine/physics/Collision.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/Rigidbody.h"
-#include "platform/engine/physics/SimplePhysicsWorld.h"
 #include "platform/engine/physics/SphereCollider.h"
+#include "platform/physics/BulletPhysicsWorld.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ class ContactRecorder : public Behaviour {
 struct ContactFixture : ::testing::Test {
     Journal journal;
     Engine engine{std::make_unique<FixedStepClock>(0.02)}; // one physics step a frame
-    SimplePhysicsWorld world;
+    BulletPhysicsWorld world;
 
     ContactFixture() { engine.SetPhysics(&world); }
 

@@ -1,0 +1,6 @@
+#pragma once
+
+class Registry;
+
+// Registers the AR layer's scene components (image targets).
+void RegisterArTypes(Registry& registry);

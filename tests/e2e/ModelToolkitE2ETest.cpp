@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/json/JsonNode.h"
+#include "tests/e2e/DemoServerFixture.h"
+#include "tests/e2e/E2EProcess.h"
+
+namespace {
+
+const std::string kModule = "Canvas/CataloguePanel/Rows/Content/Biology/Items/Plant Cell";
+const std::string kEye = "ContentParent/PlantCell";
+
+class ModelToolkitE2E : public DemoServerFixture {
+  protected:
+    ModelToolkitE2E() : DemoServerFixture("toolkit") {}
+};
+
+std::string Click(const std::string& path) {
+    return R"({"cmd":"click","path":")" + path + R"("})";
+}
+
+std::string Dump(const std::string& path) {
+    return R"({"cmd":"dump","path":")" + path + R"("})";
+}
+
+// One finger on the empty stage beside the model, `dx` pixels a frame to the right.
+std::string Finger(const char* phase, int x, int dx) {
+    return R"({"cmd":"touch","touches":[{"id":0,"x":)" + std::to_string(x) + R"(,"y":450,"dx":)" +
+           std::to_string(dx) + R"(,"dy":0,"phase":")" + phase + R"("}]})";
+}
+
+// A world coordinate (0 x, 1 y, 2 z) of the dumped object.
+float At(const JsonNode& dump, int axis) {
+    return static_cast<float>(dump["objects"][0]["position"][axis].AsDouble());
+}
+
+} // namespace
+
+TEST_F(ModelToolkitE2E, ThePlantCellAssemblesTurnsByDragAndATappedPartShowsItsLabel) {
+    std::vector<std::string> script{
+        Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
+        R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
+        Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
+        Click("Canvas/TopBar/displayProfile"),
+        Until("Canvas/signin_form", R"("active":true)", 1),
+        R"({"cmd":"type","path":"Canvas/signin_form/Card/u_emailId","text":"student@arclass.demo"})",
+        R"({"cmd":"type","path":"Canvas/signin_form/Card/u_pin","text":"Student123"})",
+        Click("Canvas/signin_form/Card/SignInButton"),
+        Until("Canvas/SideMenu/ProfileMenuButton/Text", R"("text":"My profile")", 120),
+        Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
+        Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10),
+        Click("Canvas/ClassStrip/Classes/ClassTemplate"),
+        R"({"cmd":"wait","seconds":1})",
+        Until(kModule, R"("active":true)", 10),
+        Click(kModule),
+        Until("Canvas/contentDescriptionPopup/Card/launchGO", R"("active":true)", 5),
+        Click("Canvas/contentDescriptionPopup/Card/launchGO"),
+        R"({"cmd":"until","scene":"GamePlayNormalMode","timeout":20})",
+        Until("Canvas/CautionPanel", R"("active":true)", 2),
+        Click("Canvas/CautionPanel/Card/OK"),
+        Until(kEye + "/PlantCell/Nucleus", R"("active":true)", 20),
+        // It opens exploded and assembles after 2 s, in 1.5 s.
+        R"({"cmd":"wait","seconds":4})",
+    };
+    const size_t before = script.size();
+    script.push_back(Dump(kEye + "/PlantCell/Nucleus"));
+    script.push_back(Finger("Began", 700, 0));
+    for (int i = 1; i <= 10; ++i)
+        script.push_back(Finger("Moved", 700 + 50 * i, 50));
+    script.push_back(Finger("Ended", 1200, 0));
+    const size_t after = script.size();
+    script.push_back(Dump(kEye + "/PlantCell/Nucleus"));
+    // A tap on the part nearest the camera: it glows, and its label opens on its own.
+    script.push_back(Click(kEye + "/PlantCell/Nucleus"));
+    script.push_back(Until(kEye + "/LabelCanvas/NucleusLabel", R"("active":true)", 3));
+    const size_t single = script.size();
+    script.push_back(Dump(kEye + "/LabelCanvas"));
+    // All labels at once with the show button.
+    script.push_back(Click(kEye + "/LabelCanvas/LabelsOn"));
+    script.push_back(Until(kEye + "/LabelCanvas/VacuoleLabel", R"("active":true)", 3));
+    script.push_back(Until(kEye + "/LabelCanvas/LabelsOff", R"("active":true)", 1));
+
+    int code = RunScript(script, 120);
+    ASSERT_EQ(code, 0) << AppErrors();
+    ASSERT_EQ(answers.size(), script.size()) << AppErrors();
+    for (size_t i = 0; i < answers.size(); ++i)
+        EXPECT_TRUE(answers[i]["ok"].AsBool()) << i << ": " << script[i] << " -> " << answers[i].ToJsonText();
+
+    // Assembled exactly, then the drag turned the cell about its up axis: the nucleus swung round.
+    // (The 3D stage shows the model 2.5 times its size.)
+    EXPECT_NEAR(At(answers[before], 0), -0.35f * 2.5f, 1e-4f);
+    EXPECT_NEAR(At(answers[before], 2), 0.05f * 2.5f, 1e-4f);
+    EXPECT_LT(At(answers[after], 2), -0.05f);                          // swung round from the side
+    EXPECT_NEAR(At(answers[after], 1), At(answers[before], 1), 1e-4f); // about the up axis
+    // Only the tapped part's label is open.
+    const JsonNode labels = answers[single]["objects"][0]["children"];
+    for (size_t i = 0; i < labels.Size(); ++i) {
+        const std::string name = labels[i]["name"].AsString();
+        if (name == "NucleusLabel" || name == "VacuoleLabel" || name == "Chloroplast1Label") {
+            EXPECT_EQ(labels[i]["active"].AsBool(), name == "NucleusLabel") << name;
+        }
+    }
+}
