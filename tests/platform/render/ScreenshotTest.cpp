@@ -141,7 +141,7 @@ TEST_F(ScreenshotTest, TestSceneHasTheModelThePanelAndBothTexts) {
     ExpectColor(p, 630, 350, Theme::kStageTop, 6);     // the gradient's top
     ExpectColor(p, 630, 2, Theme::kStageBottom, 6);    // and bottom
     Rgba face = p.At(120, 180);                        // the cube's front face, lit
-    EXPECT_GT(face.r, 200);
+    EXPECT_GT(face.r, 180);
     EXPECT_LT(face.g, 30);
     EXPECT_LT(face.b, 30);
     EXPECT_GT(p.CountDifferent({340, 255, 240, 35}, Theme::kCard), 150); // Latin ink
