@@ -9,6 +9,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/http/WebRequest.h"
 
 namespace {
@@ -50,4 +51,8 @@ Task AssignContent::AssignRequest() {
     }
     Log::Error(BackendResponse::ErrorsText(jsonObj));
     SetLoader(false);
+}
+
+void AssignContent::Describe(TypeBuilder<AssignContent>& b) {
+    b.ARCLASS_OPERATION(AssignContent, SendAssignContentRequest);
 }

@@ -7,7 +7,7 @@
 
 class JsonNode;
 
-// The board list fetch shared by the three class selectors (the task their Part calls
+// The board list fetch shared by the three class selectors (each starts it from its
 // InitBoard): GET "api/get-board", failures shown on the initial loading panel.
 class BoardListRequest {
   public:

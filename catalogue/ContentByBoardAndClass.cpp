@@ -6,6 +6,7 @@
 #include "core/AppLocalDBManager.h"
 #include "menu/MenuFormManager.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Dropdown.h"
 #include "platform/engine/ui/Text.h"
@@ -89,4 +90,16 @@ void ContentByBoardAndClass::ClearContentSelection(std::optional<std::string> cl
 
 void ContentByBoardAndClass::HideMessage() {
     if (Text* text = message.Get()) text->Object().SetActive(false);
+}
+
+void ContentByBoardAndClass::Describe(TypeBuilder<ContentByBoardAndClass>& b) {
+    b.ARCLASS_FIELD(ContentByBoardAndClass, boardDropDown)
+        .ARCLASS_FIELD(ContentByBoardAndClass, classDropDown)
+        .ARCLASS_FIELD(ContentByBoardAndClass, message)
+        .ARCLASS_FIELD(ContentByBoardAndClass, submit)
+        .ARCLASS_FIELD(ContentByBoardAndClass, cancel)
+        .ARCLASS_FIELD(ContentByBoardAndClass, close)
+        .ARCLASS_OPERATION(ContentByBoardAndClass, SelectBoard)
+        .ARCLASS_OPERATION(ContentByBoardAndClass, ContentSelection)
+        .ARCLASS_OPERATION(ContentByBoardAndClass, HideMessage);
 }

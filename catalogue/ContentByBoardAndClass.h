@@ -8,6 +8,8 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 
+template <class T> class TypeBuilder;
+
 class Button;
 class Dropdown;
 class SceneObject;
@@ -17,6 +19,8 @@ class Text;
 // submit and a cancel button. Fetches the boards once, on its first frame.
 class ContentByBoardAndClass : public Behaviour {
   public:
+    static void Describe(TypeBuilder<ContentByBoardAndClass>& b);
+
     Ref<Dropdown> boardDropDown;
     Ref<Dropdown> classDropDown;
     Ref<Text> message;

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 
 namespace {
 
@@ -33,4 +34,9 @@ void ControllVerticalHorizontalScrolling::Update() {
     case TouchPhase::Stationary:
     case TouchPhase::Canceled: break;
     }
+}
+
+void ControllVerticalHorizontalScrolling::Describe(TypeBuilder<ControllVerticalHorizontalScrolling>& b) {
+    b.ARCLASS_FIELD(ControllVerticalHorizontalScrolling, ColliderPanel)
+        .ARCLASS_FIELD(ControllVerticalHorizontalScrolling, screenFader);
 }

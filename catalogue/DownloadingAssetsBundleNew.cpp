@@ -13,6 +13,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/math/Mathf.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Image.h"
@@ -149,4 +150,21 @@ void DownloadingAssetsBundleNew::ShowError(const std::string& icon, const std::s
     if (SceneObject* panel = internetErrorMsg.Get()) panel->SetActive(true);
     if (RawImage* image = errorIcon.Get()) image->texture = TextureByName(icon);
     if (Text* text = errorMsg.Get()) text->SetText(message);
+}
+
+void DownloadingAssetsBundleNew::Describe(TypeBuilder<DownloadingAssetsBundleNew>& b) {
+    b.ARCLASS_FIELD(DownloadingAssetsBundleNew, _parent)
+        .ARCLASS_FIELD(DownloadingAssetsBundleNew, MarkerScanners)
+        .ARCLASS_FIELD(DownloadingAssetsBundleNew, SceneChangeMode)
+        .ARCLASS_FIELD(DownloadingAssetsBundleNew, resizePanel)
+        .ARCLASS_FIELD(DownloadingAssetsBundleNew, fillAmountImg)
+        .ARCLASS_FIELD(DownloadingAssetsBundleNew, downloadProgressText)
+        .ARCLASS_FIELD(DownloadingAssetsBundleNew, internetErrorMsg)
+        .ARCLASS_FIELD(DownloadingAssetsBundleNew, serverErrorIcon)
+        .ARCLASS_FIELD(DownloadingAssetsBundleNew, networkErrorIcon)
+        .ARCLASS_FIELD(DownloadingAssetsBundleNew, _cautionPanel)
+        .ARCLASS_FIELD(DownloadingAssetsBundleNew, m_ContentNotes)
+        .ARCLASS_OPERATION(DownloadingAssetsBundleNew, ABDownloadingStart)
+        .ARCLASS_OPERATION(DownloadingAssetsBundleNew, UnloadAssetBundle)
+        .ARCLASS_OPERATION(DownloadingAssetsBundleNew, LoadScene);
 }

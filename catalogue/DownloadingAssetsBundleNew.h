@@ -7,6 +7,8 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 
+template <class T> class TypeBuilder;
+
 class AssetBundle;
 class BundleRequest;
 class Button;
@@ -20,6 +22,8 @@ class Text;
 // the model under its content parent and reports failures in an error panel.
 class DownloadingAssetsBundleNew : public Behaviour {
   public:
+    static void Describe(TypeBuilder<DownloadingAssetsBundleNew>& b);
+
     Ref<SceneObject> _parent;
     std::vector<Ref<SceneObject>> MarkerScanners; // AR scene: enabled after a download
     Ref<Button> SceneChangeMode;                  // optional mode switch

@@ -4,6 +4,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Sprite.h"
 #include "platform/engine/ui/Texture.h"
@@ -65,4 +66,10 @@ Task DownloadingBanner::parseBanner(JsonNode json) {
         bannerList.push_back(std::move(banner));
     }
     co_await EndOfFrame();
+}
+
+void DownloadingBanner::Describe(TypeBuilder<DownloadingBanner>& b) {
+    b.ARCLASS_FIELD(DownloadingBanner, bannerContainer)
+        .ARCLASS_FIELD(DownloadingBanner, imageSlider)
+        .ARCLASS_FIELD(DownloadingBanner, imageNumber);
 }

@@ -9,6 +9,8 @@
 #include "platform/engine/math/Rect.h"
 #include "platform/json/JsonNode.h"
 
+template <class T> class TypeBuilder;
+
 class SceneObject;
 class WebRequest;
 
@@ -17,6 +19,8 @@ class WebRequest;
 // so `jsonObj` starts absent and the strip stays empty.
 class DownloadingBanner : public Behaviour {
   public:
+    static void Describe(TypeBuilder<DownloadingBanner>& b);
+
     Ref<SceneObject> bannerContainer; // child 0: pages, child 1: dots; carries a disabled ScrollSnapRect
     Ref<SceneObject> imageSlider;     // page template: an image
     Ref<SceneObject> imageNumber;     // dot template: an image

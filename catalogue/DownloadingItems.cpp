@@ -20,6 +20,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
@@ -54,6 +55,18 @@ ModuleCollaboratorDescription* DescriptionPanel() {
     MenuFormManager* menu = Menu();
     SceneObject* popup = menu ? menu->contentDescriptionPopup.Get() : nullptr;
     return popup ? popup->GetComponent<ModuleCollaboratorDescription>() : nullptr;
+}
+
+// The catalogue answer grows with the catalogue (about 1 MB at 1,000 entries) and comes
+// on every menu open: the log keeps its start and its size. Cut on a character boundary.
+std::string LogExcerpt(const std::string& body) {
+    constexpr std::size_t kShown = 256;
+    if (body.size() <= kShown)
+        return body;
+    std::size_t end = kShown;
+    while (end > 0 && (static_cast<unsigned char>(body[end]) & 0xC0) == 0x80)
+        --end;
+    return body.substr(0, end) + "... (" + std::to_string(body.size()) + " bytes)";
 }
 
 } // namespace
@@ -98,7 +111,7 @@ Task DownloadingItems::InitCategory(std::optional<std::string> classId) {
         for (auto& row : container->Children()) Destroy(row.get());
     }
     jsonObj = JsonNode::Parse(download->Text());
-    Log::Info("Contents - " + download->Text());
+    Log::Info("Contents - " + LogExcerpt(download->Text()));
     co_await parseCategory();
     // The new rows and items wake together once all are made, not the scene once per item.
     Scene::WakeSuspension hold(Object().GetScene());
@@ -213,6 +226,7 @@ void DownloadingItems::WriteLaunchKeys(const std::string& clickedItemName, const
     store.SetInt(GenericConstant::AB_VERSION_KEY, detail.AbVersion);
     store.SetString(GenericConstant::CONTENT_MODULE_NAME_KEY, detail.ItemName);
     store.SetString(GenericConstant::CONTENT_ID_KEY, detail.ContentId);
+    // Written back as it stands: a press writes all ten launch keys, the token among them.
     AppLocalDBManager::ApiToken(AppLocalDBManager::ApiToken());
     store.SetInt(GenericConstant::CONTENT_RATING_STATUS_KEY, detail.ContentRatingStatus);
     store.SetInt(GenericConstant::ASSESSMENT_STATUS_KEY, detail.Assessment);
@@ -247,6 +261,7 @@ void DownloadingItems::Decide(const ModuleDetail& detail) {
         if (panel) SetActive(panel->launchGO, true);
         return;
     }
+    // The catalogue marks a challenge with 0 ("challenge"); 1 and above are content to open.
     Log::Info("This is ar challenge");
     if (!AppLocalDBManager::LoginStatus()) {
         if (panel) SetActive(panel->signinGO, true);
@@ -279,4 +294,14 @@ Task DownloadingItems::ClearAssetsAllBundle() {
     BundleCache::Current().ClearCache();
     co_await WaitSeconds(0.2);
     if ((menu = Menu())) menu->SetRequestLoaderActive(false);
+}
+
+void DownloadingItems::Describe(TypeBuilder<DownloadingItems>& b) {
+    b.ARCLASS_FIELD(DownloadingItems, categoryContainer)
+        .ARCLASS_FIELD(DownloadingItems, categotyPanel)
+        .ARCLASS_FIELD(DownloadingItems, itemPanel)
+        .ARCLASS_OPERATION(DownloadingItems, ClearBoardContentSelection)
+        .ARCLASS_OPERATION(DownloadingItems, LoadARScene)
+        .ARCLASS_OPERATION(DownloadingItems, ShowPrelaunchMessage)
+        .ARCLASS_OPERATION(DownloadingItems, ClearAB);
 }

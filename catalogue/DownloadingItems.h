@@ -10,6 +10,8 @@
 #include "platform/engine/Ref.h"
 #include "platform/json/JsonNode.h"
 
+template <class T> class TypeBuilder;
+
 class CommonController;
 class Item;
 class SceneObject;
@@ -21,6 +23,8 @@ class WebRequest;
 // the main menu controller's object.
 class DownloadingItems : public Behaviour {
   public:
+    static void Describe(TypeBuilder<DownloadingItems>& b);
+
     Ref<SceneObject> categoryContainer; // parent of the rows
     Ref<SceneObject> categotyPanel;     // row template: first text = title; child 1 = item parent
     Ref<SceneObject> itemPanel;         // item button template carrying an Item

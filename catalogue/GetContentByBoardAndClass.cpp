@@ -7,6 +7,7 @@
 #include "menu/MenuFormManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Sprite.h"
@@ -97,4 +98,19 @@ void GetContentByBoardAndClass::ContentSelection(const std::string& classId) {
     AppLocalDBManager::BoardClassId(classId);
     MenuFormManager* menu = MenuFormManager::Instance.Get();
     if (auto* catalogue = menu ? menu->GetComponent<DownloadingItems>() : nullptr) catalogue->GetContents(classId);
+}
+
+void GetContentByBoardAndClass::Describe(TypeBuilder<GetContentByBoardAndClass>& b) {
+    b.ARCLASS_FIELD(GetContentByBoardAndClass, boardPrefab)
+        .ARCLASS_FIELD(GetContentByBoardAndClass, classPrefab)
+        .ARCLASS_FIELD(GetContentByBoardAndClass, boardsParent)
+        .ARCLASS_FIELD(GetContentByBoardAndClass, classesParent)
+        .ARCLASS_FIELD(GetContentByBoardAndClass, boardPanel)
+        .ARCLASS_FIELD(GetContentByBoardAndClass, classPanel)
+        .ARCLASS_FIELD(GetContentByBoardAndClass, boardNameText)
+        .ARCLASS_FIELD(GetContentByBoardAndClass, defaultSprite)
+        .ARCLASS_FIELD(GetContentByBoardAndClass, selectedSprite)
+        .ARCLASS_FIELD(GetContentByBoardAndClass, clearContentsBtn)
+        .ARCLASS_FIELD(GetContentByBoardAndClass, closeBtn)
+        .ARCLASS_OPERATION(GetContentByBoardAndClass, ContentSelection);
 }

@@ -7,6 +7,8 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 
+template <class T> class TypeBuilder;
+
 class Button;
 class SceneObject;
 class Text;
@@ -15,6 +17,8 @@ class Text;
 // Fetches the boards every time it is enabled and rebuilds from empty.
 class GetContentByBoardAndClass : public Behaviour {
   public:
+    static void Describe(TypeBuilder<GetContentByBoardAndClass>& b);
+
     Ref<SceneObject> boardPrefab;
     Ref<SceneObject> classPrefab;
     Ref<SceneObject> boardsParent;

@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
@@ -79,4 +80,12 @@ void GetContentByClass::ResetSelectedClass() {
 void GetContentByClass::MarkLine(Button& button, Color color) const {
     SceneObject* line = button.Object().Find("Line");
     if (Image* image = line ? line->GetComponent<Image>() : nullptr) image->color = color;
+}
+
+void GetContentByClass::Describe(TypeBuilder<GetContentByClass>& b) {
+    b.ARCLASS_FIELD(GetContentByClass, classPrefab)
+        .ARCLASS_FIELD(GetContentByClass, classesParent)
+        .ARCLASS_FIELD(GetContentByClass, m_selected)
+        .ARCLASS_FIELD(GetContentByClass, m_deselected)
+        .ARCLASS_OPERATION(GetContentByClass, ResetSelectedClass);
 }

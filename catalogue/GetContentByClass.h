@@ -9,6 +9,8 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/math/Color.h"
 
+template <class T> class TypeBuilder;
+
 class Button;
 class SceneObject;
 
@@ -16,6 +18,8 @@ class SceneObject;
 // a coloured "Line". Fetches the boards once, on its first frame.
 class GetContentByClass : public Behaviour, public BoardClassesProvider {
   public:
+    static void Describe(TypeBuilder<GetContentByClass>& b);
+
     Ref<SceneObject> classPrefab;
     Ref<SceneObject> classesParent;
     Color m_selected = Color::White();

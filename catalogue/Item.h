@@ -5,6 +5,8 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 
+template <class T> class TypeBuilder;
+
 class Image;
 class RawImage;
 class SceneObject;
@@ -14,6 +16,8 @@ struct Texture;
 // One item button of the catalogue: name, thumbnail, counts, star mask and pre-launch badge.
 class Item : public Behaviour {
   public:
+    static void Describe(TypeBuilder<Item>& b);
+
     Ref<Text> moduleName;
     Ref<RawImage> moduleIcon;
     Ref<Text> totalViews;

@@ -3,6 +3,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/math/Vector3.h"
+#include "platform/engine/registry/TypeBuilder.h"
 
 void ItemInfo::StartRotation() { canRotate = true; }
 
@@ -23,4 +24,8 @@ void ItemInfo::Update() {
     }
     transform.SetRotation(Quaternion::Slerp(from_, to_, elapsed_ / kDuration));
     elapsed_ += Time::DeltaTime() * 2;
+}
+
+void ItemInfo::Describe(TypeBuilder<ItemInfo>& b) {
+    b.ARCLASS_FIELD(ItemInfo, canRotate).ARCLASS_OPERATION(ItemInfo, StartRotation);
 }

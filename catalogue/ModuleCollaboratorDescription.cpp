@@ -1,6 +1,7 @@
 #include "catalogue/ModuleCollaboratorDescription.h"
 
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Sprite.h"
 #include "platform/engine/ui/Text.h"
@@ -32,4 +33,20 @@ void ModuleCollaboratorDescription::SetMaxAttemptsExaustedMessage(const std::str
     SceneObject* holder = maxAttemptExausted.Get();
     if (!holder || holder->Children().empty()) return;
     if (Text* text = holder->Children().front()->GetComponent<Text>()) text->SetText(message);
+}
+
+void ModuleCollaboratorDescription::Describe(TypeBuilder<ModuleCollaboratorDescription>& b) {
+    b.ARCLASS_FIELD(ModuleCollaboratorDescription, contentDescriptionPopup)
+        .ARCLASS_FIELD(ModuleCollaboratorDescription, contentDescription)
+        .ARCLASS_FIELD(ModuleCollaboratorDescription, collaboratorAvatar)
+        .ARCLASS_FIELD(ModuleCollaboratorDescription, defaultAvatar)
+        .ARCLASS_FIELD(ModuleCollaboratorDescription, colloabratorTitle)
+        .ARCLASS_FIELD(ModuleCollaboratorDescription, collaboratorName)
+        .ARCLASS_FIELD(ModuleCollaboratorDescription, collaboratorDescription)
+        .ARCLASS_FIELD(ModuleCollaboratorDescription, prelaunchDate)
+        .ARCLASS_FIELD(ModuleCollaboratorDescription, launchGO)
+        .ARCLASS_FIELD(ModuleCollaboratorDescription, signinGO)
+        .ARCLASS_FIELD(ModuleCollaboratorDescription, maxAttemptExausted)
+        .ARCLASS_FIELD(ModuleCollaboratorDescription, m_acceptTnC)
+        .ARCLASS_OPERATION(ModuleCollaboratorDescription, SetMaxAttemptsExaustedMessage);
 }

@@ -5,6 +5,8 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 
+template <class T> class TypeBuilder;
+
 class Image;
 class SceneObject;
 class Text;
@@ -15,6 +17,8 @@ class Toggle;
 // text, challenge terms toggle or attempts message). The launch step fills it.
 class ModuleCollaboratorDescription : public Behaviour {
   public:
+    static void Describe(TypeBuilder<ModuleCollaboratorDescription>& b);
+
     Ref<SceneObject> contentDescriptionPopup;
     Ref<Text> contentDescription;
     // An image rather than a raw image: the menu's picture loader fills images.

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "catalogue/ARProductSliderScrolling.h"
+#include "catalogue/ScrollSnapRect.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Screen.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
@@ -218,3 +221,23 @@ Vector2 PagedScrollView::ContentPosition() const {
 void PagedScrollView::SetContentPosition(Vector2 position) {
     if (RectTransform* container = _container.Get()) container->SetAnchoredPosition(position);
 }
+
+template <class T> void PagedScrollView::Describe(TypeBuilder<T>& b) {
+    b.ARCLASS_FIELD(T, startingPage)
+        .ARCLASS_FIELD(T, fastSwipeThresholdTime)
+        .ARCLASS_FIELD(T, fastSwipeThresholdDistance)
+        .ARCLASS_FIELD(T, decelerationRate)
+        .ARCLASS_FIELD(T, prevButton)
+        .ARCLASS_FIELD(T, nextButton)
+        .ARCLASS_FIELD(T, unselectedPage)
+        .ARCLASS_FIELD(T, selectedPage)
+        .ARCLASS_FIELD(T, pageSelectionIcons)
+        .ARCLASS_FIELD(T, changeTime)
+        .ARCLASS_OPERATION(T, NextScreen)
+        .ARCLASS_OPERATION(T, PreviousScreen)
+        .ARCLASS_OPERATION(T, SetPage)
+        .ARCLASS_OPERATION(T, LerpToPage);
+}
+
+template void PagedScrollView::Describe(TypeBuilder<ARProductSliderScrolling>&);
+template void PagedScrollView::Describe(TypeBuilder<ScrollSnapRect>&);

@@ -8,6 +8,8 @@
 #include "platform/engine/math/Vector2.h"
 #include "platform/engine/ui/EventHandlers.h"
 
+template <class T> class TypeBuilder;
+
 class Button;
 class Image;
 class RectTransform;
@@ -19,6 +21,9 @@ class ScrollRect;
 // ScrollSnapRect are this behaviour; the banner strip's copy also advances by itself.
 class PagedScrollView : public Behaviour, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
   public:
+    // For both kinds (T is ARProductSliderScrolling or ScrollSnapRect).
+    template <class T> static void Describe(TypeBuilder<T>& b);
+
     int startingPage = 0;
     float fastSwipeThresholdTime = 0.3f;   // seconds
     int fastSwipeThresholdDistance = 100;  // layout units

@@ -1,6 +1,7 @@
 #include "catalogue/RatingGameManager.h"
 
 #include "core/GenericConstant.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/rating/AppRatingPrompt.h"
 #include "platform/store/PreferenceStore.h"
 
@@ -11,4 +12,8 @@ void RatingGameManager::Init() {
     const int count = store.GetInt(GenericConstant::GAME_OPEN_COUNTER_KEY, 0) + 1;
     store.SetInt(GenericConstant::GAME_OPEN_COUNTER_KEY, count);
     AppRatingPrompt::Current().Init(count);
+}
+
+void RatingGameManager::Describe(TypeBuilder<RatingGameManager>& b) {
+    b.ARCLASS_OPERATION(RatingGameManager, Init);
 }

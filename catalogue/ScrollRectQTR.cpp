@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/ExecuteEvents.h"
 #include "platform/engine/ui/PointerEventData.h"
+#include "platform/engine/ui/RectTransform.h"
 
 template <class H, class F> void ScrollRectQTR::DoForParents(F&& call) {
     for (SceneObject* ancestor = Object().Parent(); ancestor; ancestor = ancestor->Parent())
@@ -43,4 +45,16 @@ void ScrollRectQTR::OnEndDrag(PointerEventData& eventData) {
         ScrollRect::OnEndDrag(eventData);
     }
     routeToParent = false;
+}
+
+void ScrollRectQTR::Describe(TypeBuilder<ScrollRectQTR>& b) {
+    b.ARCLASS_FIELD(ScrollRectQTR, content)
+        .ARCLASS_FIELD(ScrollRectQTR, viewport)
+        .ARCLASS_FIELD(ScrollRectQTR, horizontal)
+        .ARCLASS_FIELD(ScrollRectQTR, vertical)
+        .ARCLASS_FIELD(ScrollRectQTR, movementType, {"Unrestricted", "Elastic", "Clamped"})
+        .ARCLASS_FIELD(ScrollRectQTR, elasticity)
+        .ARCLASS_FIELD(ScrollRectQTR, inertia)
+        .ARCLASS_FIELD(ScrollRectQTR, decelerationRate)
+        .ARCLASS_FIELD(ScrollRectQTR, scrollSensitivity);
 }

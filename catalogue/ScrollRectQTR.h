@@ -2,10 +2,14 @@
 
 #include "platform/engine/ui/ScrollRect.h"
 
+template <class T> class TypeBuilder;
+
 // A scroll view nested in scroll views: a drag along the axis it cannot scroll goes to
 // the scroll views around it instead.
 class ScrollRectQTR : public ScrollRect {
   public:
+    static void Describe(TypeBuilder<ScrollRectQTR>& b);
+
     bool routeToParent = false;
 
     void OnInitializePotentialDrag(PointerEventData& eventData) override;

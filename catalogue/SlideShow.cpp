@@ -3,6 +3,7 @@
 #include "catalogue/TextureByName.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/RawImage.h"
 
 void SlideShow::Start() {
@@ -26,4 +27,8 @@ void SlideShow::Show(int index) {
     if (!image || index < 0 || index >= static_cast<int>(slides.size())) return;
     image->texture = TextureByName(slides[static_cast<std::size_t>(index)]);
     image->uvRect = {uvXPos, 0, 1, 1};
+}
+
+void SlideShow::Describe(TypeBuilder<SlideShow>& b) {
+    b.ARCLASS_FIELD(SlideShow, slides).ARCLASS_FIELD(SlideShow, changeTime).ARCLASS_FIELD(SlideShow, uvXPos);
 }

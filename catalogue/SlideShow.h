@@ -5,10 +5,14 @@
 
 #include "platform/engine/Behaviour.h"
 
+template <class T> class TypeBuilder;
+
 // Shows its slides one after another on the raw image of its object, one every
 // `changeTime` seconds, starting over after the last.
 class SlideShow : public Behaviour {
   public:
+    static void Describe(TypeBuilder<SlideShow>& b);
+
     std::vector<std::string> slides = std::vector<std::string>(9); // texture names
     float changeTime = 10.0f;
     int currentSlide = 0;

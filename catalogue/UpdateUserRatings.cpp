@@ -8,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/http/WebRequest.h"
 #include "platform/store/PreferenceStore.h"
@@ -93,3 +94,17 @@ void UpdateUserRatings::BackToMenu(float backWaitTime) {
 }
 
 void UpdateUserRatings::InvokeBack() { SceneManager::LoadSceneAsync("MainMenu"); }
+
+void UpdateUserRatings::Describe(TypeBuilder<UpdateUserRatings>& b) {
+    b.ARCLASS_FIELD(UpdateUserRatings, starButton)
+        .ARCLASS_FIELD(UpdateUserRatings, _ratingPanel)
+        .ARCLASS_FIELD(UpdateUserRatings, _ratingSuccessPanel)
+        .ARCLASS_FIELD(UpdateUserRatings, _spinner)
+        .ARCLASS_FIELD(UpdateUserRatings, acceptButton)
+        .ARCLASS_OPERATION(UpdateUserRatings, InitRating)
+        .ARCLASS_OPERATION(UpdateUserRatings, RateApplication)
+        .ARCLASS_OPERATION(UpdateUserRatings, AcceptRating)
+        .ARCLASS_OPERATION(UpdateUserRatings, RateLater)
+        .ARCLASS_OPERATION(UpdateUserRatings, BackToMenu)
+        .ARCLASS_OPERATION(UpdateUserRatings, InvokeBack);
+}

@@ -7,6 +7,8 @@
 #include "platform/engine/Ref.h"
 #include "platform/json/JsonNode.h"
 
+template <class T> class TypeBuilder;
+
 class Button;
 class SceneObject;
 class WebRequest;
@@ -15,6 +17,8 @@ class WebRequest;
 // on the first exit after installation and then on every fourth.
 class UpdateUserRatings : public Behaviour {
   public:
+    static void Describe(TypeBuilder<UpdateUserRatings>& b);
+
     std::vector<Ref<Button>> starButton; // five, in order; each star's children are its filled look
     Ref<SceneObject> _ratingPanel;
     Ref<SceneObject> _ratingSuccessPanel;

@@ -6,6 +6,7 @@
 #include "core/GenericConstant.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/http/WebRequest.h"
 
 void UpdateUserViews::Start() { SendUpdateViewRequest(); }
@@ -59,4 +60,9 @@ Task UpdateUserViews::ViewTime() {
     } else {
         Log::Error("Timer is not updated successfully!");
     }
+}
+
+void UpdateUserViews::Describe(TypeBuilder<UpdateUserViews>& b) {
+    b.ARCLASS_OPERATION(UpdateUserViews, SendUpdateViewRequest)
+        .ARCLASS_OPERATION(UpdateUserViews, SubmitContentViewTime);
 }

@@ -5,12 +5,16 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/json/JsonNode.h"
 
+template <class T> class TypeBuilder;
+
 class WebRequest;
 
 // Registers a view of the open module when the game-play scene starts and reports, when
 // asked, how long the module has been open.
 class UpdateUserViews : public Behaviour {
   public:
+    static void Describe(TypeBuilder<UpdateUserViews>& b);
+
     std::shared_ptr<WebRequest> _uwr;
     JsonNode _josnObj;
     int _updateId = 0;

@@ -24,7 +24,7 @@ class AccountFormCycle {
     // Refusal: wait, hide the loader, warning popup with the message, wait, unlock.
     static Task RefusalStatus(AccountFormCycle cycle, std::string message);
     // The shared start of a success: wait, hide the loader, success popup. The form's own
-    // closing steps (unlock, clear, close) follow in the order its Part gives.
+    // closing steps (unlock, clear, close) follow, in the order each form has them.
     static Task SuccessStatus(AccountFormCycle cycle, std::string message);
     // A network error, an HTTP error or an answer that is not JSON: the form is restored
     // like a refusal and the warning names the failure (BackendResponse::FailureMessage),

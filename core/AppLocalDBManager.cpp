@@ -4,6 +4,7 @@
 
 #include "core/ActiveSettings.h"
 #include "core/GenericConstant.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/store/PreferenceStore.h"
 
 namespace {
@@ -139,3 +140,6 @@ ARCLASS_TEXT_ACCESSOR(ARChallengeFooterMessage, AR_CHALLENGE_FOOTER_MESSAGE_KEY)
 
 #undef ARCLASS_FLAG_ACCESSOR
 #undef ARCLASS_TEXT_ACCESSOR
+
+// devicePlatform is a build setting, not scene data.
+void AppLocalDBManager::Describe(TypeBuilder<AppLocalDBManager>&) {}

@@ -5,6 +5,8 @@
 #include "core/DevicePlatform.h"
 #include "platform/engine/Behaviour.h"
 
+template <class T> class TypeBuilder;
+
 // Typed access to the preference store under the keys of GenericConstant. A behaviour
 // of the main menu scene: when created it writes the start-up defaults. Every get reads
 // the store and every set writes it at once; nothing is cached here.
@@ -12,6 +14,8 @@
 // Flags are integers: true is written as 1, false as 0, and only exactly 1 reads true.
 class AppLocalDBManager : public Behaviour {
   public:
+    static void Describe(TypeBuilder<AppLocalDBManager>& b);
+
     // The AR platform of this build, from the build settings (one build per platform).
     DevicePlatform devicePlatform = SettingsPlatform();
 
@@ -23,7 +27,7 @@ class AppLocalDBManager : public Behaviour {
     // a key that holds a value keeps it, whatever it is.
     static void InitialiseDefaults();
 
-    // Flag coding shared with the Parts that read flags directly.
+    // Flag coding shared with the behaviours that read flags directly.
     static bool GetFlag(const std::string& key);
     static void SetFlag(const std::string& key, bool value);
 

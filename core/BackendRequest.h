@@ -8,7 +8,7 @@
 #include "platform/http/WebForm.h"
 #include "platform/http/WebRequest.h"
 
-// Builds the requests of every Part to the one content server (and the challenge
+// Builds every behaviour's requests to the one content server (and the challenge
 // submission's own server): the address of an endpoint, its body kind, and the token in
 // the carrier the endpoint expects. Sending, waiting and reading the answer stay with the
 // behaviour that owns the request.
@@ -25,7 +25,7 @@ class BackendRequest {
     // UTF-8 JSON with "Content-Type: application/json"; the header carrier as for Get.
     static std::shared_ptr<WebRequest> PostJson(const Endpoint& endpoint, std::string json);
 
-    // The common form fields, each added where the sending Part's field order puts it.
+    // The common form fields, each added where the sending request's field order puts it.
     // "X-API-KEY" = the stored token.
     static void AddToken(WebForm& form);
     // "X-PLATFORM-KEY" = the platform's name.

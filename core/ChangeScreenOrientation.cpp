@@ -2,6 +2,7 @@
 
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/registry/TypeBuilder.h"
 
 void ChangeScreenOrientation::Start() {
     StartTask(ChangeOrientation());
@@ -13,3 +14,5 @@ Task ChangeScreenOrientation::ChangeOrientation() {
     Screen::SetFullScreen(true);
     SceneManager::LoadSceneAsync("GamePlay");
 }
+
+void ChangeScreenOrientation::Describe(TypeBuilder<ChangeScreenOrientation>&) {}

@@ -2,6 +2,7 @@
 
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/components/AudioSource.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "toolkit/ImageFader.h"
 
 void Common::Awake() {
@@ -18,4 +19,9 @@ void Common::PlayVoiceOver(std::shared_ptr<AudioClip> clip, float delayedBy) {
         return;
     source->clip = std::move(clip);
     source->PlayDelayed(delayedBy);
+}
+
+void Common::Describe(TypeBuilder<Common>& b) {
+    b.ARCLASS_FIELD(Common, sceneFading)
+        .Operation("SelectedGoName", static_cast<void (Common::*)(std::string)>(&Common::SelectedGoName));
 }

@@ -6,6 +6,8 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 
+template <class T> class TypeBuilder;
+
 class AudioSource;
 class AudioClip;
 class ImageFader;
@@ -14,6 +16,8 @@ class ImageFader;
 // a scene change, the scene chosen by the selected menu item, and a voice-over player.
 class Common : public Behaviour {
   public:
+    static void Describe(TypeBuilder<Common>& b);
+
     Ref<ImageFader> sceneFading; // optional
     std::string selectedGoName;
     Ref<AudioSource> audioSource; // found on the same object when created

@@ -6,6 +6,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "toolkit/ImageFader.h"
 
 namespace {
@@ -95,4 +96,19 @@ void CommonController::Fade() {
     Common* c = common.Get();
     if (ImageFader* fader = c ? c->SceneFading() : nullptr)
         fader->StartTask(fader->FadeIn());
+}
+
+void CommonController::Describe(TypeBuilder<CommonController>& b) {
+    b.ARCLASS_FIELD(CommonController, m_sceneSwitchMode)
+        .ARCLASS_FIELD(CommonController, sceneLoadingTime)
+        .ARCLASS_FIELD(CommonController, sceneNameAsParam)
+        .ARCLASS_OPERATION(CommonController, LoadMenuItems)
+        .ARCLASS_OPERATION(CommonController, LoadScene)
+        .ARCLASS_OPERATION(CommonController, ReplayMenuItems)
+        .ARCLASS_OPERATION(CommonController, ReplayScene)
+        .ARCLASS_OPERATION(CommonController, LoadSceneByNameParam)
+        .ARCLASS_OPERATION(CommonController, LoadGamePlayScene)
+        .ARCLASS_OPERATION(CommonController, LoadMainMenu)
+        .ARCLASS_OPERATION(CommonController, LoadCurrentActiveScene)
+        .ARCLASS_OPERATION(CommonController, SwitchSceneByName);
 }

@@ -5,6 +5,8 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 
+template <class T> class TypeBuilder;
+
 class Common;
 class SceneObject;
 
@@ -12,6 +14,8 @@ class SceneObject;
 // delay, reloads, and the back key. A scene with one keeps the display awake.
 class CommonController : public Behaviour {
   public:
+    static void Describe(TypeBuilder<CommonController>& b);
+
     Ref<Common> common;                 // found on the same object on the first frame
     Ref<SceneObject> m_sceneSwitchMode; // optional; shown only in AR mode
     float sceneLoadingTime = 3;         // seconds the gaze must rest on a menu item

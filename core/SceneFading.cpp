@@ -1,8 +1,9 @@
 #include "core/SceneFading.h"
 
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/components/Material.h"
 #include "platform/engine/components/Renderer.h"
-#include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 
 void SceneFading::Start() {
     Renderer* renderer = GetComponent<Renderer>();
@@ -23,4 +24,8 @@ Task SceneFading::FadeOut() {
         mat->SetColor(color);
         co_await NextFrame();
     }
+}
+
+void SceneFading::Describe(TypeBuilder<SceneFading>& b) {
+    b.ARCLASS_FIELD(SceneFading, fadingSpeed);
 }

@@ -6,6 +6,7 @@
 #include "core/GenericConstant.h"
 #include "menu/MenuFormManager.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/InputField.h"
 
 namespace {
@@ -53,4 +54,11 @@ Task ChangePin::SuccessStatus(std::string message) {
     ClearFields();
     if (SceneObject* form = menu->changepin_form.Get())
         form->SetActive(false);
+}
+
+void ChangePin::Describe(TypeBuilder<ChangePin>& b) {
+    b.ARCLASS_FIELD(ChangePin, old_pin)
+        .ARCLASS_FIELD(ChangePin, new_pin)
+        .ARCLASS_FIELD(ChangePin, confirm_new_pin)
+        .ARCLASS_OPERATION(ChangePin, SendChangePinRequest);
 }

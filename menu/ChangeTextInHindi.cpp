@@ -2,6 +2,7 @@
 
 #include "menu/TextExtension.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Text.h"
 
 void ChangeTextInHindi::Start() {
@@ -10,3 +11,5 @@ void ChangeTextInHindi::Start() {
         TextExtension::SetHindiText(*label, current);
     }
 }
+
+void ChangeTextInHindi::Describe(TypeBuilder<ChangeTextInHindi>&) {}

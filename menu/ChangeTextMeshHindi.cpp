@@ -2,6 +2,7 @@
 
 #include "menu/TextExtension.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Text.h"
 
 void ChangeTextMeshHindi::Start() {
@@ -10,3 +11,5 @@ void ChangeTextMeshHindi::Start() {
         TextExtension::SetHindiTMPro(*label, current);
     }
 }
+
+void ChangeTextMeshHindi::Describe(TypeBuilder<ChangeTextMeshHindi>&) {}

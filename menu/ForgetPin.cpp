@@ -8,6 +8,7 @@
 #include "menu/Trimmed.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/Text.h"
 
@@ -84,4 +85,11 @@ Task ForgetPin::SuccessStatus(std::string message) {
     Close();
     if (SceneObject* form = menu->forgotpin_form.Get())
         form->SetActive(false);
+}
+
+void ForgetPin::Describe(TypeBuilder<ForgetPin>& b) {
+    b.ARCLASS_FIELD(ForgetPin, u_emailId)
+        .ARCLASS_FIELD(ForgetPin, login_status_msg)
+        .ARCLASS_OPERATION(ForgetPin, SendChangePinRequest)
+        .ARCLASS_OPERATION(ForgetPin, Close);
 }

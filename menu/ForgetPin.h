@@ -7,6 +7,8 @@
 #include "platform/http/WebRequest.h"
 #include "platform/json/JsonNode.h"
 
+template <class T> class TypeBuilder;
+
 class InputField;
 class SceneObject;
 class Text;
@@ -15,6 +17,8 @@ class Text;
 // and shows its answer.
 class ForgetPin : public Behaviour {
   public:
+    static void Describe(TypeBuilder<ForgetPin>& b);
+
     Ref<InputField> u_emailId;
     // The inline message shown while the e-mail field is blank; its object is errorMsgGO.
     Ref<Text> login_status_msg;

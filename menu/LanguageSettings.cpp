@@ -1,6 +1,7 @@
 #include "menu/LanguageSettings.h"
 
 #include "core/GenericConstant.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/store/PreferenceStore.h"
 
@@ -17,3 +18,14 @@ void LanguageSettings::SetLanguageText() {
 void LabelFontLanguageSettings::Start() {
     SetLanguageText();
 }
+
+template <class T> void LanguageSettings::Describe(TypeBuilder<T>& b) {
+    b.ARCLASS_FIELD(T, english_text)
+        .ARCLASS_FIELD(T, hindi_text)
+        .ARCLASS_FIELD(T, label_text)
+        .ARCLASS_OPERATION(T, SetLanguageText);
+}
+
+template void LanguageSettings::Describe(TypeBuilder<LanguageSettings>&);
+template void LanguageSettings::Describe(TypeBuilder<LabelFontLanguageSettings>&);
+template void LanguageSettings::Describe(TypeBuilder<LabelInfoFontLanguageSettings>&);

@@ -5,12 +5,17 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 
+template <class T> class TypeBuilder;
+
 class Text;
 
 // A label with an English and a Hindi text, chosen by the stored content language:
 // English only for the exact text "English", Hindi otherwise.
 class LanguageSettings : public Behaviour {
   public:
+    // For this class and both of its kinds below.
+    template <class T> static void Describe(TypeBuilder<T>& b);
+
     std::string english_text;
     std::string hindi_text;
     Ref<Text> label_text;

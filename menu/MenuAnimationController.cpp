@@ -5,6 +5,7 @@
 
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/components/Animator.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Button.h"
 
 namespace {
@@ -45,4 +46,10 @@ void MenuAnimationController::CloseMenu() {
 Task MenuAnimationController::DeactivateAfterClose() {
     co_await WaitSeconds(kCloseAnimationSeconds);
     SetButtonsActive(menus, false);
+}
+
+void MenuAnimationController::Describe(TypeBuilder<MenuAnimationController>& b) {
+    b.ARCLASS_FIELD(MenuAnimationController, menus)
+        .ARCLASS_OPERATION(MenuAnimationController, OpenMenu)
+        .ARCLASS_OPERATION(MenuAnimationController, CloseMenu);
 }

@@ -13,6 +13,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/Image.h"
@@ -400,4 +401,56 @@ void MenuFormManager::FaqLink() {
 }
 void MenuFormManager::FeedBack() {
     Device::OpenURL(GenericConstant::FEEDBACK_URL());
+}
+
+void MenuFormManager::Describe(TypeBuilder<MenuFormManager>& b) {
+    // The form locks and the companions are found when the controller is created.
+    b.ARCLASS_FIELD(MenuFormManager, _helpVideoPanel)
+        .ARCLASS_FIELD(MenuFormManager, version)
+        .ARCLASS_FIELD(MenuFormManager, welcomePanel)
+        .ARCLASS_FIELD(MenuFormManager, cautionPanel)
+        .ARCLASS_FIELD(MenuFormManager, messagePopupPanel)
+        .ARCLASS_FIELD(MenuFormManager, popupMessage)
+        .ARCLASS_FIELD(MenuFormManager, signin_form)
+        .ARCLASS_FIELD(MenuFormManager, signup_form)
+        .ARCLASS_FIELD(MenuFormManager, profile_form)
+        .ARCLASS_FIELD(MenuFormManager, updateProfile_form)
+        .ARCLASS_FIELD(MenuFormManager, changepin_form)
+        .ARCLASS_FIELD(MenuFormManager, forgotpin_form)
+        .ARCLASS_FIELD(MenuFormManager, webRequestLoaderStatus)
+        .ARCLASS_FIELD(MenuFormManager, displayProfile)
+        .ARCLASS_FIELD(MenuFormManager, VirtualClassLauncher)
+        .ARCLASS_FIELD(MenuFormManager, circularLoaderGO)
+        .ARCLASS_FIELD(MenuFormManager, popUpPanel)
+        .ARCLASS_FIELD(MenuFormManager, popUpStatusIcon)
+        .ARCLASS_FIELD(MenuFormManager, popUpStatusMsg)
+        .ARCLASS_FIELD(MenuFormManager, popUpMsg)
+        .ARCLASS_FIELD(MenuFormManager, successIcon)
+        .ARCLASS_FIELD(MenuFormManager, warningIcon)
+        .ARCLASS_FIELD(MenuFormManager, initialLoadingPanel)
+        .ARCLASS_FIELD(MenuFormManager, ar3dModePanel)
+        .ARCLASS_FIELD(MenuFormManager, contentDescriptionPopup)
+        .Operation("Display_WarningPopup", static_cast<void (MenuFormManager::*)(const std::string&)>(
+                                               &MenuFormManager::Display_WarningPopup))
+        .Operation("Display_SuccessPopup", static_cast<void (MenuFormManager::*)(const std::string&)>(
+                                               &MenuFormManager::Display_SuccessPopup))
+        .ARCLASS_OPERATION(MenuFormManager, SignInFormInteractableStatus)
+        .ARCLASS_OPERATION(MenuFormManager, SignUpFormInteractableStatus)
+        .ARCLASS_OPERATION(MenuFormManager, UpdateProfileFormInteractableStatus)
+        .ARCLASS_OPERATION(MenuFormManager, ChangePinFormInteractableStatus)
+        .ARCLASS_OPERATION(MenuFormManager, ForgotPinFormInteractableStatus)
+        .ARCLASS_OPERATION(MenuFormManager, ShowSigninForm)
+        .ARCLASS_OPERATION(MenuFormManager, ShowWelcomePanel)
+        .ARCLASS_OPERATION(MenuFormManager, ShowCautionPanel)
+        .ARCLASS_OPERATION(MenuFormManager, ShowBoardAndClass)
+        .ARCLASS_OPERATION(MenuFormManager, ShowPopupMessage)
+        .ARCLASS_OPERATION(MenuFormManager, GetUserProfileData)
+        .ARCLASS_OPERATION(MenuFormManager, LogOut)
+        .ARCLASS_OPERATION(MenuFormManager, LaunchScene)
+        .ARCLASS_OPERATION(MenuFormManager, GoToAppStoreLink)
+        .ARCLASS_OPERATION(MenuFormManager, PrivacyPolicyLink)
+        .ARCLASS_OPERATION(MenuFormManager, TermsAndConditionLink)
+        .ARCLASS_OPERATION(MenuFormManager, TermsAndConditionChallengeLink)
+        .ARCLASS_OPERATION(MenuFormManager, FaqLink)
+        .ARCLASS_OPERATION(MenuFormManager, FeedBack);
 }

@@ -8,6 +8,8 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 
+template <class T> class TypeBuilder;
+
 class WebRequest;
 
 class AppLocalDBManager;
@@ -22,6 +24,8 @@ class Text;
 // sign-out, picture loading and the external links. The scene's single instance.
 class MenuFormManager : public Behaviour, public AccountFormScreen {
   public:
+    static void Describe(TypeBuilder<MenuFormManager>& b);
+
     // The live controller of the loaded main menu scene (null once its object is gone).
     inline static Ref<MenuFormManager> Instance;
     // Sent by sign-in; set when the menu starts.

@@ -1,6 +1,7 @@
 #include "menu/PanelSwitcher.h"
 
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 
 void PanelSwitcher::Show(SceneObject* panel) {
     if (panel)
@@ -10,4 +11,8 @@ void PanelSwitcher::Show(SceneObject* panel) {
 void PanelSwitcher::Hide(SceneObject* panel) {
     if (panel)
         panel->SetActive(false);
+}
+
+void PanelSwitcher::Describe(TypeBuilder<PanelSwitcher>& b) {
+    b.ARCLASS_OPERATION(PanelSwitcher, Show).ARCLASS_OPERATION(PanelSwitcher, Hide);
 }

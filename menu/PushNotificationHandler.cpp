@@ -2,6 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Text.h"
 
 void PushNotificationHandler::Start() {
@@ -32,4 +33,10 @@ void PushNotificationHandler::OnMessageReceived(const PushMessage& message) {
         title->SetText(message.notification->title);
     if (Text* body = t2.Get())
         body->SetText(message.notification->body);
+}
+
+void PushNotificationHandler::Describe(TypeBuilder<PushNotificationHandler>& b) {
+    b.ARCLASS_FIELD(PushNotificationHandler, m_notificationPopup)
+        .ARCLASS_FIELD(PushNotificationHandler, t1)
+        .ARCLASS_FIELD(PushNotificationHandler, t2);
 }

@@ -4,6 +4,8 @@
 #include "platform/engine/Ref.h"
 #include "platform/push/PushMessaging.h"
 
+template <class T> class TypeBuilder;
+
 class SceneObject;
 class Text;
 
@@ -11,6 +13,8 @@ class Text;
 // that arrives while the application is open.
 class PushNotificationHandler : public Behaviour {
   public:
+    static void Describe(TypeBuilder<PushNotificationHandler>& b);
+
     Ref<SceneObject> m_notificationPopup;
     Ref<Text> t1; // title
     Ref<Text> t2; // body

@@ -4,8 +4,10 @@
 #include "menu/ToggleController.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Dropdown.h"
 #include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/Text.h"
 
 namespace {
 
@@ -65,4 +67,15 @@ void SetParentalControl::SetParentalController() {
         toggle->Switching();
     if (SceneObject* panel = m_parentalControlPanel.Get())
         panel->SetActive(false);
+}
+
+void SetParentalControl::Describe(TypeBuilder<SetParentalControl>& b) {
+    b.ARCLASS_FIELD(SetParentalControl, m_parentalControlPanel)
+        .ARCLASS_FIELD(SetParentalControl, m_panelInfo)
+        .ARCLASS_FIELD(SetParentalControl, m_hrsDropdown)
+        .ARCLASS_FIELD(SetParentalControl, m_pinField)
+        .ARCLASS_FIELD(SetParentalControl, m_confPinField)
+        .ARCLASS_FIELD(SetParentalControl, m_toggleController)
+        .ARCLASS_FIELD(SetParentalControl, hrs)
+        .ARCLASS_OPERATION(SetParentalControl, SetParentalController);
 }

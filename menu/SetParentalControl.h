@@ -6,6 +6,8 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 
+template <class T> class TypeBuilder;
+
 class Dropdown;
 class InputField;
 class SceneObject;
@@ -17,6 +19,8 @@ class ToggleController;
 // its animation ends.
 class SetParentalControl : public Behaviour {
   public:
+    static void Describe(TypeBuilder<SetParentalControl>& b);
+
     Ref<SceneObject> m_parentalControlPanel;
     Ref<Text> m_panelInfo;
     Ref<Dropdown> m_hrsDropdown;

@@ -3,7 +3,8 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/math/Color.h"
-#include "platform/engine/registry/TypeBuilder.h"
+
+template <class T> class TypeBuilder;
 
 class Image;
 class RectTransform;

@@ -9,6 +9,7 @@
 #include "menu/SelectedTogglePosition.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/ToggleGroup.h"
 
@@ -75,4 +76,12 @@ Task UpdateProfile::SuccessStatus(std::string message) {
     SetActive(errorMessage, false);
     SetActive(menu->updateProfile_form, false);
     menu->GetUserProfileData();
+}
+
+void UpdateProfile::Describe(TypeBuilder<UpdateProfile>& b) {
+    b.ARCLASS_FIELD(UpdateProfile, first_name)
+        .ARCLASS_FIELD(UpdateProfile, colloabrationBG)
+        .ARCLASS_FIELD(UpdateProfile, colloabrationToggleGroup)
+        .ARCLASS_FIELD(UpdateProfile, errorMessage)
+        .ARCLASS_OPERATION(UpdateProfile, SendUpdateProfileRequest);
 }

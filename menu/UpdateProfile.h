@@ -7,6 +7,8 @@
 #include "platform/http/WebRequest.h"
 #include "platform/json/JsonNode.h"
 
+template <class T> class TypeBuilder;
+
 class InputField;
 class SceneObject;
 class ToggleGroup;
@@ -15,6 +17,8 @@ class ToggleGroup;
 // is "1", a collaboration choice), then refreshes the stored profile.
 class UpdateProfile : public Behaviour {
   public:
+    static void Describe(TypeBuilder<UpdateProfile>& b);
+
     Ref<InputField> first_name;
     Ref<SceneObject> colloabrationBG;
     Ref<ToggleGroup> colloabrationToggleGroup;

@@ -3,6 +3,7 @@
 #include "core/AppLocalDBManager.h"
 #include "menu/MenuFormManager.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 
@@ -42,4 +43,18 @@ void UserProfile::OnEnable() {
     if (MenuFormManager* menu = MenuFormManager::Instance.Get()) {
         menu->StartTask(menu->GetThumbnail(profile_pic, AppLocalDBManager::AvatarUrl()));
     }
+}
+
+void UserProfile::Describe(TypeBuilder<UserProfile>& b) {
+    b.ARCLASS_FIELD(UserProfile, first_name)
+        .ARCLASS_FIELD(UserProfile, email_id)
+        .ARCLASS_FIELD(UserProfile, user_type)
+        .ARCLASS_FIELD(UserProfile, collabration)
+        .ARCLASS_FIELD(UserProfile, class_id)
+        .ARCLASS_FIELD(UserProfile, header_message)
+        .ARCLASS_FIELD(UserProfile, score)
+        .ARCLASS_FIELD(UserProfile, time)
+        .ARCLASS_FIELD(UserProfile, percentile)
+        .ARCLASS_FIELD(UserProfile, footer_message)
+        .ARCLASS_FIELD(UserProfile, profile_pic);
 }

@@ -3,6 +3,8 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 
+template <class T> class TypeBuilder;
+
 class Image;
 class Text;
 
@@ -11,6 +13,8 @@ class Text;
 // teachers.
 class UserProfile : public Behaviour {
   public:
+    static void Describe(TypeBuilder<UserProfile>& b);
+
     Ref<Text> first_name;
     Ref<Text> email_id;
     Ref<Text> user_type;

@@ -11,6 +11,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/json/FormUtility.h"
 
@@ -122,4 +123,11 @@ Task UserSignIn::SuccessStatus() {
     } else {
         Log::Error("Sign-in cannot reload the menu: the scene has no CommonController");
     }
+}
+
+void UserSignIn::Describe(TypeBuilder<UserSignIn>& b) {
+    b.ARCLASS_FIELD(UserSignIn, u_emailId)
+        .ARCLASS_FIELD(UserSignIn, u_pin)
+        .ARCLASS_OPERATION(UserSignIn, SendSignInRequest)
+        .ARCLASS_OPERATION(UserSignIn, Close);
 }

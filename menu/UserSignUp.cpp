@@ -11,6 +11,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Dropdown.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/Toggle.h"
@@ -166,4 +167,25 @@ Task UserSignUp::SuccessStatus(std::string message) {
     ClearFields();
     SetActive(menu->signup_form, false);
     menu->Display_SuccessPopup(message);
+}
+
+void UserSignUp::Describe(TypeBuilder<UserSignUp>& b) {
+    b.ARCLASS_FIELD(UserSignUp, u_FName)
+        .ARCLASS_FIELD(UserSignUp, u_emailId)
+        .ARCLASS_FIELD(UserSignUp, u_pin)
+        .ARCLASS_FIELD(UserSignUp, u_retype_pin)
+        .ARCLASS_FIELD(UserSignUp, m_schoolName)
+        .ARCLASS_FIELD(UserSignUp, m_city)
+        .ARCLASS_FIELD(UserSignUp, m_classes)
+        .ARCLASS_FIELD(UserSignUp, userTypeDropdown)
+        .ARCLASS_FIELD(UserSignUp, userCollabrationMsg)
+        .ARCLASS_FIELD(UserSignUp, userCollabrationOptions)
+        .ARCLASS_FIELD(UserSignUp, toggleGrounpInstance)
+        .ARCLASS_FIELD(UserSignUp, termsCondition_ToggleStatus)
+        .ARCLASS_FIELD(UserSignUp, termsConditionErrorMsg)
+        .ARCLASS_FIELD(UserSignUp, userTypelist)
+        .ARCLASS_OPERATION(UserSignUp, UserTypeSelectionByDropdown)
+        .ARCLASS_OPERATION(UserSignUp, ClassSelectionByDropDown)
+        .ARCLASS_OPERATION(UserSignUp, SendRegistrationRequest)
+        .ARCLASS_OPERATION(UserSignUp, Close);
 }

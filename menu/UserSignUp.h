@@ -10,6 +10,8 @@
 #include "platform/http/WebRequest.h"
 #include "platform/json/JsonNode.h"
 
+template <class T> class TypeBuilder;
+
 class Dropdown;
 class InputField;
 class SceneObject;
@@ -20,6 +22,8 @@ class ToggleGroup;
 // device, sends the registration and shows the server's answer. It signs nobody in.
 class UserSignUp : public Behaviour {
   public:
+    static void Describe(TypeBuilder<UserSignUp>& b);
+
     Ref<InputField> u_FName;
     Ref<InputField> u_emailId;
     Ref<InputField> u_pin;

@@ -2,6 +2,9 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/components/Animator.h"
+#include "platform/engine/registry/TypeBuilder.h"
+#include "toolkit/AnimationControllerManager.h"
+#include "toolkit/KaltrixMultiplayer/AnimationControllerManager.h"
 
 void AnimationControllerManagerBase::NextAnimation() {
     if (_animIndex != _animMaxIndex) {
@@ -33,3 +36,17 @@ void AnimationControllerManagerBase::SetParameter() {
 void AnimationControllerManagerBase::LogIndex() const {
     if (logsIndex_) Log::Info("Anim index " + std::to_string(_animIndex));
 }
+
+template <class T> void AnimationControllerManagerBase::Describe(TypeBuilder<T>& b) {
+    b.ARCLASS_FIELD(T, _animator)
+        .ARCLASS_FIELD(T, _animMaxIndex)
+        .ARCLASS_FIELD(T, _animIndexName)
+        .ARCLASS_OPERATION(T, NextAnimation)
+        .ARCLASS_OPERATION(T, PreviousAnimation)
+        .ARCLASS_OPERATION(T, ResetAnimation)
+        .ARCLASS_OPERATION(T, JumpOnAnimation);
+}
+
+template void AnimationControllerManagerBase::Describe(TypeBuilder<AnimationControllerManager>&);
+template void
+AnimationControllerManagerBase::Describe(TypeBuilder<KaltrixMultiplayer::AnimationControllerManager>&);

@@ -5,6 +5,8 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 
+template <class T> class TypeBuilder;
+
 class Animator;
 
 // Steps an animation controller forward and back through numbered states by setting its
@@ -13,6 +15,9 @@ class Animator;
 // name, so the name is kept instead of a hash.
 class AnimationControllerManagerBase : public Behaviour {
   public:
+    // For both copies (T is either AnimationControllerManager).
+    template <class T> static void Describe(TypeBuilder<T>& b);
+
     Ref<Animator> _animator;
     int _animMaxIndex = 0;
     std::string _animIndexName = "NextAnim";

@@ -2,6 +2,7 @@
 
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/components/Animator.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Sprite.h"
@@ -53,4 +54,17 @@ Task GameMenuController::CheckForMusicAndVoiceoverExistance() {
     UtilityContent* utility = UtilityContent::Instance();
     SetButtonInteractable(m_musicUI, utility->CheckForMusic());
     SetButtonInteractable(m_voiceOverUI, utility->CheckForVoiceOver());
+}
+
+void GameMenuController::Describe(TypeBuilder<GameMenuController>& b) {
+    b.ARCLASS_FIELD(GameMenuController, m_scrollMenuAnimator)
+        .ARCLASS_FIELD(GameMenuController, m_musicUI)
+        .ARCLASS_FIELD(GameMenuController, m_voiceOverUI)
+        .ARCLASS_FIELD(GameMenuController, m_musicIconOn)
+        .ARCLASS_FIELD(GameMenuController, m_musicIconOff)
+        .ARCLASS_FIELD(GameMenuController, m_voiceOverIconOn)
+        .ARCLASS_FIELD(GameMenuController, m_voiceOverIconOff)
+        .ARCLASS_OPERATION(GameMenuController, OpenScrollMenu)
+        .ARCLASS_OPERATION(GameMenuController, ClickOnMusic)
+        .ARCLASS_OPERATION(GameMenuController, ClickOnVoiceOver);
 }

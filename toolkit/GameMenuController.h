@@ -5,6 +5,8 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 
+template <class T> class TypeBuilder;
+
 class Animator;
 class Image;
 
@@ -12,6 +14,8 @@ class Image;
 // gives the menu's animator its states and the clips that slide the menu.
 class GameMenuController : public Behaviour {
   public:
+    static void Describe(TypeBuilder<GameMenuController>& b);
+
     Ref<Animator> m_scrollMenuAnimator; // bool parameter "open"
     Ref<Image> m_musicUI;               // icon on or under the music button
     Ref<Image> m_voiceOverUI;

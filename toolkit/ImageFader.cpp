@@ -3,6 +3,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "toolkit/EventManagerUtility.h"
 
 void ImageFader::OnEnable() {
@@ -56,4 +57,13 @@ Task ImageFader::FadeInAndOut(float waitTime) {
 void ImageFader::SetAlpha(float alpha) {
     if (CanvasGroup* group = canvasGroup.Get())
         group->alpha = alpha;
+}
+
+void ImageFader::Describe(TypeBuilder<ImageFader>& b) {
+    b.ARCLASS_FIELD(ImageFader, myFadeEvent, kUseFadeEventNames)
+        .ARCLASS_FIELD(ImageFader, fadeSpeed)
+        .ARCLASS_FIELD(ImageFader, isFadeIn)
+        .ARCLASS_OPERATION(ImageFader, FadeInCall)
+        .ARCLASS_OPERATION(ImageFader, FadeOutCall)
+        .ARCLASS_OPERATION(ImageFader, FadeInOutCall);
 }

@@ -5,9 +5,13 @@
 #include "platform/engine/ui/CanvasGroup.h"
 #include "toolkit/UseFadeEvent.h"
 
+template <class T> class TypeBuilder;
+
 // Fades a UI panel through the alpha of the canvas group on its object, by frame time.
 class ImageFader : public Behaviour {
   public:
+    static void Describe(TypeBuilder<ImageFader>& b);
+
     UseFadeEvent myFadeEvent = UseFadeEvent::dontuse;
     int fadeSpeed = 1; // alpha units per second
     bool isFadeIn = true;

@@ -2,6 +2,7 @@
 
 #include "platform/engine/components/Material.h"
 #include "platform/engine/components/Renderer.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "toolkit/EventManagerUtility.h"
 
 namespace {
@@ -74,4 +75,18 @@ Task MeshFadeByChangeMaterial::FadeInMaterial(std::shared_ptr<Material> material
     }
     // Each renderer's task swaps them all; with several renderers the swap repeats.
     SetToOpaque();
+}
+
+void MeshFadeByChangeMaterial::Describe(TypeBuilder<MeshFadeByChangeMaterial>& b) {
+    // Materials are not scene-file fields yet: its two are set by the code that builds it.
+    b.ARCLASS_FIELD(MeshFadeByChangeMaterial, myFadeEvent, kUseFadeEventNames)
+        .ARCLASS_FIELD(MeshFadeByChangeMaterial, startUpFade, {"yes", "no"})
+        .ARCLASS_FIELD(MeshFadeByChangeMaterial, isFadeOut)
+        .ARCLASS_FIELD(MeshFadeByChangeMaterial, meshes)
+        .ARCLASS_FIELD(MeshFadeByChangeMaterial, fadeSpeed)
+        .ARCLASS_FIELD(MeshFadeByChangeMaterial, fadeLimit)
+        .ARCLASS_FIELD(MeshFadeByChangeMaterial, propertyParam)
+        .ARCLASS_OPERATION(MeshFadeByChangeMaterial, FadeIn)
+        .ARCLASS_OPERATION(MeshFadeByChangeMaterial, FadeOut)
+        .ARCLASS_OPERATION(MeshFadeByChangeMaterial, SetToOpaque);
 }

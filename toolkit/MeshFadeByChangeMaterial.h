@@ -8,6 +8,8 @@
 #include "platform/engine/Ref.h"
 #include "toolkit/UseFadeEvent.h"
 
+template <class T> class TypeBuilder;
+
 class Material;
 class Renderer;
 
@@ -15,6 +17,8 @@ class Renderer;
 // putting the opaque material back once a fade-in ends.
 class MeshFadeByChangeMaterial : public Behaviour {
   public:
+    static void Describe(TypeBuilder<MeshFadeByChangeMaterial>& b);
+
     enum class StartUpFade { yes = 0, no = 1 };
 
     UseFadeEvent myFadeEvent = UseFadeEvent::dontuse;

@@ -4,6 +4,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/components/Material.h"
 #include "platform/engine/components/MeshRenderer.h"
+#include "platform/engine/registry/TypeBuilder.h"
 
 namespace {
 void WriteAlpha(Material& material, const std::string& property, float alpha) {
@@ -44,4 +45,14 @@ float MeshFaderChangeMaterialUtility::Surface(size_t entry) const {
         return static_cast<float>(surfaceType[entry]);
     Log::Error("MeshFaderChangeMaterialUtility on " + Object().Path() + ": surfaceType needs two entries");
     return 0;
+}
+
+void MeshFaderChangeMaterialUtility::Describe(TypeBuilder<MeshFaderChangeMaterialUtility>& b) {
+    // Materials are not scene-file fields yet: it takes its own.
+    b.ARCLASS_FIELD(MeshFaderChangeMaterialUtility, isFadeOut)
+        .ARCLASS_FIELD(MeshFaderChangeMaterialUtility, fadeSpeed)
+        .ARCLASS_FIELD(MeshFaderChangeMaterialUtility, fadeLimit)
+        .ARCLASS_FIELD(MeshFaderChangeMaterialUtility, surfaceType)
+        .ARCLASS_FIELD(MeshFaderChangeMaterialUtility, propertyParam)
+        .ARCLASS_FIELD(MeshFaderChangeMaterialUtility, renderSurfaceParam);
 }

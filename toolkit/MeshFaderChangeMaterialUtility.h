@@ -6,12 +6,16 @@
 
 #include "platform/engine/Behaviour.h"
 
+template <class T> class TypeBuilder;
+
 class Material;
 
 // Fades every own material of the first mesh renderer on its object or children, and
 // switches their surface type: opaque after fading in, transparent before fading out.
 class MeshFaderChangeMaterialUtility : public Behaviour {
   public:
+    static void Describe(TypeBuilder<MeshFaderChangeMaterialUtility>& b);
+
     bool isFadeOut = false;
     float fadeSpeed = 0.05f; // alpha step per frame
     float fadeLimit = 1.1f;

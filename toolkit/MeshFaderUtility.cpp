@@ -3,8 +3,10 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/components/Material.h"
 #include "platform/engine/components/Renderer.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "toolkit/EventManagerUtility.h"
 #include "toolkit/KaltrixMultiplayer/EventManagerUtility.h"
+#include "toolkit/KaltrixMultiplayer/MeshFaderUtility.h"
 
 namespace {
 const char* const kMode = "_Mode";
@@ -74,3 +76,19 @@ template <class Hub, bool kSkipOpaqueWrites> Task MeshFaderBase<Hub, kSkipOpaque
 
 template class MeshFaderBase<EventManagerUtility, false>;
 template class MeshFaderBase<KaltrixMultiplayer::EventManagerUtility, true>;
+
+template <class Hub, bool kSkipOpaqueWrites>
+template <class T>
+void MeshFaderBase<Hub, kSkipOpaqueWrites>::Describe(TypeBuilder<T>& b) {
+    b.ARCLASS_FIELD(T, isFadeOut)
+        .ARCLASS_FIELD(T, fadeSpeed)
+        .ARCLASS_FIELD(T, fadeLimit)
+        .ARCLASS_FIELD(T, propertyParam)
+        .ARCLASS_FIELD(T, myFadeEvent, kUseFadeEventNames)
+        .ARCLASS_OPERATION(T, FadeInCall)
+        .ARCLASS_OPERATION(T, FadeOutCall);
+}
+
+template void MeshFaderBase<EventManagerUtility, false>::Describe(TypeBuilder<MeshFaderUtility>&);
+template void MeshFaderBase<KaltrixMultiplayer::EventManagerUtility, true>::Describe(
+    TypeBuilder<KaltrixMultiplayer::MeshFaderUtility>&);

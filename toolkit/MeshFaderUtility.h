@@ -6,6 +6,8 @@
 #include "platform/engine/Behaviour.h"
 #include "toolkit/UseFadeEvent.h"
 
+template <class T> class TypeBuilder;
+
 class Material;
 class EventManagerUtility;
 
@@ -15,6 +17,9 @@ class EventManagerUtility;
 // already opaque untouched while fading in.
 template <class Hub, bool kSkipOpaqueWrites> class MeshFaderBase : public Behaviour {
   public:
+    // T is the MeshFaderUtility built on this base.
+    template <class T> static void Describe(TypeBuilder<T>& b);
+
     bool isFadeOut = false;
     float fadeSpeed = 0.05f; // alpha step per frame
     float fadeLimit = 1.1f;  // end test of fading in

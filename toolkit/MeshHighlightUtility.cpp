@@ -4,6 +4,7 @@
 #include "platform/engine/components/Material.h"
 #include "platform/engine/components/Renderer.h"
 #include "platform/engine/math/Mathf.h"
+#include "platform/engine/registry/TypeBuilder.h"
 
 void MeshHighlightUtility::Update() {
     if (colorChangeMode == ColorChangeMode::Loop) {
@@ -21,4 +22,14 @@ void MeshHighlightUtility::WriteColor() {
     // Scene time, so every highlight of a scene pulses in step.
     float t = Mathf::PingPong(static_cast<float>(Time::Now()) * speed, 1);
     renderer->material()->SetColor(colorParamName, Color::Lerp(startColor, endColor, t));
+}
+
+void MeshHighlightUtility::Describe(TypeBuilder<MeshHighlightUtility>& b) {
+    b.ARCLASS_FIELD(MeshHighlightUtility, colorChangeMode, {"Loop", "OneTime"})
+        .ARCLASS_FIELD(MeshHighlightUtility, _meshRenderer)
+        .ARCLASS_FIELD(MeshHighlightUtility, startColor)
+        .ARCLASS_FIELD(MeshHighlightUtility, endColor)
+        .ARCLASS_FIELD(MeshHighlightUtility, colorParamName)
+        .ARCLASS_FIELD(MeshHighlightUtility, speed)
+        .ARCLASS_FIELD(MeshHighlightUtility, oneTimeModeDuration);
 }

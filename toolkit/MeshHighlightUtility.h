@@ -6,11 +6,15 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/math/Color.h"
 
+template <class T> class TypeBuilder;
+
 class Renderer;
 
 // Pulses a renderer's own material between two colours, forever or once.
 class MeshHighlightUtility : public Behaviour {
   public:
+    static void Describe(TypeBuilder<MeshHighlightUtility>& b);
+
     enum class ColorChangeMode { Loop = 0, OneTime = 1 };
 
     ColorChangeMode colorChangeMode = ColorChangeMode::Loop;

@@ -4,12 +4,16 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/ui/CanvasGroup.h"
 
+template <class T> class TypeBuilder;
+
 // The canvas-group fade of the multiplayer screens: the alpha moves by 0.01 x fadeSpeed
 // each frame whatever the frame time (100 frames from 0 to 1 at speed 1), and no hub is
 // followed. Shared by the global class and its KaltrixMultiplayer copy, which are
 // distinct types.
 template <class Self> class MultiplayerImageFaderBase : public Behaviour {
   public:
+    static void Describe(TypeBuilder<Self>& b);
+
     int fadeSpeed = 1;
     bool isFadeIn = true;
     Ref<CanvasGroup> canvasGroup; // taken when enabled

@@ -1,6 +1,7 @@
 #include "toolkit/ObjectShowHideUtility.h"
 
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "toolkit/EventManagerUtility.h"
 #include "toolkit/ImageFader.h"
 
@@ -54,4 +55,13 @@ void ObjectShowHideUtility::ObjectHide() {
                 object->SetActive(true);
         }
     });
+}
+
+void ObjectShowHideUtility::Describe(TypeBuilder<ObjectShowHideUtility>& b) {
+    b.ARCLASS_FIELD(ObjectShowHideUtility, myFadeEvent, kUseFadeEventNames)
+        .ARCLASS_FIELD(ObjectShowHideUtility, showObjects)
+        .ARCLASS_FIELD(ObjectShowHideUtility, hideObjects)
+        .ARCLASS_FIELD(ObjectShowHideUtility, waitTime)
+        .ARCLASS_OPERATION(ObjectShowHideUtility, ObjectShow)
+        .ARCLASS_OPERATION(ObjectShowHideUtility, ObjectHide);
 }

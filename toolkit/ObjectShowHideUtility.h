@@ -6,6 +6,8 @@
 #include "platform/engine/Ref.h"
 #include "toolkit/UseFadeEvent.h"
 
+template <class T> class TypeBuilder;
+
 class SceneObject;
 
 // Swaps two groups of objects: the hub's fade-out replaces `hideObjects` by `showObjects`
@@ -13,6 +15,8 @@ class SceneObject;
 // of switching.
 class ObjectShowHideUtility : public Behaviour {
   public:
+    static void Describe(TypeBuilder<ObjectShowHideUtility>& b);
+
     UseFadeEvent myFadeEvent = UseFadeEvent::dontuse;
     std::vector<Ref<SceneObject>> showObjects;
     std::vector<Ref<SceneObject>> hideObjects;

@@ -8,6 +8,7 @@
 #include "platform/engine/components/Camera.h"
 #include "platform/engine/components/Material.h"
 #include "platform/engine/components/Renderer.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/EventSystem.h"
 
 void UtilityContent::Awake() {
@@ -93,4 +94,11 @@ void UtilityContent::OpaqueTranparentMaterialOnPlayMode() {
         if (!shared || shared->GetFloat("_Surface") != 1.0f) continue;
         renderer->material()->SetInt("_ZWrite", 1);
     }
+}
+
+void UtilityContent::Describe(TypeBuilder<UtilityContent>& b) {
+    // Audio clips are module data loaded by the audio layer, not scene-file fields.
+    b.ARCLASS_FIELD(UtilityContent, m_musicAC)
+        .ARCLASS_FIELD(UtilityContent, m_voiceOverACObj)
+        .ARCLASS_OPERATION(UtilityContent, RestartCurrentScene);
 }

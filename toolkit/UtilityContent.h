@@ -7,6 +7,8 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 
+template <class T> class TypeBuilder;
+
 class AudioSource;
 class Camera;
 class SceneObject;
@@ -17,6 +19,8 @@ struct AudioClip;
 // reloads and the pointer-over-UI test. One per content scene.
 class UtilityContent : public Behaviour {
   public:
+    static void Describe(TypeBuilder<UtilityContent>& b);
+
     Ref<AudioSource> m_musicAC;        // optional background music
     Ref<SceneObject> m_voiceOverACObj; // optional; its subtree holds the voice-over sources
     std::vector<std::shared_ptr<AudioClip>> clips;

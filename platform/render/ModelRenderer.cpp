@@ -12,6 +12,7 @@
 #include "platform/engine/components/Animation.h"
 #include "platform/engine/components/Animator.h"
 #include "platform/engine/components/SkinnedMeshRenderer.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/render/ModelInstantiator.h"
 
 namespace {
@@ -219,4 +220,10 @@ bool ModelRenderer::Sample(std::string_view clip, float seconds) {
         }
     }
     return true;
+}
+
+void ModelRenderer::Describe(TypeBuilder<ModelRenderer>& b) {
+    b.ARCLASS_FIELD(ModelRenderer, model)
+        .ARCLASS_FIELD(ModelRenderer, modelFile)
+        .ARCLASS_FIELD(ModelRenderer, animation);
 }

@@ -9,6 +9,8 @@
 #include "platform/engine/Ref.h"
 #include "platform/render/GltfModel.h"
 
+template <class T> class TypeBuilder;
+
 class SceneObject;
 class SkinnedMeshRenderer;
 
@@ -21,6 +23,8 @@ class SkinnedMeshRenderer;
 // Animator or a legacy Animation above or on this object plays something.
 class ModelRenderer : public Behaviour, public BundleAssetUser {
   public:
+    static void Describe(TypeBuilder<ModelRenderer>& b);
+
     std::string model;
     std::string modelFile;
     std::string animation;

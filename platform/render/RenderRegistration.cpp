@@ -4,8 +4,5 @@
 #include "platform/render/ModelRenderer.h"
 
 void RegisterRenderTypes(Registry& registry) {
-    registry.Add<ModelRenderer>("ModelRenderer")
-        .Field("model", &ModelRenderer::model)
-        .Field("modelFile", &ModelRenderer::modelFile)
-        .Field("animation", &ModelRenderer::animation);
+    registry.Describe<ModelRenderer>("ModelRenderer");
 }

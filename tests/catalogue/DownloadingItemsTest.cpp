@@ -153,6 +153,26 @@ TEST_F(CatalogueTest, NullBodyRebuildsThePreviousRows) {
     ASSERT_EQ(Rows().size(), 1u);
 }
 
+TEST_F(CatalogueTest, TheLogShowsASmallAnswerWholeAndOnlyTheStartAndSizeOfALargeOne) {
+    std::vector<std::string> entries;
+    for (int i = 0; i < 40; ++i)
+        entries.push_back(Entry(std::to_string(i), "Module " + std::to_string(i)));
+    const std::string large = Catalogue({{"Biology", {entries}}});
+    Open();
+    Answer("not json");
+    ui->items->GetContents(std::string("4"));
+    Answer(large, Contents() + 1);
+    std::vector<std::string> shown;
+    for (const auto& line : logs.lines)
+        if (line.text.rfind("Contents - ", 0) == 0)
+            shown.push_back(line.text);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "Contents - not json");
+    EXPECT_EQ(shown[1],
+              "Contents - " + large.substr(0, 256) + "... (" + std::to_string(large.size()) + " bytes)");
+    EXPECT_NE(ItemButton("Module 39"), nullptr); // the whole answer is still read
+}
+
 TEST(CatalogueLaunchTest, PressingAnItemWritesTheHandOverAndPicksTheControl) {
     struct Case {
         const char* name;

@@ -24,7 +24,7 @@ class RecordingScreen : public AccountFormScreen {
     void Note(std::string what) { calls.push_back(what + " @" + std::to_string(Time::FrameCount())); }
 };
 
-// A sign-up form as its Part writes it: submit, send, classify, status task.
+// A sign-up form in the shape the real forms have: submit, send, classify, status task.
 class SignUpForm : public Behaviour {
   public:
     RecordingScreen* screen = nullptr;

@@ -1,6 +1,7 @@
 #include "toolkit/KaltrixMultiplayer/ObjectHideAndShowUtility.h"
 
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 
 namespace KaltrixMultiplayer {
 
@@ -12,6 +13,10 @@ void ObjectHideAndShowUtility::HideAndShow(bool status, SceneObject* currentGO) 
             continue;
         object->SetActive(status);
     }
+}
+
+void ObjectHideAndShowUtility::Describe(TypeBuilder<ObjectHideAndShowUtility>& b) {
+    b.ARCLASS_FIELD(ObjectHideAndShowUtility, gameobjects);
 }
 
 } // namespace KaltrixMultiplayer

@@ -6,6 +6,7 @@
 #include "platform/engine/Ref.h"
 
 class SceneObject;
+template <class T> class TypeBuilder;
 
 namespace KaltrixMultiplayer {
 
@@ -13,6 +14,8 @@ namespace KaltrixMultiplayer {
 // objects sharing its name stay as they are too).
 class ObjectHideAndShowUtility : public Behaviour {
   public:
+    static void Describe(TypeBuilder<ObjectHideAndShowUtility>& b);
+
     std::vector<Ref<SceneObject>> gameobjects;
 
     void HideAndShow(bool status, SceneObject* currentGO);

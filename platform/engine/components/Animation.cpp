@@ -5,6 +5,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/components/AnimationBackend.h"
+#include "platform/engine/registry/TypeBuilder.h"
 
 void Animation::OnEnable() {
     if (playAutomatically)
@@ -60,4 +61,26 @@ bool Animation::Play(std::string_view name) {
 
 void Animation::Stop() {
     playing_ = false;
+}
+
+void Animation::Describe(TypeBuilder<Animation>& b) {
+    // Clips by name; their lengths come from the animation layer.
+    b.Property<std::vector<std::string>>(
+         "clips",
+         [](const Animation& a) {
+             std::vector<std::string> names;
+             for (const AnimationClip& c : a.clips)
+                 names.push_back(c.name);
+             return names;
+         },
+         [](Animation& a, std::vector<std::string> names) {
+             a.clips.clear();
+             for (std::string& name : names) {
+                 const float length = AnimationBackend::Current().ClipLength(a.Object(), name);
+                 a.clips.push_back({std::move(name), length, false});
+             }
+         })
+        .ARCLASS_FIELD(Animation, clip)
+        .ARCLASS_FIELD(Animation, playAutomatically)
+        .ARCLASS_OPERATION(Animation, Stop);
 }

@@ -6,6 +6,8 @@
 
 #include "platform/engine/Behaviour.h"
 
+template <class T> class TypeBuilder;
+
 // A named clip of the model's node animations, for the legacy player.
 struct AnimationClip {
     std::string name;
@@ -19,6 +21,8 @@ struct AnimationClip {
 // whenever the player is enabled.
 class Animation : public Behaviour {
   public:
+    static void Describe(TypeBuilder<Animation>& b);
+
     std::vector<AnimationClip> clips;
     // The clip played automatically and by Play(); the first clip when empty.
     std::string clip;

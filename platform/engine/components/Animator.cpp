@@ -6,6 +6,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/components/AnimationBackend.h"
+#include "platform/engine/registry/TypeBuilder.h"
 
 void Animator::OnEnable() {
     // Enabling restarts the state machine from its default state, parameters kept.
@@ -160,4 +161,21 @@ const AnimatorTransition* Animator::Choose() {
             it->second.value = 0;
     }
     return chosen;
+}
+
+void Animator::Describe(TypeBuilder<Animator>& b) {
+    b.Property<std::string>(
+         "controller",
+         [](const Animator& a) {
+             return a.runtimeAnimatorController() ? a.runtimeAnimatorController()->name : std::string();
+         },
+         [](Animator& a, std::string name) {
+             a.SetController(name.empty() ? nullptr : AnimationBackend::Current().LoadController(name));
+         })
+        .ARCLASS_FIELD(Animator, speed)
+        // By the controller itself: one that a scene file declared has no name to load it by.
+        .CopyWith([](const Animator& from, Animator& to) {
+            to.SetController(from.runtimeAnimatorController());
+            to.speed = from.speed;
+        });
 }

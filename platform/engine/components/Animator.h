@@ -8,6 +8,8 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/components/AnimatorController.h"
 
+template <class T> class TypeBuilder;
+
 struct AnimatorStateInfo {
     std::string name;
     // Runs of the clip so far: 0.5 is half way through the first, 1.5 half way
@@ -29,6 +31,8 @@ struct AnimatorStateInfo {
 // and read back); Play() then only records the state's name.
 class Animator : public Behaviour {
   public:
+    static void Describe(TypeBuilder<Animator>& b);
+
     float speed = 1;
 
     void OnEnable() override;

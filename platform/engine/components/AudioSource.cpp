@@ -6,6 +6,7 @@
 
 #include "platform/engine/Time.h"
 #include "platform/engine/components/AudioBackend.h"
+#include "platform/engine/registry/TypeBuilder.h"
 
 namespace {
 // Frame times are sums of floating steps; a start due "now" must not slip a frame.
@@ -133,4 +134,23 @@ float AudioSource::time() const {
     if (clip && clip->length > 0 && loop)
         t = std::fmod(t, clip->length);
     return static_cast<float>(t);
+}
+
+void AudioSource::Describe(TypeBuilder<AudioSource>& b) {
+    b.Property<std::string>(
+         "clip", [](const AudioSource& s) { return s.clip ? s.clip->name : std::string(); },
+         [](AudioSource& s, std::string name) {
+             s.clip = name.empty() ? nullptr : AudioBackend::Current().LoadClip(name);
+         })
+        .ARCLASS_FIELD(AudioSource, volume)
+        .ARCLASS_FIELD(AudioSource, pitch)
+        .ARCLASS_FIELD(AudioSource, loop)
+        .ARCLASS_FIELD(AudioSource, mute)
+        .ARCLASS_FIELD(AudioSource, playOnAwake)
+        .ARCLASS_FIELD(AudioSource, spatialBlend)
+        .ARCLASS_OPERATION(AudioSource, Play)
+        .ARCLASS_OPERATION(AudioSource, PlayDelayed)
+        .ARCLASS_OPERATION(AudioSource, Pause)
+        .ARCLASS_OPERATION(AudioSource, UnPause)
+        .ARCLASS_OPERATION(AudioSource, Stop);
 }

@@ -5,12 +5,16 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/components/AudioClip.h"
 
+template <class T> class TypeBuilder;
+
 // Plays a clip (and one-shot clips over it) through the installed AudioBackend.
 // The play state is kept here, in unscaled time: a clip of known length stops
 // counting as playing once it has run out (unless it loops); one of unknown
 // length plays until stopped. A disabled or inactive source is silent.
 class AudioSource : public Behaviour {
   public:
+    static void Describe(TypeBuilder<AudioSource>& b);
+
     std::shared_ptr<AudioClip> clip;
     float volume = 1;
     float pitch = 1;

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/registry/TypeBuilder.h"
 
 Camera* Camera::Main() {
     if (!Engine::Exists())
@@ -100,4 +101,25 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
     const Vector2 viewport = ScreenToViewportPoint({screen.x, screen.y});
     return ViewportToWorldPoint({viewport.x, viewport.y, screen.z});
+}
+
+void Camera::Describe(TypeBuilder<Camera>& b) {
+    b.ARCLASS_FIELD(Camera, fieldOfView)
+        .ARCLASS_FIELD(Camera, nearClipPlane)
+        .ARCLASS_FIELD(Camera, farClipPlane)
+        .ARCLASS_FIELD(Camera, orthographic)
+        .ARCLASS_FIELD(Camera, orthographicSize)
+        .ARCLASS_FIELD(Camera, clearFlags, {"Skybox", "SolidColor", "Depth", "Nothing"})
+        .ARCLASS_FIELD(Camera, backgroundColor)
+        .ARCLASS_FIELD(Camera, depth)
+        .ARCLASS_FIELD(Camera, cullingMask)
+        // The viewport as (x, y, width, height).
+        .Property<Vector4>(
+            "rect",
+            [](const Camera& c) {
+                return Vector4{c.rect.x, c.rect.y, c.rect.width, c.rect.height};
+            },
+            [](Camera& c, Vector4 v) {
+                c.rect = {v.x, v.y, v.z, v.w};
+            });
 }

@@ -9,6 +9,8 @@
 #include "platform/engine/math/Vector3.h"
 #include "platform/engine/ui/CanvasCamera.h"
 
+template <class T> class TypeBuilder;
+
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 // A view into the scene from the object's placement, looking along its forward
@@ -18,6 +20,8 @@ enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 // its forward axis, in world units.
 class Camera : public Behaviour, public CanvasCamera {
   public:
+    static void Describe(TypeBuilder<Camera>& b);
+
     // Vertical, degrees.
     float fieldOfView = 60;
     float nearClipPlane = 0.3f;

@@ -1,6 +1,7 @@
 #include "platform/engine/components/LineRenderer.h"
 
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 
 void LineRenderer::SetPositionCount(int count) {
     positions.resize(count > 0 ? static_cast<size_t>(count) : 0);
@@ -34,4 +35,16 @@ std::optional<::Bounds> LineRenderer::LocalBounds() const {
         }
     }
     return box;
+}
+
+void LineRenderer::Describe(TypeBuilder<LineRenderer>& b) {
+    b.Include<Renderer>()
+        .ARCLASS_FIELD(LineRenderer, positions)
+        .ARCLASS_FIELD(LineRenderer, widthMultiplier)
+        .ARCLASS_FIELD(LineRenderer, startWidth)
+        .ARCLASS_FIELD(LineRenderer, endWidth)
+        .ARCLASS_FIELD(LineRenderer, startColor)
+        .ARCLASS_FIELD(LineRenderer, endColor)
+        .ARCLASS_FIELD(LineRenderer, useWorldSpace)
+        .ARCLASS_FIELD(LineRenderer, loop);
 }

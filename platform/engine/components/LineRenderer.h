@@ -6,11 +6,15 @@
 #include "platform/engine/math/Color.h"
 #include "platform/engine/math/Vector3.h"
 
+template <class T> class TypeBuilder;
+
 // A strip through a list of points, `startWidth` to `endWidth` wide (each times
 // `widthMultiplier`) and coloured from `startColor` to `endColor`. Points are in
 // world space, or in the object's space when `useWorldSpace` is off.
 class LineRenderer : public Renderer {
   public:
+    static void Describe(TypeBuilder<LineRenderer>& b);
+
     std::vector<Vector3> positions;
     float widthMultiplier = 1;
     float startWidth = 1;

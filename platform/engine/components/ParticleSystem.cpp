@@ -6,6 +6,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/physics/Physics.h"
+#include "platform/engine/registry/TypeBuilder.h"
 
 void ParticleSystem::OnEnable() {
     if (playOnAwake)
@@ -92,4 +93,28 @@ void ParticleSystem::Advance(float dt) {
             playing_ = false;
         }
     }
+}
+
+void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& b) {
+    b.ARCLASS_FIELD(ParticleSystem, duration)
+        .ARCLASS_FIELD(ParticleSystem, loop)
+        .ARCLASS_FIELD(ParticleSystem, playOnAwake)
+        .ARCLASS_FIELD(ParticleSystem, startLifetime)
+        .ARCLASS_FIELD(ParticleSystem, startSpeed)
+        .ARCLASS_FIELD(ParticleSystem, startSize)
+        .ARCLASS_FIELD(ParticleSystem, startColor)
+        .ARCLASS_FIELD(ParticleSystem, gravityModifier)
+        .ARCLASS_FIELD(ParticleSystem, shapeAngle)
+        .ARCLASS_FIELD(ParticleSystem, maxParticles)
+        // The emission module's two settings, as flat fields.
+        .Property<bool>(
+            "emissionEnabled", [](const ParticleSystem& p) { return p.emission.enabled; },
+            [](ParticleSystem& p, bool on) { p.emission.enabled = on; })
+        .Property<float>(
+            "rateOverTime", [](const ParticleSystem& p) { return p.emission.rateOverTime; },
+            [](ParticleSystem& p, float rate) { p.emission.rateOverTime = rate; })
+        .ARCLASS_OPERATION(ParticleSystem, Play)
+        .ARCLASS_OPERATION(ParticleSystem, Stop)
+        .ARCLASS_OPERATION(ParticleSystem, Pause)
+        .ARCLASS_OPERATION(ParticleSystem, Clear);
 }

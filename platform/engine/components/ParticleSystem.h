@@ -8,11 +8,15 @@
 #include "platform/engine/math/Color.h"
 #include "platform/engine/math/Vector3.h"
 
+template <class T> class TypeBuilder;
+
 // Emits particles from the object's position into a cone around its forward
 // axis and moves them every frame, so that the renderer only has to draw a
 // billboard per particle. Positions are in world space.
 class ParticleSystem : public Behaviour {
   public:
+    static void Describe(TypeBuilder<ParticleSystem>& b);
+
     struct EmissionModule {
         bool enabled = true;
         // Particles per second while playing.

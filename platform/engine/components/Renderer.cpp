@@ -1,7 +1,9 @@
 #include "platform/engine/components/Renderer.h"
 
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/components/Material.h"
 #include "platform/engine/components/WorldBounds.h"
+#include "platform/engine/registry/TypeBuilder.h"
 
 std::shared_ptr<Material> Renderer::sharedMaterial() const {
     return sharedMaterials.empty() ? nullptr : sharedMaterials.front();
@@ -44,4 +46,21 @@ std::vector<std::shared_ptr<Material>> Renderer::materials() {
     if (std::optional<::Bounds> local = LocalBounds())
         return TransformBounds(t.LocalToWorldMatrix(), *local);
     return ::Bounds{t.Position(), {}};
+}
+
+void Renderer::Describe(TypeBuilder<Renderer>& b) {
+    // Materials by name, in slot order.
+    b.Property<std::vector<std::string>>(
+        "materials",
+        [](const Renderer& r) {
+            std::vector<std::string> names;
+            for (const auto& m : r.sharedMaterials)
+                names.push_back(m ? m->name : std::string());
+            return names;
+        },
+        [](Renderer& r, std::vector<std::string> names) {
+            r.sharedMaterials.clear();
+            for (const std::string& name : names)
+                r.sharedMaterials.push_back(Material::Named(name));
+        });
 }

@@ -8,12 +8,17 @@
 #include "platform/engine/components/Material.h"
 #include "platform/engine/math/Bounds.h"
 
+template <class T> class TypeBuilder;
+
 // Draws something with materials. `sharedMaterials` may be shared with other
 // renderers; material() and materials() give this renderer its own copies on
 // first access, so that changing them affects only this renderer. Disabling the
 // renderer hides it.
 class Renderer : public Behaviour {
   public:
+    // What every renderer has; each kind Include<Renderer>s it.
+    static void Describe(TypeBuilder<Renderer>& b);
+
     std::vector<std::shared_ptr<Material>> sharedMaterials;
 
     // The first shared material, or null.

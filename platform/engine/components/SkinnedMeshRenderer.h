@@ -10,10 +10,14 @@
 
 class SceneObject;
 
+template <class T> class TypeBuilder;
+
 // A mesh renderer that holds its own mesh (bent by the model's bones when the
 // renderer supports it) instead of reading a MeshFilter.
 class SkinnedMeshRenderer : public MeshRenderer {
   public:
+    static void Describe(TypeBuilder<SkinnedMeshRenderer>& b);
+
     std::shared_ptr<Mesh> sharedMesh;
     // The objects that bend the mesh, matching its boneIndices, and for each the
     // inverse of its world matrix when the mesh was bound; no bones: drawn rigidly.

@@ -6,10 +6,14 @@
 #include "platform/engine/math/Color.h"
 #include "platform/engine/math/Vector3.h"
 
+template <class T> class TypeBuilder;
+
 // A fading strip behind a moving object: the object's world position is
 // recorded after every frame's motion and kept for `time` seconds.
 class TrailRenderer : public Renderer {
   public:
+    static void Describe(TypeBuilder<TrailRenderer>& b);
+
     struct Point {
         Vector3 position;
         double recordedAt;

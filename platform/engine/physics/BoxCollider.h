@@ -2,9 +2,13 @@
 
 #include "platform/engine/physics/Collider.h"
 
+template <class T> class TypeBuilder;
+
 // A box in the object's space.
 class BoxCollider : public Collider {
   public:
+    static void Describe(TypeBuilder<BoxCollider>& b);
+
     Vector3 center;
     Vector3 size{1, 1, 1};
 

@@ -4,6 +4,7 @@
 #include "platform/engine/components/Camera.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Physics.h"
+#include "platform/engine/registry/TypeBuilder.h"
 
 Camera* CameraPhysicsRaycaster::EventCamera() const {
     Camera* own = GetComponent<Camera>();
@@ -22,3 +23,6 @@ bool CameraPhysicsRaycaster::Raycast(Vector2 screenPoint, SceneObject*& hit, flo
     distance = found.distance;
     return true;
 }
+
+// Nothing to set: it casts from its object's camera.
+void CameraPhysicsRaycaster::Describe(TypeBuilder<CameraPhysicsRaycaster>&) {}

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 
 CapsuleCollider::Segment CapsuleCollider::WorldSegment() const {
     const Transform& t = GetTransform();
@@ -39,4 +40,12 @@ Vector3 CapsuleCollider::ClosestPoint(Vector3 point) const {
     if (offset.SqrMagnitude() <= s.radius * s.radius)
         return point;
     return onLine + offset.Normalized() * s.radius;
+}
+
+void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& b) {
+    b.Include<Collider>()
+        .ARCLASS_FIELD(CapsuleCollider, center)
+        .ARCLASS_FIELD(CapsuleCollider, radius)
+        .ARCLASS_FIELD(CapsuleCollider, height)
+        .ARCLASS_FIELD(CapsuleCollider, direction);
 }

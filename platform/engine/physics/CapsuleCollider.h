@@ -2,10 +2,14 @@
 
 #include "platform/engine/physics/Collider.h"
 
+template <class T> class TypeBuilder;
+
 // A capsule along one of the object's axes (`direction` 0 = x, 1 = y, 2 = z):
 // `height` from end to end, caps included; never shorter than its width.
 class CapsuleCollider : public Collider {
   public:
+    static void Describe(TypeBuilder<CapsuleCollider>& b);
+
     Vector3 center;
     float radius = 0.5f;
     float height = 2;

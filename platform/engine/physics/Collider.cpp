@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/components/WorldBounds.h"
 #include "platform/engine/physics/Rigidbody.h"
+#include "platform/engine/registry/TypeBuilder.h"
 
 void Collider::OnDisable() {
     if (Engine::Exists() && Engine::Current().Physics())
@@ -37,4 +38,8 @@ Vector3 Collider::ClosestPointLocalBox(const ::Bounds& local, Vector3 point) con
     const Transform& t = GetTransform();
     const Vector3 p = t.InverseTransformPoint(point);
     return t.TransformPoint(Vector3::Max(local.min(), Vector3::Min(local.max(), p)));
+}
+
+void Collider::Describe(TypeBuilder<Collider>& b) {
+    b.ARCLASS_FIELD(Collider, isTrigger);
 }

@@ -7,6 +7,8 @@
 #include "platform/engine/math/Ray.h"
 #include "platform/engine/physics/ShapeQueries.h"
 
+template <class T> class TypeBuilder;
+
 class Rigidbody;
 
 // A world-space sphere, for the exact sphere tests.
@@ -21,6 +23,9 @@ struct Sphere {
 // transform. Disabling, deactivating or destroying it ends its contacts.
 class Collider : public Behaviour {
   public:
+    // What every collider has; each kind Include<Collider>s it.
+    static void Describe(TypeBuilder<Collider>& b);
+
     bool isTrigger = false;
 
     void OnDisable() override;

@@ -1,8 +1,10 @@
 #include "platform/engine/physics/MeshCollider.h"
 
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/components/MeshByName.h"
 #include "platform/engine/components/MeshFilter.h"
 #include "platform/engine/components/SkinnedMeshRenderer.h"
+#include "platform/engine/registry/TypeBuilder.h"
 
 ::Bounds MeshCollider::LocalBox() const {
     const Mesh* mesh = sharedMesh.get();
@@ -17,4 +19,8 @@
     if (!mesh)
         return {{}, Vector3::One() * 0.5f};
     return mesh->bounds;
+}
+
+void MeshCollider::Describe(TypeBuilder<MeshCollider>& b) {
+    MeshByName(b.Include<Collider>(), "sharedMesh", &MeshCollider::sharedMesh);
 }

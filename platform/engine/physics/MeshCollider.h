@@ -5,11 +5,15 @@
 #include "platform/engine/components/Mesh.h"
 #include "platform/engine/physics/Collider.h"
 
+template <class T> class TypeBuilder;
+
 // The box around a mesh, in the object's space: `sharedMesh`, else the mesh of
 // the object's MeshFilter or SkinnedMeshRenderer, else a unit box. The exact
 // triangles are left to the real physics backend.
 class MeshCollider : public Collider {
   public:
+    static void Describe(TypeBuilder<MeshCollider>& b);
+
     std::shared_ptr<Mesh> sharedMesh;
 
     ::Bounds Bounds() const override { return LocalBoxBounds(LocalBox()); }

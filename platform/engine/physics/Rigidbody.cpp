@@ -1,6 +1,7 @@
 #include "platform/engine/physics/Rigidbody.h"
 
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     force_[static_cast<int>(mode)] += force;
@@ -43,4 +44,15 @@ Vector3 Rigidbody::VelocityChange(Vector3 amount, ForceMode mode, float mass, fl
         return amount;
     }
     return {};
+}
+
+void Rigidbody::Describe(TypeBuilder<Rigidbody>& b) {
+    b.ARCLASS_FIELD(Rigidbody, mass)
+        .ARCLASS_FIELD(Rigidbody, drag)
+        .ARCLASS_FIELD(Rigidbody, angularDrag)
+        .ARCLASS_FIELD(Rigidbody, useGravity)
+        .ARCLASS_FIELD(Rigidbody, isKinematic)
+        .ARCLASS_FIELD(Rigidbody, velocity)
+        .ARCLASS_FIELD(Rigidbody, angularVelocity)
+        .ARCLASS_FIELD(Rigidbody, constraints);
 }

@@ -6,6 +6,8 @@
 #include "platform/engine/math/Quaternion.h"
 #include "platform/engine/math/Vector3.h"
 
+template <class T> class TypeBuilder;
+
 // How AddForce's vector is taken: a force (newtons, over the step) or an
 // acceleration, or a one-off impulse or change of velocity.
 enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
@@ -30,6 +32,8 @@ struct RigidbodyConstraints {
 // MoveRotation. Forces added between steps act at the next step.
 class Rigidbody : public Component {
   public:
+    static void Describe(TypeBuilder<Rigidbody>& b);
+
     float mass = 1;
     // Fraction of velocity lost per second (linear and turning).
     float drag = 0;

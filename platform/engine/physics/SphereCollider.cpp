@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 
 std::optional<Sphere> SphereCollider::WorldSphere() const {
     const Transform& t = GetTransform();
@@ -27,4 +28,8 @@ Vector3 SphereCollider::ClosestPoint(Vector3 point) const {
     if (offset.SqrMagnitude() <= s.radius * s.radius)
         return point;
     return s.center + offset.Normalized() * s.radius;
+}
+
+void SphereCollider::Describe(TypeBuilder<SphereCollider>& b) {
+    b.Include<Collider>().ARCLASS_FIELD(SphereCollider, center).ARCLASS_FIELD(SphereCollider, radius);
 }

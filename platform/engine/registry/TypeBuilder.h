@@ -20,12 +20,11 @@ class SceneObject;
 #define ARCLASS_FIELD(T, member, ...) Field(#member, &T::member __VA_OPT__(, ) __VA_ARGS__)
 #define ARCLASS_OPERATION(T, op) Operation(#op, &T::op)
 
-// Fills the registry entry of component type T; returned by Registry::Add.
+// Fills the registry entry of component type T; handed to T::Describe.
 //
-//   registry.Add<Button>("Button")
-//       .Field("interactable", &Button::interactable)
-//       .Field("transition", &Button::transition, {"None", "ColorTint"})
-//       .Operation("Press", &Button::Press);
+//   void Button::Describe(TypeBuilder<Button>& b) {
+//       b.Include<Selectable>().ARCLASS_OPERATION(Button, Press);
+//   }
 //
 // Members of a base class of T may be given as they are.
 template <class T> class TypeBuilder {
@@ -96,6 +95,15 @@ template <class T> class TypeBuilder {
             (static_cast<T&>(target).*op)(ArgValue<Arg>(arg));
         };
         info_.operations.push_back(std::move(info));
+        return *this;
+    }
+
+    // What base class B describes of itself in its own Describe(TypeBuilder<B>&):
+    // the fields every kind of B shares (a Graphic's colour, a Selectable's tints).
+    template <class B> TypeBuilder& Include() {
+        static_assert(std::is_base_of_v<B, T> && std::is_base_of_v<Component, B>);
+        TypeBuilder<B> base(info_);
+        B::Describe(base);
         return *this;
     }
 

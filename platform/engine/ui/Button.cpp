@@ -1,5 +1,6 @@
 #include "platform/engine/ui/Button.h"
 
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/PointerEventData.h"
 
 void Button::Press() {
@@ -12,4 +13,8 @@ void Button::OnPointerClick(PointerEventData& eventData) {
     if (eventData.button != PointerButton::Left)
         return;
     Press();
+}
+
+void Button::Describe(TypeBuilder<Button>& b) {
+    b.Include<Selectable>().ARCLASS_OPERATION(Button, Press);
 }

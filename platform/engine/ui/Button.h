@@ -3,8 +3,12 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/ui/Selectable.h"
 
+template <class T> class TypeBuilder;
+
 class Button : public Selectable, public IPointerClickHandler {
   public:
+    static void Describe(TypeBuilder<Button>& b);
+
     Event<> onClick;
 
     // Clicks as the pointer would: only while active and interactable.

@@ -5,6 +5,7 @@
 
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/CanvasCamera.h"
 #include "platform/engine/ui/RectTransform.h"
 
@@ -72,4 +73,15 @@ void Canvas::PlaceOnScreen(RectTransform& rect) const {
     t.SetRotation(Quaternion::Identity());
     const Vector3 parentScale = t.Parent() ? t.Parent()->LossyScale() : Vector3::One();
     t.SetLocalScale({scale / parentScale.x, scale / parentScale.y, scale / parentScale.z});
+}
+
+void Canvas::Describe(TypeBuilder<Canvas>& b) {
+    b.ARCLASS_FIELD(Canvas, renderMode, {"ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"})
+        .ARCLASS_FIELD(Canvas, worldCamera)
+        .ARCLASS_FIELD(Canvas, sortingOrder)
+        .ARCLASS_FIELD(Canvas, uiScaleMode, {"ConstantPixelSize", "ScaleWithScreenSize"})
+        .ARCLASS_FIELD(Canvas, scaleFactor)
+        .ARCLASS_FIELD(Canvas, referenceResolution)
+        .ARCLASS_FIELD(Canvas, screenMatchMode, {"MatchWidthOrHeight", "Expand", "Shrink"})
+        .ARCLASS_FIELD(Canvas, matchWidthOrHeight);
 }

@@ -6,6 +6,8 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/math/Vector2.h"
 
+template <class T> class TypeBuilder;
+
 class CanvasCamera;
 class RectTransform;
 class SceneObject;
@@ -24,6 +26,8 @@ enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 // touches like an overlay; only the renderer draws it in its camera's pass.
 class Canvas : public Behaviour {
   public:
+    static void Describe(TypeBuilder<Canvas>& b);
+
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     // The object carrying the camera (a component implementing CanvasCamera).
     Ref<SceneObject> worldCamera;

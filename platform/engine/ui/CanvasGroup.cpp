@@ -1,6 +1,7 @@
 #include "platform/engine/ui/CanvasGroup.h"
 
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 
 namespace {
 // Visits the enabled groups that govern `object`, nearest first; stops when
@@ -42,4 +43,11 @@ bool CanvasGroup::EffectiveBlocksRaycasts(const SceneObject& object) {
         return result;
     });
     return result;
+}
+
+void CanvasGroup::Describe(TypeBuilder<CanvasGroup>& b) {
+    b.ARCLASS_FIELD(CanvasGroup, alpha)
+        .ARCLASS_FIELD(CanvasGroup, interactable)
+        .ARCLASS_FIELD(CanvasGroup, blocksRaycasts)
+        .ARCLASS_FIELD(CanvasGroup, ignoreParentGroups);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/engine/Behaviour.h"
 
+template <class T> class TypeBuilder;
+
 class SceneObject;
 
 // Fades and locks a UI subtree: the alphas of the groups above an object
@@ -9,6 +11,8 @@ class SceneObject;
 // up to and including the first group that ignores its parents' groups.
 class CanvasGroup : public Behaviour {
   public:
+    static void Describe(TypeBuilder<CanvasGroup>& b);
+
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;

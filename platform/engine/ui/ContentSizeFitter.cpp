@@ -1,6 +1,7 @@
 #include "platform/engine/ui/ContentSizeFitter.h"
 
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/LayoutGroup.h"
 #include "platform/engine/ui/RectTransform.h"
 
@@ -21,4 +22,9 @@ void ContentSizeFitter::Fit(RectTransform& rect) {
         rect.SetLayoutSizeWithCurrentAnchors(RectAxis::Horizontal, preferred.x);
     if (verticalFit == FitMode::PreferredSize)
         rect.SetLayoutSizeWithCurrentAnchors(RectAxis::Vertical, preferred.y);
+}
+
+void ContentSizeFitter::Describe(TypeBuilder<ContentSizeFitter>& b) {
+    b.ARCLASS_FIELD(ContentSizeFitter, horizontalFit, {"Unconstrained", "PreferredSize"})
+        .ARCLASS_FIELD(ContentSizeFitter, verticalFit, {"Unconstrained", "PreferredSize"});
 }

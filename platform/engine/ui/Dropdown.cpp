@@ -1,6 +1,7 @@
 #include "platform/engine/ui/Dropdown.h"
 
 #include "platform/engine/Scene.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
@@ -118,4 +119,31 @@ void Dropdown::Hide() {
         Destroy(blocker);
     list_.Reset(nullptr);
     blocker_.Reset(nullptr);
+}
+
+void Dropdown::Describe(TypeBuilder<Dropdown>& b) {
+    // Options by their texts; the value without notifying.
+    b.Include<Selectable>()
+        .Property<std::vector<std::string>>(
+            "options",
+            [](const Dropdown& d) {
+                std::vector<std::string> texts;
+                for (const auto& o : d.options)
+                    texts.push_back(o.text);
+                return texts;
+            },
+            [](Dropdown& d, std::vector<std::string> texts) {
+                d.options.clear();
+                for (auto& t : texts)
+                    d.options.push_back({std::move(t), nullptr});
+            })
+        .Property<int>(
+            "value", [](const Dropdown& d) { return d.Value(); },
+            [](Dropdown& d, int v) { d.SetValueWithoutNotify(v); })
+        .ARCLASS_FIELD(Dropdown, captionText)
+        .ARCLASS_FIELD(Dropdown, captionImage)
+        .ARCLASS_OPERATION(Dropdown, SetValue)
+        .ARCLASS_OPERATION(Dropdown, RefreshShownValue)
+        .ARCLASS_OPERATION(Dropdown, Show)
+        .ARCLASS_OPERATION(Dropdown, Hide);
 }

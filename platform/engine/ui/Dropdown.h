@@ -9,6 +9,8 @@
 #include "platform/engine/ui/Selectable.h"
 #include "platform/engine/ui/Sprite.h"
 
+template <class T> class TypeBuilder;
+
 class Image;
 class Text;
 
@@ -17,6 +19,8 @@ class Text;
 // blocker that closes it), and choosing an option sets the value.
 class Dropdown : public Selectable, public IPointerClickHandler {
   public:
+    static void Describe(TypeBuilder<Dropdown>& b);
+
     struct OptionData {
         std::string text;
         std::shared_ptr<const Sprite> image;

@@ -5,6 +5,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/EventHandlers.h"
@@ -312,4 +313,8 @@ void EventSystem::HandleEnterExit(SceneObject* target) {
     hovered_.clear();
     for (SceneObject* o : chain)
         hovered_.emplace_back(o);
+}
+
+void EventSystem::Describe(TypeBuilder<EventSystem>& b) {
+    b.ARCLASS_FIELD(EventSystem, pixelDragThreshold);
 }

@@ -6,6 +6,8 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/ui/PointerEventData.h"
 
+template <class T> class TypeBuilder;
+
 // Turns the pointer (mouse button 0, or the first touch) into UI events, once
 // a frame in its Update. The point is cast into the UI first: the top-most
 // raycast-target graphic across the canvases (overlay canvases over the others,
@@ -23,6 +25,8 @@
 // release the object under the pointer gets the drop, before the end drag.
 class EventSystem : public Behaviour {
   public:
+    static void Describe(TypeBuilder<EventSystem>& b);
+
     int pixelDragThreshold = 10;
 
     // The last enabled event system, or null.

@@ -1,6 +1,7 @@
 #include "platform/engine/ui/Graphic.h"
 
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/RectTransform.h"
 
 RectTransform* Graphic::GetRectTransform() const {
@@ -10,4 +11,8 @@ RectTransform* Graphic::GetRectTransform() const {
 Canvas* Graphic::GetCanvas() const {
     RectTransform* rect = GetRectTransform();
     return rect ? rect->RootCanvas() : nullptr;
+}
+
+void Graphic::Describe(TypeBuilder<Graphic>& b) {
+    b.ARCLASS_FIELD(Graphic, color).ARCLASS_FIELD(Graphic, raycastTarget);
 }

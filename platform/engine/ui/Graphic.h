@@ -3,6 +3,8 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/math/Color.h"
 
+template <class T> class TypeBuilder;
+
 class Canvas;
 class RectTransform;
 
@@ -11,6 +13,9 @@ class RectTransform;
 // author's colour is never overwritten by a press.
 class Graphic : public Behaviour {
   public:
+    // What every kind of graphic has; each kind Include<Graphic>s it.
+    static void Describe(TypeBuilder<Graphic>& b);
+
     Color color = Color::White();
     // Takes the pointer: the event system finds the top-most such graphic.
     bool raycastTarget = true;

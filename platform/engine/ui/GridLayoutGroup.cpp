@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/RectTransform.h"
 
 namespace {
@@ -98,4 +99,14 @@ bool GridLayoutGroup::OwnSettingsChanged() {
     const bool changed = now != seen_;
     seen_ = now;
     return changed;
+}
+
+void GridLayoutGroup::Describe(TypeBuilder<GridLayoutGroup>& b) {
+    b.Include<LayoutGroup>()
+        .ARCLASS_FIELD(GridLayoutGroup, cellSize)
+        .ARCLASS_FIELD(GridLayoutGroup, spacing)
+        .ARCLASS_FIELD(GridLayoutGroup, startCorner, {"UpperLeft", "UpperRight", "LowerLeft", "LowerRight"})
+        .ARCLASS_FIELD(GridLayoutGroup, startAxis, {"Horizontal", "Vertical"})
+        .ARCLASS_FIELD(GridLayoutGroup, constraint, {"Flexible", "FixedColumnCount", "FixedRowCount"})
+        .ARCLASS_FIELD(GridLayoutGroup, constraintCount);
 }

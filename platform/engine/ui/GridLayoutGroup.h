@@ -2,10 +2,14 @@
 
 #include "platform/engine/ui/LayoutGroup.h"
 
+template <class T> class TypeBuilder;
+
 // Lays the children out in cells of one size, row by row or column by column
 // from a chosen corner.
 class GridLayoutGroup : public LayoutGroup {
   public:
+    static void Describe(TypeBuilder<GridLayoutGroup>& b);
+
     enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
     enum class Axis { Horizontal, Vertical };
     enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/RectTransform.h"
 
 namespace {
@@ -47,4 +48,8 @@ bool HorizontalOrVerticalLayoutGroup::OwnSettingsChanged() {
     const bool changed = spacing != seenSpacing_;
     seenSpacing_ = spacing;
     return changed;
+}
+
+void HorizontalOrVerticalLayoutGroup::Describe(TypeBuilder<HorizontalOrVerticalLayoutGroup>& b) {
+    b.Include<LayoutGroup>().ARCLASS_FIELD(HorizontalOrVerticalLayoutGroup, spacing);
 }

@@ -2,10 +2,15 @@
 
 #include "platform/engine/ui/LayoutGroup.h"
 
+template <class T> class TypeBuilder;
+
 // Places the children one after another (left to right, or top to bottom),
 // each keeping its own size, `spacing` apart.
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   public:
+    // For both directions, which Include<HorizontalOrVerticalLayoutGroup> it.
+    static void Describe(TypeBuilder<HorizontalOrVerticalLayoutGroup>& b);
+
     float spacing = 0;
 
   protected:

@@ -5,10 +5,14 @@
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/Sprite.h"
 
+template <class T> class TypeBuilder;
+
 // A sprite in a rectangle; a filled image shows only fillAmount of it (a
 // progress bar, a star rating's mask).
 class Image : public Graphic {
   public:
+    static void Describe(TypeBuilder<Image>& b);
+
     enum class Type { Simple, Sliced, Tiled, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Input.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Text.h"
 
@@ -261,4 +262,19 @@ void InputField::Update() {
             DeactivateInputField();
         }
     }
+}
+
+void InputField::Describe(TypeBuilder<InputField>& b) {
+    b.Include<Selectable>()
+        .ARCLASS_FIELD(InputField, characterLimit)
+        .ARCLASS_FIELD(InputField, contentType,
+                       {"Standard", "IntegerNumber", "Pin", "Password", "EmailAddress"})
+        .ARCLASS_FIELD(InputField, textComponent)
+        .ARCLASS_FIELD(InputField, placeholder)
+        .Property<std::string>(
+            "text", [](const InputField& i) { return i.GetText(); },
+            [](InputField& i, std::string s) { i.SetTextWithoutNotify(std::move(s)); })
+        .ARCLASS_OPERATION(InputField, SetText)
+        .ARCLASS_OPERATION(InputField, ActivateInputField)
+        .ARCLASS_OPERATION(InputField, DeactivateInputField);
 }

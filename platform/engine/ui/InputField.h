@@ -6,6 +6,8 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/ui/Selectable.h"
 
+template <class T> class TypeBuilder;
+
 class Text;
 
 // A one-line text entry. A press focuses it; while focused it takes the text
@@ -15,6 +17,8 @@ class Text;
 // the selection count characters (code points).
 class InputField : public Selectable {
   public:
+    static void Describe(TypeBuilder<InputField>& b);
+
     enum class ContentType { Standard, IntegerNumber, Pin, Password, EmailAddress };
 
     // 0 for no limit; in characters.

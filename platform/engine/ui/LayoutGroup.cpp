@@ -1,6 +1,7 @@
 #include "platform/engine/ui/LayoutGroup.h"
 
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/RectTransform.h"
 
 void LayoutGroup::OnEnable() {
@@ -74,4 +75,19 @@ void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float positi
         anchored.y = -position - size * (1 - pivot.y);
     }
     child.SetLayoutValues({0, 1}, {0, 1}, pivot, anchored, sizeDelta);
+}
+
+void LayoutGroup::Describe(TypeBuilder<LayoutGroup>& b) {
+    // Padding as (left, right, top, bottom).
+    b.Property<Vector4>(
+         "padding",
+         [](const LayoutGroup& g) {
+             return Vector4{static_cast<float>(g.padding.left), static_cast<float>(g.padding.right),
+                            static_cast<float>(g.padding.top), static_cast<float>(g.padding.bottom)};
+         },
+         [](LayoutGroup& g, Vector4 v) {
+             g.padding = {static_cast<int>(v.x), static_cast<int>(v.y), static_cast<int>(v.z),
+                          static_cast<int>(v.w)};
+         })
+        .ARCLASS_FIELD(LayoutGroup, childAlignment, kTextAnchorNames);
 }

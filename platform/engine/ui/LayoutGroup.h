@@ -8,6 +8,8 @@
 #include "platform/engine/math/Vector2.h"
 #include "platform/engine/ui/TextAnchor.h"
 
+template <class T> class TypeBuilder;
+
 class RectTransform;
 
 // Inner margins in canvas units.
@@ -28,6 +30,9 @@ struct RectOffset {
 // settings or its rectangle's size.
 class LayoutGroup : public Behaviour {
   public:
+    // What every layout group has; each kind Include<LayoutGroup>s it.
+    static void Describe(TypeBuilder<LayoutGroup>& b);
+
     RectOffset padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
 

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/CanvasCamera.h"
 #include "platform/engine/ui/ContentSizeFitter.h"
@@ -331,4 +332,20 @@ std::optional<Vector2> RectTransform::ScreenPointToLocal(Vector2 screen) const {
 bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
     const std::optional<Vector2> local = ScreenPointToLocal(screen);
     return local && LocalRect().Contains(*local);
+}
+
+void RectTransform::Describe(TypeBuilder<RectTransform>& b) {
+    // Through the setters, which mark the layout for recalculation.
+    b.Property<Vector2>(
+         "anchorMin", [](const RectTransform& r) { return r.AnchorMin(); }, &RectTransform::SetAnchorMin)
+        .Property<Vector2>(
+            "anchorMax", [](const RectTransform& r) { return r.AnchorMax(); }, &RectTransform::SetAnchorMax)
+        .Property<Vector2>(
+            "pivot", [](const RectTransform& r) { return r.Pivot(); }, &RectTransform::SetPivot)
+        .Property<Vector2>(
+            "sizeDelta", [](const RectTransform& r) { return r.SizeDelta(); }, &RectTransform::SetSizeDelta)
+        .Property<Vector2>(
+            "anchoredPosition", [](const RectTransform& r) { return r.AnchoredPosition(); },
+            &RectTransform::SetAnchoredPosition)
+        .CopyWith([](const RectTransform& from, RectTransform& to) { to.CopyLayoutFrom(from); });
 }

@@ -9,6 +9,8 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/math/Math.h"
 
+template <class T> class TypeBuilder;
+
 class Canvas;
 class ContentSizeFitter;
 class LayoutGroup;
@@ -30,6 +32,8 @@ enum class RectAxis { Horizontal, Vertical };
 // changed since they last did.
 class RectTransform : public Component {
   public:
+    static void Describe(TypeBuilder<RectTransform>& b);
+
     // Tells the layout it was in that a child went away.
     ~RectTransform() override;
 

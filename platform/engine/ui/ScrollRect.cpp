@@ -4,6 +4,7 @@
 
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/PointerEventData.h"
 #include "platform/engine/ui/RectTransform.h"
 
@@ -274,4 +275,17 @@ void ScrollRect::LateUpdate() {
         previousPosition_ = position;
         hasPrevious_ = true;
     }
+}
+
+void ScrollRect::Describe(TypeBuilder<ScrollRect>& b) {
+    b.ARCLASS_FIELD(ScrollRect, content)
+        .ARCLASS_FIELD(ScrollRect, viewport)
+        .ARCLASS_FIELD(ScrollRect, horizontal)
+        .ARCLASS_FIELD(ScrollRect, vertical)
+        .ARCLASS_FIELD(ScrollRect, movementType, {"Unrestricted", "Elastic", "Clamped"})
+        .ARCLASS_FIELD(ScrollRect, elasticity)
+        .ARCLASS_FIELD(ScrollRect, inertia)
+        .ARCLASS_FIELD(ScrollRect, decelerationRate)
+        .ARCLASS_FIELD(ScrollRect, scrollSensitivity)
+        .ARCLASS_OPERATION(ScrollRect, StopMovement);
 }

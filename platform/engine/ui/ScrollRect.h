@@ -7,6 +7,8 @@
 #include "platform/engine/math/Vector2.h"
 #include "platform/engine/ui/EventHandlers.h"
 
+template <class T> class TypeBuilder;
+
 class RectTransform;
 
 // A viewport that the user drags its content through. Elastic movement lets
@@ -22,6 +24,8 @@ class ScrollRect : public Behaviour,
                    public IEndDragHandler,
                    public IScrollHandler {
   public:
+    static void Describe(TypeBuilder<ScrollRect>& b);
+
     enum class MovementType { Unrestricted, Elastic, Clamped };
 
     Ref<RectTransform> content;

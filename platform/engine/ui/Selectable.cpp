@@ -1,6 +1,7 @@
 #include "platform/engine/ui/Selectable.h"
 
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/EventSystem.h"
 
@@ -62,4 +63,21 @@ void Selectable::OnSelect() {
 }
 void Selectable::OnDeselect() {
     selected_ = false;
+}
+
+void Selectable::Describe(TypeBuilder<Selectable>& b) {
+    b.ARCLASS_FIELD(Selectable, interactable)
+        .ARCLASS_FIELD(Selectable, transition, {"None", "ColorTint"})
+        .ARCLASS_FIELD(Selectable, targetGraphic);
+    // The tints of the states, as flat fields.
+    const auto tint = [&b](std::string name, Color ColorBlock::*member) {
+        b.Property<Color>(
+            std::move(name), [member](const Selectable& s) { return s.colors.*member; },
+            [member](Selectable& s, Color c) { s.colors.*member = c; });
+    };
+    tint("normalColor", &ColorBlock::normalColor);
+    tint("highlightedColor", &ColorBlock::highlightedColor);
+    tint("pressedColor", &ColorBlock::pressedColor);
+    tint("selectedColor", &ColorBlock::selectedColor);
+    tint("disabledColor", &ColorBlock::disabledColor);
 }

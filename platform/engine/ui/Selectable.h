@@ -6,6 +6,8 @@
 #include "platform/engine/ui/EventHandlers.h"
 #include "platform/engine/ui/Graphic.h"
 
+template <class T> class TypeBuilder;
+
 // Tints of the target graphic per state.
 struct ColorBlock {
     Color normalColor = Color::White();
@@ -29,6 +31,9 @@ class Selectable : public Behaviour,
                    public ISelectHandler,
                    public IDeselectHandler {
   public:
+    // What every control has; each kind Include<Selectable>s it.
+    static void Describe(TypeBuilder<Selectable>& b);
+
     enum class Transition { None, ColorTint };
 
     bool interactable = true;

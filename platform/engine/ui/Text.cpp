@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/engine/registry/TypeBuilder.h"
+
 namespace {
 constexpr std::array<std::string_view, 17> kTags = {"b",     "i",        "u",      "s",       "color", "size",
                                                     "font",  "material", "quad",   "sup",     "sub",   "mark",
@@ -53,4 +55,17 @@ std::string Text::StripRichText(std::string_view text) {
         out += text[i++];
     }
     return out;
+}
+
+void Text::Describe(TypeBuilder<Text>& b) {
+    b.Include<Graphic>()
+        .Property<std::string>(
+            "text", [](const Text& t) { return t.GetText(); },
+            [](Text& t, std::string s) { t.SetText(std::move(s)); })
+        .ARCLASS_FIELD(Text, fontSize)
+        .ARCLASS_FIELD(Text, fontStyle, {"Normal", "Bold", "Italic", "BoldAndItalic"})
+        .ARCLASS_FIELD(Text, alignment, kTextAnchorNames)
+        .ARCLASS_FIELD(Text, richText)
+        .ARCLASS_FIELD(Text, font)
+        .ARCLASS_OPERATION(Text, SetText);
 }

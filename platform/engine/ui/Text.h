@@ -6,12 +6,16 @@
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/TextAnchor.h"
 
+template <class T> class TypeBuilder;
+
 enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 
 // A label. With richText set, the text may carry markup tags (<b>, <i>,
 // <color=#rrggbb>, <size=n>, <font="name">...) that the renderer applies.
 class Text : public Graphic {
   public:
+    static void Describe(TypeBuilder<Text>& b);
+
     Text() { color = Color::Black(); }
 
     int fontSize = 14;

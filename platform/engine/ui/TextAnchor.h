@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 // Where content sits inside a rectangle, row by row from the top.
 enum class TextAnchor {
     UpperLeft,
@@ -12,3 +15,8 @@ enum class TextAnchor {
     LowerCenter,
     LowerRight
 };
+
+// The names scene files give it, in enum order.
+inline const std::vector<std::string> kTextAnchorNames{"UpperLeft",  "UpperCenter",  "UpperRight",
+                                                       "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                       "LowerLeft",  "LowerCenter",  "LowerRight"};

@@ -1,5 +1,6 @@
 #include "platform/engine/ui/Toggle.h"
 
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/PointerEventData.h"
 #include "platform/engine/ui/ToggleGroup.h"
 
@@ -57,4 +58,15 @@ void Toggle::Set(bool on, bool notify) {
 void Toggle::ShowGraphic() {
     if (Graphic* g = graphic.Get())
         g->SetEnabled(isOn_);
+}
+
+void Toggle::Describe(TypeBuilder<Toggle>& b) {
+    // isOn from a file does not notify: nothing listens yet.
+    b.Include<Selectable>()
+        .Property<bool>(
+            "isOn", [](const Toggle& t) { return t.IsOn(); },
+            [](Toggle& t, bool on) { t.SetIsOnWithoutNotify(on); })
+        .ARCLASS_FIELD(Toggle, graphic)
+        .ARCLASS_FIELD(Toggle, group)
+        .ARCLASS_OPERATION(Toggle, SetIsOn);
 }

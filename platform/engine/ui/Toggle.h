@@ -4,6 +4,8 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/ui/Selectable.h"
 
+template <class T> class TypeBuilder;
+
 class ToggleGroup;
 
 // An on/off control. A click flips it; in a group, turning one on turns the
@@ -11,6 +13,8 @@ class ToggleGroup;
 // allows it. `graphic` (the check mark) is shown exactly while on.
 class Toggle : public Selectable, public IPointerClickHandler {
   public:
+    static void Describe(TypeBuilder<Toggle>& b);
+
     Ref<Graphic> graphic;
     // Set before the toggle is enabled (a scene file) or through SetGroup.
     Ref<ToggleGroup> group;

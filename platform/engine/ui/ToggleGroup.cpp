@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/registry/TypeBuilder.h"
 #include "platform/engine/ui/Toggle.h"
 
 std::vector<Toggle*> ToggleGroup::Members() const {
@@ -79,4 +80,8 @@ void ToggleGroup::NotifyToggleOn(Toggle& toggle, bool notify) {
             t->SetIsOnWithoutNotify(false);
         }
     }
+}
+
+void ToggleGroup::Describe(TypeBuilder<ToggleGroup>& b) {
+    b.ARCLASS_FIELD(ToggleGroup, allowSwitchOff).ARCLASS_OPERATION(ToggleGroup, SetAllTogglesOff);
 }

@@ -5,11 +5,15 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 
+template <class T> class TypeBuilder;
+
 class Toggle;
 
 // Keeps at most one of its toggles on (exactly one unless allowSwitchOff).
 class ToggleGroup : public Behaviour {
   public:
+    static void Describe(TypeBuilder<ToggleGroup>& b);
+
     bool allowSwitchOff = false;
 
     void Start() override;

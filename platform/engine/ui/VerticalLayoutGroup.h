@@ -2,7 +2,11 @@
 
 #include "platform/engine/ui/HorizontalOrVerticalLayoutGroup.h"
 
+template <class T> class TypeBuilder;
+
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
   public:
+    static void Describe(TypeBuilder<VerticalLayoutGroup>& b);
+
     VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(true) {}
 };
