@@ -106,7 +106,7 @@ const StudioEnvironment& StudioEnvironment::Get() {
     static const StudioEnvironment env = [] {
         StudioEnvironment e;
         int w = 128, h = 64;
-        for (int level = 0; level < kLevels; ++level, w = std::max(w / 2, 8), h = std::max(h / 2, 4)) {
+        for (int level = 0; level < kLevels; ++level, w /= 2, h /= 2) {
             Level l{w, h, std::vector<float>(static_cast<size_t>(w * h * 4))};
             const float roughness = static_cast<float>(level) / (kLevels - 1);
             for (int y = 0; y < h; ++y) {
