@@ -10,6 +10,7 @@
 #include "platform/bundles/BundleManifest.h"
 #include "platform/bundles/BundleWriter.h"
 #include "platform/json/JsonWriter.h"
+#include "platform/render/GlbMeshoptCompression.h"
 #include "platform/render/GltfModel.h"
 
 namespace {
@@ -132,6 +133,14 @@ bool PackModule(const PackOptions& options, std::string& report, std::string& er
     BundleWriter writer;
     writer.Add("manifest.json", manifest.ToJsonText());
     writer.Add(prefabFile, prefab);
+    if (options.meshopt) {
+        std::string compressed;
+        if (!CompressGlbMeshopt(bytes, compressed, error))
+            return false;
+        report += "meshopt: model " + std::to_string(bytes.size()) + " -> " +
+                  std::to_string(compressed.size()) + " bytes\n";
+        bytes = std::move(compressed);
+    }
     writer.Add(modelFile, bytes);
     if (!writer.Write(options.output, error))
         return false;

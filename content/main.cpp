@@ -2,7 +2,7 @@
 // folder that `arclass-server --demo` serves.
 //
 //   arclass-content [--sources DIR] [--out DIR]
-//   arclass-content pack MODEL.glb --name NAME [--fit SIZE] -o MODULE.zip
+//   arclass-content pack MODEL.glb --name NAME [--fit SIZE] [--compress meshopt|none] -o MODULE.zip
 
 #include "content/ContentBuilder.h"
 #include "content/DemoModule.h"
@@ -16,7 +16,8 @@
 namespace {
 
 int Pack(int argc, char** argv) {
-    const char* usage = "usage: arclass-content pack MODEL.glb --name NAME [--fit SIZE] -o MODULE.zip\n";
+    const char* usage = "usage: arclass-content pack MODEL.glb --name NAME [--fit SIZE] [--compress "
+                        "meshopt|none] -o MODULE.zip\n";
     PackOptions options;
     for (int i = 2; i < argc; ++i) {
         std::string arg = argv[i];
@@ -29,6 +30,13 @@ int Pack(int argc, char** argv) {
                 std::fprintf(stderr, "arclass-content: --fit needs a size in metres above 0\n");
                 return 2;
             }
+        } else if (arg == "--compress" && value) {
+            std::string how = argv[++i];
+            if (how != "meshopt" && how != "none") {
+                std::fprintf(stderr, "arclass-content: --compress takes meshopt or none\n");
+                return 2;
+            }
+            options.meshopt = how == "meshopt";
         } else if (arg == "-o" && value) {
             options.output = argv[++i];
         } else if (options.model.empty() && !arg.empty() && arg[0] != '-') {

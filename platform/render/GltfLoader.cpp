@@ -15,6 +15,7 @@
 #include <tiny_gltf.h>
 
 #include "platform/engine/Log.h"
+#include "platform/render/GlbMeshoptCompression.h"
 #include "platform/render/GltfAccessor.h"
 #include "platform/render/GltfMeshopt.h"
 #include "platform/render/ImageFiles.h"
@@ -628,8 +629,10 @@ std::optional<ModelData> LoadGltfBytes(const uint8_t* data, size_t size, const s
     tinygltf::TinyGLTF loader = MakeLoader(access);
     tinygltf::Model m;
     std::string err, warn;
-    bool loaded = loader.LoadBinaryFromMemory(&m, &err, &warn, data, static_cast<unsigned>(size),
-                                              folder.empty() ? "/nonexistent" : folder);
+    const std::string glb = ShortenMeshoptFallbacks(std::string(reinterpret_cast<const char*>(data), size));
+    bool loaded = loader.LoadBinaryFromMemory(
+        &m, &err, &warn, reinterpret_cast<const unsigned char*>(glb.data()),
+        static_cast<unsigned>(glb.size()), folder.empty() ? "/nonexistent" : folder);
     return Finish(loaded, m, err, name, "not a glTF binary");
 }
 

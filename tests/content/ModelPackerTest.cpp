@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "content/ModelPacker.h"
 #include "platform/bundles/BundleManifest.h"
 #include "platform/bundles/ZipArchive.h"
+#include "platform/render/GlbMeshoptCompression.h"
+#include "platform/render/GltfModel.h"
 
 namespace {
 
@@ -50,6 +54,46 @@ TEST(ModelPacker, AnyModelBecomesAModuleWithAFittedPrefabPlayingItsFirstClip) {
     std::string model;
     ASSERT_TRUE(zip->Read(fields["model"].get<std::string>(), 1 << 24, model, error)) << error;
     EXPECT_EQ(model.size(), std::filesystem::file_size(options.model));
+}
+
+// Each triangle turned to start at its lowest corner: the encoder may rotate a
+// triangle's corners, which keeps its winding.
+std::vector<uint32_t> Triangles(std::vector<uint32_t> indices) {
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        while (indices[i] > indices[i + 1] || indices[i] > indices[i + 2])
+            std::rotate(indices.begin() + static_cast<long>(i), indices.begin() + static_cast<long>(i) + 1,
+                        indices.begin() + static_cast<long>(i) + 3);
+    }
+    return indices;
+}
+
+TEST(ModelPacker, MeshoptCompressionIsLosslessAndSmaller) {
+    if (!std::filesystem::exists(kSamples))
+        GTEST_SKIP() << "no samples at " << kSamples;
+    for (const char* name : {"Duck", "CesiumMan", "AnimatedMorphCube"}) {
+        const std::string path = kSamples + "/models/" + name + ".glb";
+        std::ifstream in(path, std::ios::binary);
+        std::string glb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string packed, error;
+        ASSERT_TRUE(CompressGlbMeshopt(glb, packed, error)) << name << ": " << error;
+        EXPECT_LT(packed.size(), glb.size()) << name;
+        auto plain = LoadGltfBinary(reinterpret_cast<const uint8_t*>(glb.data()), glb.size(), name);
+        auto decoded = LoadGltfBinary(reinterpret_cast<const uint8_t*>(packed.data()), packed.size(), name);
+        ASSERT_TRUE(plain && decoded) << name;
+        ASSERT_EQ(decoded->meshes.size(), plain->meshes.size());
+        for (size_t m = 0; m < plain->meshes.size(); ++m) {
+            for (size_t p = 0; p < plain->meshes[m].primitives.size(); ++p) {
+                const MeshArrays& a = plain->meshes[m].primitives[p].mesh;
+                const MeshArrays& b = decoded->meshes[m].primitives[p].mesh;
+                EXPECT_EQ(a.positions, b.positions) << name;
+                EXPECT_EQ(a.normals, b.normals) << name;
+                EXPECT_EQ(Triangles(a.indices), Triangles(b.indices)) << name;
+                EXPECT_EQ(a.weights.size(), b.weights.size()) << name;
+            }
+        }
+        EXPECT_EQ(decoded->animations.size(), plain->animations.size());
+        EXPECT_EQ(decoded->images.size(), plain->images.size());
+    }
 }
 
 TEST(ModelPacker, WhatCannotBePackedIsRefusedWithTheReason) {
