@@ -9,7 +9,7 @@ const char* const kAppUsage =
     "               [--size WxH] [--fullscreen] [--no-vsync] [--quality full|basic]\n"
     "               [--screenshot FILE --after-frames N]\n"
     "       arclass --headless --script FILE|- [--data-dir DIR] [--server URL] [--fixed-dt S]\n"
-    "               [--scene-dir DIR] [--start-scene NAME]\n";
+    "               [--real-time] [--scene-dir DIR] [--start-scene NAME]\n";
 
 namespace {
 
@@ -39,6 +39,10 @@ bool ParseAppOptions(int argc, const char* const* argv, AppOptions& options, std
         std::string_view arg = argv[i];
         if (arg == "--headless") {
             options.headless = true;
+            continue;
+        }
+        if (arg == "--real-time") {
+            options.realTime = true;
             continue;
         }
         if (arg == "--fullscreen" || arg == "--no-vsync") {

@@ -19,6 +19,7 @@
 #include "platform/render/ModelAnimationBackend.h"
 #include "platform/render/ModelRenderer.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/video/VideoPlayer.h"
 
 namespace {
 // The application's own pictures (icons, page dots, the default avatar), named
@@ -65,12 +66,14 @@ AppServices::AppServices(const AppOptions& options) : options_(options) {
     http_ = std::make_unique<CurlHttpTransport>();
     HttpTransport::SetCurrent(http_.get());
     bundles_ = std::make_unique<BundleCache>(options.dataDir);
+    bundles_->SetBackgroundChecks(true);
     BundleCache::SetCurrent(bundles_.get());
     // Models named by scene files (not by bundles) live beside the scenes.
     ModelRenderer::SetContentFolder(options.sceneDir);
     animation_ = std::make_unique<ModelAnimationBackend>();
     AnimationBackend::Install(animation_.get());
     RegisterBuiltInSprites(ARCLASS_ASSET_DIR "/sprites");
+    VideoPlayer::SetClipFolder(ARCLASS_ASSET_DIR "/videos");
 }
 
 AppServices::~AppServices() {
@@ -94,4 +97,7 @@ void AppServices::Detach(Engine& engine) {
     engine.SetPhysics(nullptr);
 }
 
-void AppServices::BeginFrame() { http_->Poll(); }
+void AppServices::BeginFrame() {
+    http_->Poll();
+    VideoPlayer::HandOverFrames();
+}

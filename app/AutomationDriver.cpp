@@ -116,50 +116,57 @@ std::string AutomationDriver::Execute(std::string_view line) {
     return JsonWriter::Object().Set("ok", false).Set("error", result.error).Dump();
 }
 
+const std::vector<AutomationDriver::Command>& AutomationDriver::Commands() {
+    static const std::vector<Command> kCommands{
+        {"frames", &AutomationDriver::Frames},
+        {"wait", &AutomationDriver::Wait},
+        {"until", &AutomationDriver::Until},
+        {"click", &AutomationDriver::Click},
+        {"type", &AutomationDriver::Type},
+        {"key", &AutomationDriver::Key},
+        {"touch", &AutomationDriver::Touch},
+        {"call", &AutomationDriver::Call},
+        {"dump", &AutomationDriver::Dump},
+        {"scene", &AutomationDriver::SceneName},
+        {"prefs", &AutomationDriver::Prefs},
+        {"logs", &AutomationDriver::Logs},
+        {"screenshot", &AutomationDriver::Screenshot},
+        {"quit", &AutomationDriver::Quit},
+    };
+    return kCommands;
+}
+
 AutomationDriver::Result AutomationDriver::Run(const JsonNode& command) {
     if (!command["cmd"].IsString())
         return Result::Fail("missing \"cmd\"");
     const std::string name = command["cmd"].AsString();
-    if (name == "frames")
-        return Frames(command);
-    if (name == "wait")
-        return Wait(command);
-    if (name == "until")
-        return Until(command);
-    if (name == "click")
-        return Click(command);
-    if (name == "type")
-        return Type(command);
-    if (name == "key")
-        return Key(command);
-    if (name == "touch")
-        return Touch(command);
-    if (name == "call")
-        return Call(command);
-    if (name == "dump")
-        return Dump(command);
-    if (name == "scene") {
-        Result r;
-        r.body.Set("scene", engine_.ActiveScene().Name());
-        return r;
+    std::string known;
+    for (const Command& c : Commands()) {
+        if (c.name == name)
+            return (this->*c.run)(command);
+        known += (known.empty() ? "" : ", ") + std::string(c.name);
     }
-    if (name == "prefs")
-        return Prefs();
-    if (name == "logs")
-        return Logs();
-    if (name == "screenshot")
-        return Screenshot(command);
-    if (name == "quit") {
-        quit_ = true;
-        return {};
-    }
-    return Result::Fail("unknown command '" + name + "'");
+    return Result::Fail("unknown command '" + name + "'; the commands are " + known);
 }
 
 int AutomationDriver::Step(int frames) {
-    for (int i = 0; i < frames; ++i)
+    for (int i = 0; i < frames; ++i) {
         engine_.Frame();
+        if (pacer_)
+            pacer_(engine_.TimeInfo().unscaledTime);
+    }
     return frames;
+}
+
+bool AutomationDriver::StepFor(double seconds, const std::function<bool()>& done, int& frames) {
+    const TimeState& time = engine_.TimeInfo();
+    const double end = time.unscaledTime + seconds - 1e-9;
+    while (!done || !done()) {
+        if (time.unscaledTime >= end)
+            return false;
+        frames += Step(1);
+    }
+    return true;
 }
 
 SceneObject* AutomationDriver::FindObject(const JsonNode& command, std::string& error) const {
@@ -186,11 +193,8 @@ AutomationDriver::Result AutomationDriver::Wait(const JsonNode& command) {
     if (!command["seconds"].IsNumber() || seconds < 0)
         return Result::Fail("wait: \"seconds\" is 0 or more");
     // Unscaled simulated time: a paused game (time scale 0) still lets a wait end.
-    const TimeState& time = engine_.TimeInfo();
-    const double end = time.unscaledTime + seconds - 1e-9;
     int frames = 0;
-    while (time.unscaledTime < end)
-        frames += Step(1);
+    StepFor(seconds, nullptr, frames);
     return Result::Frames(frames);
 }
 
@@ -231,16 +235,11 @@ AutomationDriver::Result AutomationDriver::Until(const JsonNode& command) {
     const double timeout = command.Has("timeout") ? command["timeout"].AsDouble(-1) : kDefaultTimeout;
     if (timeout < 0)
         return Result::Fail("until: \"timeout\" is seconds, 0 or more");
-    const TimeState& time = engine_.TimeInfo();
-    const double end = time.unscaledTime + timeout - 1e-9;
     int frames = 0;
-    while (!holds()) {
-        if (time.unscaledTime >= end) {
-            std::ostringstream seconds;
-            seconds << timeout;
-            return Result::Fail("timeout after " + seconds.str() + " s waiting for " + command.ToJsonText());
-        }
-        frames += Step(1);
+    if (!StepFor(timeout, holds, frames)) {
+        std::ostringstream seconds;
+        seconds << timeout;
+        return Result::Fail("timeout after " + seconds.str() + " s waiting for " + command.ToJsonText());
     }
     return Result::Frames(frames);
 }
@@ -442,7 +441,13 @@ AutomationDriver::Result AutomationDriver::Dump(const JsonNode& command) {
     return r;
 }
 
-AutomationDriver::Result AutomationDriver::Prefs() {
+AutomationDriver::Result AutomationDriver::SceneName(const JsonNode&) {
+    Result r;
+    r.body.Set("scene", engine_.ActiveScene().Name());
+    return r;
+}
+
+AutomationDriver::Result AutomationDriver::Prefs(const JsonNode&) {
     JsonWriter prefs = JsonWriter::Object();
     if (prefs_) {
         for (auto& [key, value] : prefs_())
@@ -453,7 +458,7 @@ AutomationDriver::Result AutomationDriver::Prefs() {
     return r;
 }
 
-AutomationDriver::Result AutomationDriver::Logs() {
+AutomationDriver::Result AutomationDriver::Logs(const JsonNode&) {
     JsonWriter lines = JsonWriter::Array();
     for (const CapturingLogSink::Line& line : logs_.Take())
         lines.Push(line.text);
@@ -474,4 +479,9 @@ AutomationDriver::Result AutomationDriver::Screenshot(const JsonNode& command) {
     Result r;
     r.body.Set("file", file);
     return r;
+}
+
+AutomationDriver::Result AutomationDriver::Quit(const JsonNode&) {
+    quit_ = true;
+    return {};
 }

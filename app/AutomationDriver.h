@@ -23,11 +23,15 @@ class AutomationDriver {
     using PrefsSource = std::function<std::vector<std::pair<std::string, std::string>>()>;
     // Writes the current frame to `file`; false with a message when it cannot.
     using Screenshotter = std::function<bool(const std::string& file, std::string& error)>;
+    // Called after each frame the driver runs with the unscaled simulated time; a pacer
+    // holds the frame back until the wall clock has caught up (--real-time).
+    using FramePacer = std::function<void(double simulatedSeconds)>;
 
     explicit AutomationDriver(Engine& engine);
 
     void SetPrefsSource(PrefsSource source) { prefs_ = std::move(source); }
     void SetScreenshotter(Screenshotter screenshotter) { screenshot_ = std::move(screenshotter); }
+    void SetFramePacer(FramePacer pacer) { pacer_ = std::move(pacer); }
 
     // Runs one command line and returns its answer (no newline).
     std::string Execute(std::string_view line);
@@ -38,6 +42,13 @@ class AutomationDriver {
 
   private:
     struct Result;
+    // One command: its "cmd" name and the member that runs it.
+    struct Command {
+        std::string_view name;
+        Result (AutomationDriver::*run)(const JsonNode& command);
+    };
+    static const std::vector<Command>& Commands();
+
     Result Run(const JsonNode& command);
     Result Frames(const JsonNode& command);
     Result Wait(const JsonNode& command);
@@ -49,12 +60,17 @@ class AutomationDriver {
     Result Touch(const JsonNode& command);
     Result Call(const JsonNode& command);
     Result Dump(const JsonNode& command);
-    Result Prefs();
-    Result Logs();
+    Result SceneName(const JsonNode& command);
+    Result Prefs(const JsonNode& command);
+    Result Logs(const JsonNode& command);
     Result Screenshot(const JsonNode& command);
+    Result Quit(const JsonNode& command);
 
     // Runs frames; returns how many ran.
     int Step(int frames);
+    // Runs frames until `done` holds (true) or `seconds` of unscaled simulated time have
+    // passed (false); without `done`, until the time has passed. Adds the frames run.
+    bool StepFor(double seconds, const std::function<bool()>& done, int& frames);
     SceneObject* FindObject(const JsonNode& command, std::string& error) const;
     bool ClickPoint(SceneObject& object, float& x, float& y, std::string& error) const;
     JsonWriter DumpObject(const SceneObject& object) const;
@@ -63,6 +79,7 @@ class AutomationDriver {
     CapturingLogSink logs_;
     PrefsSource prefs_;
     Screenshotter screenshot_;
+    FramePacer pacer_;
     bool quit_ = false;
     bool stoppedOnError_ = false;
 };

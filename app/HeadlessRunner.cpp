@@ -3,8 +3,9 @@
 #include <iostream>
 #include <string>
 
-#include "app/AutomationDriver.h"
 #include "app/AppServices.h"
+#include "app/AutomationDriver.h"
+#include "app/RealTimePacer.h"
 #include "platform/engine/Engine.h"
 #include "platform/store/PreferenceStore.h"
 
@@ -16,6 +17,8 @@ int HeadlessRunner::Run(std::istream& script, std::ostream& answers) {
         services.Attach(engine);
         AutomationDriver driver(engine);
         driver.SetPrefsSource([&services] { return services.Store().Dump(true); });
+        if (options_.realTime)
+            driver.SetFramePacer(RealTimePacer());
 
         auto load = SceneManager::LoadSceneAsync(options_.startScene);
         engine.Frame();

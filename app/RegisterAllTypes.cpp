@@ -7,8 +7,11 @@
 #include "platform/engine/registry/Registry.h"
 #include "platform/engine/ui/UiRegistration.h"
 #include "platform/render/RenderRegistration.h"
+#include "platform/timeline/TimelineRegistration.h"
+#include "platform/video/VideoRegistration.h"
 #include "toolkit/ContentUtilityRegistration.h"
 #include "toolkit/ToolkitRegistration.h"
+#include "viewing/ViewingRegistration.h"
 
 void RegisterAllTypes(Registry& registry) {
     RegisterUiTypes(registry);
@@ -19,4 +22,7 @@ void RegisterAllTypes(Registry& registry) {
     RegisterContentUtilityTypes(registry);
     RegisterCatalogueTypes(registry);
     RegisterRenderTypes(registry);
+    RegisterVideoTypes(registry);
+    RegisterTimelineTypes(registry);
+    RegisterViewingTypes(registry);
 }

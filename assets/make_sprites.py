@@ -181,6 +181,12 @@ SPRITES = {
     "MenuIcon": bars(),
     "NetworkErrorIcon": wifi_off(),
     "ServerErrorIcon": cloud_alert(),
+    "PlayIcon": [(lambda x, y: x >= 0.3 and abs(y - 0.5) <= (0.78 - x) * 0.62, WHITE)],
+    "PauseIcon": [(rect(0.28, 0.22, 0.42, 0.78), WHITE), (rect(0.58, 0.22, 0.72, 0.78), WHITE)],
+    "ReplayIcon": [(lambda x, y: not (x > 0.5 and y < 0.42) and ring(0.5, 0.52, 0.34, 0.1)(x, y), WHITE),
+                   (lambda x, y: 0.5 <= x <= 0.74 and abs(y - 0.18) <= (0.74 - x) * 0.75 and y <= 0.36, WHITE)],
+    "SoundOnIcon": speaker(WHITE) + [(lambda x, y: x > 0.58 and ring(0.5, 0.5, 0.30, 0.06)(x, y), WHITE)],
+    "SoundOffIcon": speaker(WHITE) + [(segment(0.15, 0.15, 0.85, 0.85, 0.07), WARNING)],
     # Three quarters of a ring, so that the busy indicator's turning shows.
     "SpinnerIcon": [(lambda x, y: not (x > 0.5 and y < 0.5) and ring(0.5, 0.5, 0.42, 0.12)(x, y), PRIMARY)],
 }

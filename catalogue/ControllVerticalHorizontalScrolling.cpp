@@ -4,14 +4,6 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/registry/TypeBuilder.h"
 
-namespace {
-
-void SetActive(const Ref<SceneObject>& object, bool active) {
-    if (SceneObject* o = object.Get()) o->SetActive(active);
-}
-
-} // namespace
-
 void ControllVerticalHorizontalScrolling::Start() { SetActive(screenFader, true); }
 
 void ControllVerticalHorizontalScrolling::Update() {

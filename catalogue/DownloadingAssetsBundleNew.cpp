@@ -76,6 +76,10 @@ Task DownloadingAssetsBundleNew::GetAssetBundle() {
     if (abName == "null" || abUrl == "null") {
         Log::Error(request->Error());
         ShowError(serverErrorIcon, GenericConstant::CONTENTNOTAVAILABLE_ERROR_MSG);
+    } else if (request->IsDamaged()) {
+        // The bytes arrived but are no bundle: the connection is fine, the module is not.
+        Log::Error("The module could not be opened: " + request->Error());
+        ShowError(serverErrorIcon, GenericConstant::CONTENTNOTAVAILABLE_ERROR_MSG);
     } else if (request->IsNetworkError()) {
         Log::Error(request->Error());
         ShowError(networkErrorIcon, GenericConstant::NETWORK_ERROR_MSG);

@@ -31,19 +31,14 @@ Task DownloadingBanner::InitSlider() {
         www = WebRequest::Get(banner.banner_imageUrl);
         www->SendWebRequest();
         co_await *www;
-        std::optional<WebRequest::Image> picture =
-            www->IsNetworkError() || www->IsHttpError() ? std::nullopt : www->DownloadedTexture();
-        if (!picture) {
+        std::shared_ptr<Texture> texture =
+            www->IsNetworkError() || www->IsHttpError() ? nullptr : TextureFromDownload(*www);
+        if (!texture) {
             // A banner that does not arrive gets no page, so pages and dots stay paired.
             Log::Error("Banner " + banner.banner_id + " not loaded: " + www->Error());
             continue;
         }
-        auto texture = std::make_shared<Texture>();
-        texture->name = banner.banner_imageUrl;
-        texture->width = picture->width;
-        texture->height = picture->height;
-        texture->pixels = std::move(picture->rgba);
-        rect = Rect{0, 0, static_cast<float>(picture->width), static_cast<float>(picture->height)};
+        rect = Rect{0, 0, static_cast<float>(texture->width), static_cast<float>(texture->height)};
         if (SceneObject* pageTemplate = imageSlider.Get(); pageTemplate && pages) {
             SceneObject* page = Instantiate(*pageTemplate, pages);
             page->SetActive(true);

@@ -32,14 +32,6 @@ namespace {
 
 MenuFormManager* Menu() { return MenuFormManager::Instance.Get(); }
 
-void SetActive(const Ref<SceneObject>& object, bool active) {
-    if (SceneObject* o = object.Get()) o->SetActive(active);
-}
-
-void SetText(const Ref<Text>& label, const std::string& text) {
-    if (Text* t = label.Get()) t->SetText(text);
-}
-
 std::string UpperCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
     return text;
@@ -187,14 +179,10 @@ Task DownloadingItems::LoadThumbnail(Ref<Item> item, std::string address) {
         Log::Error(request->Error());
         co_return;
     }
-    std::optional<WebRequest::Image> picture = request->DownloadedTexture();
+    std::shared_ptr<Texture> texture = TextureFromDownload(*request);
     Item* target = item.Get();
-    if (!picture || !target) co_return;
-    auto texture = std::make_shared<Texture>();
-    texture->name = address;
-    texture->width = picture->width;
-    texture->height = picture->height;
-    texture->pixels = std::move(picture->rgba);
+    if (!texture || !target)
+        co_return;
     target->ModuleIcon(std::move(texture));
 }
 
@@ -261,7 +249,7 @@ void DownloadingItems::Decide(const ModuleDetail& detail) {
         if (panel) SetActive(panel->launchGO, true);
         return;
     }
-    // The catalogue marks a challenge with 0 ("challenge"); 1 and above are content to open.
+    // The catalogue marks a challenge with 0 in "challenge"; any other value is content to open.
     Log::Info("This is ar challenge");
     if (!AppLocalDBManager::LoginStatus()) {
         if (panel) SetActive(panel->signinGO, true);

@@ -15,10 +15,6 @@
 
 namespace {
 
-void SetActive(const Ref<SceneObject>& object, bool active) {
-    if (SceneObject* o = object.Get()) o->SetActive(active);
-}
-
 void DestroyChildren(const Ref<SceneObject>& parent) {
     if (SceneObject* p = parent.Get()) {
         for (auto& child : p->Children()) Destroy(child.get());

@@ -18,10 +18,6 @@ namespace {
 constexpr float kBackAfterSkip = 4.0f;   // seconds before the menu when no panel is shown
 constexpr float kBackAfterRating = 3.0f; // seconds the success panel shows
 
-void SetActive(const Ref<SceneObject>& object, bool active) {
-    if (SceneObject* o = object.Get()) o->SetActive(active);
-}
-
 } // namespace
 
 void UpdateUserRatings::Awake() {
@@ -71,6 +67,7 @@ Task UpdateUserRatings::SendRating() {
     form.AddField("content_id", OpenModule::ContentId());
     form.AddField("rating", _ratedApp);
     _uwr = BackendRequest::Post(GenericConstant::RATING_API, form);
+    _uwr->SetRequestHeader(GenericConstant::HEADER_KEY, OpenModule::ApiToken());
     _uwr->SendWebRequest();
     co_await *_uwr;
     if (BackendResponse::LogBackgroundFailure(*_uwr)) {

@@ -17,7 +17,7 @@ void UpdateUserViews::SendUpdateViewRequest() { StartTask(ViewStart()); }
 
 Task UpdateUserViews::ViewStart() {
     WebForm form;
-    if (BackendRequest::HasToken()) BackendRequest::AddToken(form);
+    if (OpenModule::HasToken()) form.AddField(GenericConstant::HEADER_KEY, OpenModule::ApiToken());
     form.AddField("content_id", OpenModule::ContentId());
     BackendRequest::AddDeviceId(form);
     _uwr = BackendRequest::Post(GenericConstant::VIEW_API, form);
@@ -36,7 +36,7 @@ Task UpdateUserViews::ViewStart() {
 }
 
 void UpdateUserViews::SubmitContentViewTime() {
-    if (!BackendRequest::HasToken()) {
+    if (!OpenModule::HasToken()) {
         Log::Info("User is not login!");
         return;
     }
@@ -45,7 +45,7 @@ void UpdateUserViews::SubmitContentViewTime() {
 
 Task UpdateUserViews::ViewTime() {
     WebForm form;
-    BackendRequest::AddToken(form);
+    form.AddField(GenericConstant::HEADER_KEY, OpenModule::ApiToken());
     form.AddField("content_id", OpenModule::ContentId());
     form.AddField("update_id", _updateId);
     form.AddField("duration", static_cast<int>(_timeDuration));

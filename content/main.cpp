@@ -1,10 +1,12 @@
 // arclass-content: builds the demo modules' bundles from content/modules/ into the
-// folder that `arclass-server --demo` serves.
+// folder that `arclass-server --demo` serves, and each module's demo clip into the
+// "videos" folder beside it.
 //
 //   arclass-content [--sources DIR] [--out DIR]
 //   arclass-content pack MODEL.glb --name NAME [--fit SIZE] [--compress meshopt|none] -o MODULE.zip
 
 #include "content/ContentBuilder.h"
+#include "content/DemoClip.h"
 #include "content/DemoModule.h"
 #include "content/ModelPacker.h"
 
@@ -86,6 +88,23 @@ int main(int argc, char** argv) {
         std::error_code ec;
         std::printf("%s (%ju bytes)\n", builder.BundlePath(module).string().c_str(),
                     static_cast<std::uintmax_t>(std::filesystem::file_size(builder.BundlePath(module), ec)));
+        const std::filesystem::path clip = output.parent_path() / "videos" / (module.bundleFile + ".mp4");
+        std::filesystem::create_directories(clip.parent_path(), ec);
+        if (!WriteDemoClip(module, clip, error)) {
+            std::fprintf(stderr, "arclass-content: %s: %s\n", clip.string().c_str(), error.c_str());
+            return 1;
+        }
+        std::printf("%s (%ju bytes)\n", clip.string().c_str(),
+                    static_cast<std::uintmax_t>(std::filesystem::file_size(clip, ec)));
     }
+    const std::filesystem::path help = ARCLASS_HELP_CLIP;
+    std::error_code ec;
+    std::filesystem::create_directories(help.parent_path(), ec);
+    std::string error;
+    if (!WriteHelpClip(DemoModule::All(), help, error)) {
+        std::fprintf(stderr, "arclass-content: %s: %s\n", help.string().c_str(), error.c_str());
+        return 1;
+    }
+    std::printf("%s\n", help.string().c_str());
     return 0;
 }

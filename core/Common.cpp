@@ -22,6 +22,7 @@ void Common::PlayVoiceOver(std::shared_ptr<AudioClip> clip, float delayedBy) {
 }
 
 void Common::Describe(TypeBuilder<Common>& b) {
+    // SelectedGoName is also the getter: the cast picks the setter.
     b.ARCLASS_FIELD(Common, sceneFading)
         .Operation("SelectedGoName", static_cast<void (Common::*)(std::string)>(&Common::SelectedGoName));
 }

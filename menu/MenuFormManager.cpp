@@ -58,11 +58,6 @@ std::string Address(const JsonNode& member) {
     return FormUtility::URLCorrection(member.AsString());
 }
 
-void SetActive(const Ref<SceneObject>& object, bool active) {
-    if (SceneObject* o = object.Get())
-        o->SetActive(active);
-}
-
 void SetInteractable(const Ref<CanvasGroup>& group, bool interactable) {
     if (CanvasGroup* g = group.Get())
         g->interactable = interactable;
@@ -277,7 +272,7 @@ Task MenuFormManager::VersionCheck() {
     TermsAndConditionChallenge = Address(v["challenge_terms_and_condition"]);
 
     Log::Info("app current version " + GenericConstant::GET_APP_VERSION());
-    Log::Info("server verison " + serverVersion);
+    Log::Info("server verison " + Log::Excerpt(serverVersion));
     // Any difference counts, an older server version too.
     if (serverVersion != GenericConstant::GET_APP_VERSION())
         SetActive(messagePopupPanel, true);
@@ -287,7 +282,7 @@ Task MenuFormManager::ProfileRefresh() {
     auto request = BackendRequest::Get(GenericConstant::PROFILE_URL);
     request->SendWebRequest();
     co_await *request;
-    Log::Info("User profile " + request->Text());
+    Log::Info("User profile " + Log::Excerpt(request->Text()));
     ClassifiedResponse response = BackendResponse::Classify(*request);
     if (!BackendResponse::LogBackgroundFailure(*request) && !response.Failed() &&
         BackendResponse::PayloadPresent(response.body, "user_data")) {
@@ -361,16 +356,11 @@ Task MenuFormManager::GetThumbnail(Ref<Image> image, std::string address) {
     if (request->IsNetworkError() || request->IsHttpError())
         co_return;
     // An answer that is not a picture keeps the previous one, like a failed download.
-    std::optional<WebRequest::Image> picture = request->DownloadedTexture();
-    if (!picture)
+    std::shared_ptr<Texture> texture = TextureFromDownload(*request);
+    if (!texture)
         co_return;
-    auto texture = std::make_shared<Texture>();
-    texture->name = address;
-    texture->width = picture->width;
-    texture->height = picture->height;
-    texture->pixels = std::move(picture->rgba);
     target->sprite = Sprite::Create(
-        texture, Rect{0, 0, static_cast<float>(picture->width), static_cast<float>(picture->height)},
+        texture, Rect{0, 0, static_cast<float>(texture->width), static_cast<float>(texture->height)},
         Vector2{0.5f, 0.5f}, 100);
 }
 
@@ -430,10 +420,8 @@ void MenuFormManager::Describe(TypeBuilder<MenuFormManager>& b) {
         .ARCLASS_FIELD(MenuFormManager, initialLoadingPanel)
         .ARCLASS_FIELD(MenuFormManager, ar3dModePanel)
         .ARCLASS_FIELD(MenuFormManager, contentDescriptionPopup)
-        .Operation("Display_WarningPopup", static_cast<void (MenuFormManager::*)(const std::string&)>(
-                                               &MenuFormManager::Display_WarningPopup))
-        .Operation("Display_SuccessPopup", static_cast<void (MenuFormManager::*)(const std::string&)>(
-                                               &MenuFormManager::Display_SuccessPopup))
+        .ARCLASS_OPERATION(MenuFormManager, Display_WarningPopup)
+        .ARCLASS_OPERATION(MenuFormManager, Display_SuccessPopup)
         .ARCLASS_OPERATION(MenuFormManager, SignInFormInteractableStatus)
         .ARCLASS_OPERATION(MenuFormManager, SignUpFormInteractableStatus)
         .ARCLASS_OPERATION(MenuFormManager, UpdateProfileFormInteractableStatus)

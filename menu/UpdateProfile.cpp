@@ -17,11 +17,6 @@ namespace {
 
 constexpr double kErrorMessageSeconds = 5;
 
-void SetActive(const Ref<SceneObject>& object, bool active) {
-    if (SceneObject* o = object.Get())
-        o->SetActive(active);
-}
-
 } // namespace
 
 bool UpdateProfile::OffersCollaboration() {

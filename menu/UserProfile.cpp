@@ -9,11 +9,6 @@
 
 namespace {
 
-void Show(const Ref<Text>& label, std::string text) {
-    if (Text* t = label.Get())
-        t->SetText(std::move(text));
-}
-
 void ShowRow(const Ref<Text>& label, bool shown) {
     if (Text* t = label.Get(); t && t->Object().Parent())
         t->Object().Parent()->SetActive(shown);
@@ -22,19 +17,19 @@ void ShowRow(const Ref<Text>& label, bool shown) {
 } // namespace
 
 void UserProfile::OnEnable() {
-    Show(first_name, AppLocalDBManager::FirstName());
-    Show(email_id, AppLocalDBManager::EmailId());
-    Show(user_type, AppLocalDBManager::UserType());
-    Show(header_message, AppLocalDBManager::ARChallengeHeaderMessage());
-    Show(score, AppLocalDBManager::ARChallengeScore());
-    Show(time, AppLocalDBManager::ARChallengeTime());
-    Show(percentile, AppLocalDBManager::ARChallengePercentile());
-    Show(footer_message, AppLocalDBManager::ARChallengeFooterMessage());
+    SetText(first_name, AppLocalDBManager::FirstName());
+    SetText(email_id, AppLocalDBManager::EmailId());
+    SetText(user_type, AppLocalDBManager::UserType());
+    SetText(header_message, AppLocalDBManager::ARChallengeHeaderMessage());
+    SetText(score, AppLocalDBManager::ARChallengeScore());
+    SetText(time, AppLocalDBManager::ARChallengeTime());
+    SetText(percentile, AppLocalDBManager::ARChallengePercentile());
+    SetText(footer_message, AppLocalDBManager::ARChallengeFooterMessage());
 
     const bool teacher = user_type && user_type->GetText() == "Teacher";
     if (teacher) {
-        Show(collabration, AppLocalDBManager::Collaboration() == "0" ? "Yes" : "No");
-        Show(class_id, AppLocalDBManager::ClassId());
+        SetText(collabration, AppLocalDBManager::Collaboration() == "0" ? "Yes" : "No");
+        SetText(class_id, AppLocalDBManager::ClassId());
     }
     ShowRow(collabration, teacher);
     ShowRow(class_id, teacher);

@@ -100,7 +100,7 @@ Task UserSignIn::RegisterClass() {
         Log::Info(request->Error());
         co_return;
     }
-    Log::Info(request->Text());
+    Log::Info(Log::Excerpt(request->Text()));
     if (response.Failed())
         co_return;
     jsonObj = response.body;

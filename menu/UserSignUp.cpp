@@ -23,11 +23,6 @@ std::string TextOf(const Ref<InputField>& field) {
     return field ? field->GetText() : std::string();
 }
 
-void SetActive(const Ref<SceneObject>& object, bool active) {
-    if (SceneObject* o = object.Get())
-        o->SetActive(active);
-}
-
 } // namespace
 
 void UserSignUp::OnEnable() {
@@ -150,7 +145,7 @@ Task UserSignUp::Registration() {
     if (response.outcome == RequestOutcome::TransferError)
         Log::Info(request->Error());
     else
-        Log::Info(request->Text());
+        Log::Info(Log::Excerpt(request->Text()));
     if (!response.Failed())
         jsonObj = response.body;
     StartTask(AccountFormCycle::AnswerStatus(cycle, *request, response,

@@ -13,6 +13,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libfreetype-dev libharfbuzz-dev fonts-noto-core
   libgl-dev libgles-dev libegl-dev libgl1-mesa-dri xvfb xauth
   curl wrk python3
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libpoppler-cpp-dev
 )
 
 missing=()

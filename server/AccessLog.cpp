@@ -37,3 +37,20 @@ void AccessLog::SetSink(Sink sink) {
     std::lock_guard lock(g_mutex);
     g_sink = std::move(sink);
 }
+
+std::string AccessLog::Escape(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f && c != '\\') {
+            out += c;
+        } else {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        }
+    }
+    return out;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 // The server's log: one line each on standard error, written whole from any worker thread. Lines name
@@ -13,4 +14,7 @@ class AccessLog {
     static void Error(std::string_view line);
     // Sends the lines elsewhere (tests keep and inspect them); an empty sink restores standard error.
     static void SetSink(Sink sink);
+    // Text from the peer as it may go into a line: bytes outside printable ASCII and the backslash become
+    // \xHH, so a request cannot write a line break, a terminal escape or a bidi override into the log.
+    static std::string Escape(std::string_view text);
 };

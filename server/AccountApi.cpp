@@ -1,15 +1,10 @@
 #include "server/AccountApi.h"
 
-#include "server/AccessLog.h"
 #include "server/FormRules.h"
 #include "server/Reply.h"
 #include "server/RequestAuth.h"
 #include "server/ServerContext.h"
 #include "server/TokenStore.h"
-
-#include <sodium.h>
-
-#include <array>
 
 using httplib::Request;
 using httplib::Response;
@@ -19,6 +14,7 @@ namespace {
 constexpr int kStudent = 0;
 constexpr int kTeacher = 1;
 constexpr const char* kBadSignIn = "Invalid e-mail or password.";
+constexpr const char* kControlCharacters = "Names may not contain control characters.";
 constexpr const char* kLocked = "Too many failed attempts. Please try again in 15 minutes.";
 
 std::string Param(const Request& req, const char* name) {
@@ -66,14 +62,6 @@ std::optional<int> TypeOf(DbConnection& db, std::int64_t accountId) {
     return static_cast<int>(query.Int(0));
 }
 
-std::string RandomCode() {
-    std::array<unsigned char, 16> random{};
-    randombytes_buf(random.data(), random.size());
-    std::string code(random.size() * 2 + 1, '\0');
-    sodium_bin2hex(code.data(), code.size(), random.data(), random.size());
-    code.pop_back();
-    return code;
-}
 } // namespace
 
 void AccountApi::Register(httplib::Server& server, ServerContext& ctx) {
@@ -86,8 +74,6 @@ void AccountApi::Register(httplib::Server& server, ServerContext& ctx) {
                [&ctx](const Request& req, Response& res) { RegisterClass(ctx, req, res); });
     server.Post("/api/change-password/",
                 [&ctx](const Request& req, Response& res) { ChangePassword(ctx, req, res); });
-    server.Post("/api/forgot-password/",
-                [&ctx](const Request& req, Response& res) { ForgotPassword(ctx, req, res); });
 }
 
 json AccountApi::UserData(const ServerContext& ctx, DbConnection& db, std::int64_t accountId) {
@@ -116,7 +102,7 @@ void AccountApi::Login(ServerContext& ctx, const Request& req, Response& res) {
         return Reply::Refuse(res, {"Enter your e-mail and password."});
     if (email.size() > FormRules::kMaxEmail || password.size() > FormRules::kMaxPassword)
         return Reply::Refuse(res, {kBadSignIn});
-    if (ctx.limiter.IsLocked(email))
+    if (ctx.limiter.IsLocked(req.remote_addr, email))
         return Reply::Refuse(res, {kLocked});
     auto db = ctx.db.Borrow();
     if (!db)
@@ -133,10 +119,10 @@ void AccountApi::Login(ServerContext& ctx, const Request& req, Response& res) {
     const bool verified =
         accountId ? ctx.hasher.Verify(hash, password) : (ctx.hasher.VerifyNothing(password), false);
     if (!verified) {
-        ctx.limiter.RecordFailure(email);
+        ctx.limiter.RecordFailure(req.remote_addr, email);
         return Reply::Refuse(res, {kBadSignIn});
     }
-    ctx.limiter.RecordSuccess(email);
+    ctx.limiter.RecordSuccess(req.remote_addr, email);
     const auto token = TokenStore::Issue(**db, *accountId, ctx.now());
     if (!token)
         return Reply::Unavailable(res);
@@ -174,6 +160,9 @@ void AccountApi::SignUp(ServerContext& ctx, const Request& req, Response& res) {
     if (firstName.size() > FormRules::kMaxText || school.size() > FormRules::kMaxText ||
         city.size() > FormRules::kMaxText)
         errors.push_back("Names may have at most 200 characters.");
+    if (!FormRules::IsPlainText(firstName) || !FormRules::IsPlainText(school) ||
+        !FormRules::IsPlainText(city))
+        errors.push_back(kControlCharacters);
     if (type == "1" && collaboration != "0" && collaboration != "1")
         errors.push_back("Choose a collaboration option.");
 
@@ -236,6 +225,8 @@ void AccountApi::UpdateProfile(ServerContext& ctx, const Request& req, Response&
         return Reply::Refuse(res, {"Enter your first name."});
     if (firstName.size() > FormRules::kMaxText)
         return Reply::Refuse(res, {"Names may have at most 200 characters."});
+    if (!FormRules::IsPlainText(firstName))
+        return Reply::Refuse(res, {kControlCharacters});
     std::optional<int> collaboration;
     if (req.has_param("collaboration")) {
         const std::string value = Param(req, "collaboration");
@@ -314,7 +305,7 @@ void AccountApi::ChangePassword(ServerContext& ctx, const Request& req, Response
         errors.push_back("The new password must differ from the old one.");
     if (!errors.empty())
         return Reply::Refuse(res, errors);
-    if (ctx.limiter.IsLocked(*email))
+    if (ctx.limiter.IsLocked(req.remote_addr, *email))
         return Reply::Refuse(res, {kLocked});
     std::string hash;
     {
@@ -323,10 +314,10 @@ void AccountApi::ChangePassword(ServerContext& ctx, const Request& req, Response
             hash = query.Text(0);
     }
     if (oldPassword.size() > FormRules::kMaxPassword || !ctx.hasher.Verify(hash, oldPassword)) {
-        ctx.limiter.RecordFailure(*email);
+        ctx.limiter.RecordFailure(req.remote_addr, *email);
         return Reply::Refuse(res, {"The old password is not correct."});
     }
-    ctx.limiter.RecordSuccess(*email);
+    ctx.limiter.RecordSuccess(req.remote_addr, *email);
     const auto newHash = ctx.hasher.Hash(newPassword);
     if (!newHash || !(*db)
                          ->Prepare("UPDATE account SET password_hash = ? WHERE id = ?")
@@ -334,36 +325,7 @@ void AccountApi::ChangePassword(ServerContext& ctx, const Request& req, Response
                          .Bind(2, accountId)
                          .Run())
         return Reply::Unavailable(res);
+    // Whoever else held a session of this account (perhaps with the old password) is signed out.
+    TokenStore::RevokeOthers(**db, accountId, req.get_header_value("X-API-KEY"));
     Reply::Json(res, Reply::Success("Password changed successfully."));
-}
-
-void AccountApi::ForgotPassword(ServerContext& ctx, const Request& req, Response& res) {
-    const std::string email = FormRules::Trim(Param(req, "email"));
-    if (!FormRules::IsEmail(email))
-        return Reply::Refuse(res, {"Enter a valid e-mail address."});
-    auto db = ctx.db.Borrow();
-    if (!db)
-        return Reply::Unavailable(res);
-    const auto accountEmail = [&]() -> std::optional<std::string> {
-        auto query = (*db)->Prepare("SELECT email FROM account WHERE email = ?");
-        if (!query.Bind(1, email).Next())
-            return std::nullopt;
-        return query.Text(0);
-    }();
-    // The same answer whether or not the address is registered, so the form cannot list accounts.
-    if (accountEmail) {
-        const std::string link = ctx.publicUrl + "reset-password?code=" + RandomCode();
-        const std::string body = "A new password was requested for your account. Open " + link +
-                                 " to choose one. If you did not ask for it ignore this message.";
-        if (!(*db)
-                 ->Prepare("INSERT INTO outbox (recipient, subject, body, created_at) VALUES (?, ?, ?, ?)")
-                 .Bind(1, *accountEmail)
-                 .Bind(2, "Reset your password")
-                 .Bind(3, body)
-                 .Bind(4, ctx.now())
-                 .Run())
-            return Reply::Unavailable(res);
-        AccessLog::Info("password reset requested for " + *accountEmail + ": " + link);
-    }
-    Reply::Json(res, Reply::Success("If this e-mail address is registered a reset link is on its way."));
 }

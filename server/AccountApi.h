@@ -8,7 +8,8 @@
 class DbConnection;
 struct ServerContext;
 
-// Accounts: sign-in, sign-up, profile, sign-out, class registration of teachers, passwords.
+// Accounts: sign-in, sign-up, profile, sign-out, class registration of teachers, password change
+// (recovery is PasswordReset's).
 class AccountApi {
   public:
     static void Register(httplib::Server& server, ServerContext& ctx);
@@ -24,5 +25,4 @@ class AccountApi {
     static void Logout(ServerContext& ctx, const httplib::Request& req, httplib::Response& res);
     static void RegisterClass(ServerContext& ctx, const httplib::Request& req, httplib::Response& res);
     static void ChangePassword(ServerContext& ctx, const httplib::Request& req, httplib::Response& res);
-    static void ForgotPassword(ServerContext& ctx, const httplib::Request& req, httplib::Response& res);
 };

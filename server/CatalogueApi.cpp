@@ -229,7 +229,7 @@ void CatalogueApi::ViewDuration(ServerContext& ctx, const Request& req, Response
     auto db = ctx.db.Borrow();
     if (!db)
         return Reply::Unavailable(res);
-    const auto accountId = RequestAuth::FromField(req, **db);
+    const auto accountId = RequestAuth::FromField(ctx, req, **db);
     if (!accountId)
         return Reply::BadToken(res);
     const auto moduleId = FormRules::ParseCount(req.get_param_value("content_id"));

@@ -65,7 +65,7 @@ void ChallengeApi::Status(ServerContext& ctx, const Request& req, Response& res)
     auto db = ctx.db.Borrow();
     if (!db)
         return Reply::Unavailable(res);
-    const auto accountId = RequestAuth::FromField(req, **db);
+    const auto accountId = RequestAuth::FromField(ctx, req, **db);
     if (!accountId)
         return Refuse(res, "Your session has ended. Please sign in again.");
     const auto moduleId = FormRules::ParseCount(req.get_param_value("challenge_id"));
@@ -83,7 +83,7 @@ void ChallengeApi::Submit(ServerContext& ctx, const Request& req, Response& res)
     auto db = ctx.db.Borrow();
     if (!db)
         return Reply::Unavailable(res);
-    const auto accountId = RequestAuth::FromField(req, **db);
+    const auto accountId = RequestAuth::FromField(ctx, req, **db);
     if (!accountId)
         return Refuse(res, "Your session has ended. Please sign in again.");
     const auto moduleId = FormRules::ParseCount(req.get_param_value("challenge_id"));

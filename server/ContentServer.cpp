@@ -4,18 +4,32 @@
 #include "server/AccountApi.h"
 #include "server/CatalogueApi.h"
 #include "server/ChallengeApi.h"
+#include "server/GuardedHttpServer.h"
+#include "server/Mailer.h"
 #include "server/MaterialApi.h"
+#include "server/PasswordReset.h"
 #include "server/Reply.h"
 #include "server/StaticFiles.h"
+#include "server/WebPage.h"
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
 namespace {
-// Forms and the answer list of an assessment are small; anything larger is refused with 413.
-constexpr std::size_t kMaxBody = 64 * 1024;
+// Forms and the answer list of an assessment are small; anything larger is refused with 413. httplib
+// itself parses forms up to 8 KiB, so that is the forms' limit.
+constexpr std::size_t kMaxFormBody = 8 * 1024;
+constexpr std::size_t kMaxJsonBody = 64 * 1024;
+constexpr std::string_view kJsonRoute = "/api/submit_content_material";
+// The routes that take a form. A route missing here refuses every form with 413, which its tests show.
+constexpr std::string_view kFormRoutes[] = {
+    "/api/login/",           "/api/sign-up/",  "/api/profile/",      "/api/change-password/",
+    "/api/forgot-password/", "/api/contents/", "/api/content-view/", "/api/rating/",
+    "/api/assign-contents/", "/api/material",  "/api/ar-challenge/", "/api/submit-challenge/",
+    "/reset-password"};
 constexpr std::size_t kKeepAliveRequests = 1000;
 
 std::int64_t SystemNow() {
@@ -27,11 +41,36 @@ std::int64_t SystemNow() {
 std::chrono::steady_clock::time_point SteadyNow() {
     return std::chrono::steady_clock::now();
 }
+
+// Only the POST routes take a body; any other request, on any path, is refused one.
+std::size_t BodyLimitOf(std::string_view method, std::string_view path) {
+    if (method != "POST")
+        return 0;
+    if (path == kJsonRoute)
+        return kMaxJsonBody;
+    return std::find(std::begin(kFormRoutes), std::end(kFormRoutes), path) != std::end(kFormRoutes)
+               ? kMaxFormBody
+               : 0;
+}
+
+// The bytes an answer carries: static files are sent by a provider and name their size only in the header.
+std::string SizeOf(const httplib::Request& req, const httplib::Response& res) {
+    if (req.method == "HEAD")
+        return "0";
+    if (!res.body.empty())
+        return std::to_string(res.body.size());
+    const std::string length = res.get_header_value("Content-Length");
+    return length.empty() ? "0" : length;
+}
+
+std::string Field(const std::string& text) {
+    return text.empty() ? "-" : AccessLog::Escape(text);
+}
 } // namespace
 
 ContentServer::ContentServer(const ServerConfig& config)
-    : m_config(config), m_hasher(config.hashCost),
-      m_limiter(config.limiterClock ? config.limiterClock : SignInLimiter::Clock(SteadyNow)) {}
+    : config(config), hasher(config.hashCost),
+      limiter(config.limiterClock ? config.limiterClock : SignInLimiter::Clock(SteadyNow)) {}
 
 ContentServer::~ContentServer() {
     Stop();
@@ -49,35 +88,42 @@ std::unique_ptr<ContentServer> ContentServer::Create(const ServerConfig& config,
         return nullptr;
     }
     std::unique_ptr<ContentServer> server(new ContentServer(config));
-    server->m_db = Database::Open(config.dbPath, error);
-    if (!server->m_db)
+    server->db = Database::Open(config.dbPath, error);
+    if (!server->db)
         return nullptr;
-    if (config.certFile.empty()) {
-        server->m_server = std::make_unique<httplib::Server>();
-    } else {
-        auto secure = std::make_unique<httplib::SSLServer>(config.certFile.c_str(), config.keyFile.c_str());
-        if (!secure->is_valid()) {
-            error = "cannot load the certificate or key";
-            return nullptr;
-        }
-        server->m_server = std::move(secure);
-    }
-    server->m_context = std::make_unique<ServerContext>(
-        ServerContext{*server->m_db, server->m_hasher, server->m_limiter, config.publicUrl,
-                      config.now ? config.now : std::function<std::int64_t()>(SystemNow)});
+    auto guarded = std::make_unique<GuardedHttpServer>(config.limits, BodyLimitOf);
+    if (!config.certFile.empty() && !guarded->UseTls(config.certFile, config.keyFile, error))
+        return nullptr;
+    server->http = std::move(guarded);
+    server->context = std::make_unique<ServerContext>(ServerContext{
+        *server->db, server->hasher, server->limiter, config.publicUrl,
+        config.now ? config.now : std::function<std::int64_t()>(SystemNow), config.sessionIdleSeconds});
 
-    httplib::Server& http = *server->m_server;
+    httplib::Server& http = *server->http;
     const int threads = config.workerThreads;
     http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    http.set_payload_max_length(kMaxBody);
+    http.set_payload_max_length(kMaxJsonBody);
     http.set_keep_alive_max_count(kKeepAliveRequests);
     // Answers go out in several writes; without this each waits for the peer's delayed ACK.
     http.set_tcp_nodelay(true);
+    // Requests that fail parsing carry no address of their own; the connection knows it.
     http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        AccessLog::Info(req.remote_addr + " " + req.method + " " + req.path + " " +
-                        std::to_string(res.status) + " " + std::to_string(res.body.size()));
+        const std::string& peer =
+            req.remote_addr.empty() ? GuardedHttpServer::CurrentPeer() : req.remote_addr;
+        AccessLog::Info(Field(peer) + " " + Field(req.method) + " " + Field(req.path) + " " +
+                        std::to_string(res.status) + " " + SizeOf(req, res));
+    });
+    http.set_pre_routing_handler([](const httplib::Request&, httplib::Response& res) {
+        if (!GuardedHttpServer::CurrentBodyRefused())
+            return httplib::Server::HandlerResponse::Unhandled;
+        res.status = 413;
+        res.set_header("Connection", "close");
+        return httplib::Server::HandlerResponse::Handled;
     });
     http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        // A body that ran past its limit while being read fails as a bad request inside httplib.
+        if (GuardedHttpServer::CurrentBodyRefused())
+            res.status = 413;
         if (!res.body.empty())
             return;
         const char* reason = res.status == 404   ? "Not found."
@@ -85,31 +131,33 @@ std::unique_ptr<ContentServer> ContentServer::Create(const ServerConfig& config,
                                                  : "The request was refused.";
         Reply::Json(res, Reply::Refusal({reason}), res.status);
     });
-    AccountApi::Register(http, *server->m_context);
-    CatalogueApi::Register(http, *server->m_context);
-    MaterialApi::Register(http, *server->m_context);
-    ChallengeApi::Register(http, *server->m_context);
+    AccountApi::Register(http, *server->context);
+    CatalogueApi::Register(http, *server->context);
+    MaterialApi::Register(http, *server->context);
+    ChallengeApi::Register(http, *server->context);
+    server->mailer = std::make_unique<Mailer>(config.mail);
+    PasswordReset::Register(http, *server->context, *server->mailer);
+    WebPage::Register(http);
     StaticFiles::Register(http, contentRoot);
     return server;
 }
 
 int ContentServer::Bind() {
-    const int port = m_config.port == 0
-                         ? m_server->bind_to_any_port(m_config.bind)
-                         : (m_server->bind_to_port(m_config.bind, m_config.port) ? m_config.port : -1);
-    if (port > 0 && m_context->publicUrl.empty())
-        m_context->publicUrl = std::string(m_config.certFile.empty() ? "http://" : "https://") +
-                               m_config.bind + ":" + std::to_string(port) + "/";
-    else if (port > 0 && m_context->publicUrl.back() != '/')
-        m_context->publicUrl += '/';
+    const int port = config.port == 0 ? http->bind_to_any_port(config.bind)
+                                      : (http->bind_to_port(config.bind, config.port) ? config.port : -1);
+    if (port > 0 && context->publicUrl.empty())
+        context->publicUrl = std::string(config.certFile.empty() ? "http://" : "https://") + config.bind +
+                             ":" + std::to_string(port) + "/";
+    else if (port > 0 && context->publicUrl.back() != '/')
+        context->publicUrl += '/';
     return port;
 }
 
 bool ContentServer::Run() {
-    return m_server->listen_after_bind();
+    return http->listen_after_bind();
 }
 
 void ContentServer::Stop() {
-    if (m_server)
-        m_server->stop();
+    if (http)
+        http->stop();
 }

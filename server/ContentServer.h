@@ -1,6 +1,8 @@
 #pragma once
 
+#include "server/ConnectionLimits.h"
 #include "server/Database.h"
+#include "server/Mailer.h"
 #include "server/PasswordHasher.h"
 #include "server/ServerContext.h"
 #include "server/SignInLimiter.h"
@@ -28,6 +30,10 @@ struct ServerConfig {
     int workerThreads = 128;
     std::function<std::int64_t()> now; // empty: the system clock
     SignInLimiter::Clock limiterClock; // empty: the steady clock
+    ConnectionLimits limits;
+    // A sign-in token unused this long has ended; each use renews it.
+    std::int64_t sessionIdleSeconds = 30 * 24 * 3600;
+    MailSettings mail;
 };
 
 // The content server: one database file, one content folder, the endpoints and the static files.
@@ -46,17 +52,18 @@ class ContentServer {
     bool Run();
     void Stop();
 
-    const std::string& PublicUrl() const { return m_context->publicUrl; }
-    Database& Db() { return *m_db; }
-    const PasswordHasher& Hasher() const { return m_hasher; }
+    const std::string& PublicUrl() const { return context->publicUrl; }
+    Database& Db() { return *db; }
+    const PasswordHasher& Hasher() const { return hasher; }
 
   private:
     explicit ContentServer(const ServerConfig& config);
 
-    ServerConfig m_config;
-    std::unique_ptr<Database> m_db;
-    PasswordHasher m_hasher;
-    SignInLimiter m_limiter;
-    std::unique_ptr<ServerContext> m_context;
-    std::unique_ptr<httplib::Server> m_server;
+    ServerConfig config;
+    std::unique_ptr<Database> db;
+    PasswordHasher hasher;
+    SignInLimiter limiter;
+    std::unique_ptr<ServerContext> context;
+    std::unique_ptr<Mailer> mailer; // before http: the handlers use it while the server stops
+    std::unique_ptr<httplib::Server> http;
 };

@@ -12,21 +12,21 @@ std::unique_ptr<Database> Database::Open(const std::string& path, std::string& e
         return nullptr;
     }
     std::unique_ptr<Database> database(new Database(path));
-    database->m_idle.push_back(std::move(first));
+    database->idle.push_back(std::move(first));
     return database;
 }
 
 std::unique_ptr<Database::Lease> Database::Borrow() {
     {
-        std::lock_guard lock(m_mutex);
-        if (!m_idle.empty()) {
-            auto connection = std::move(m_idle.back());
-            m_idle.pop_back();
+        std::lock_guard lock(mutex);
+        if (!idle.empty()) {
+            auto connection = std::move(idle.back());
+            idle.pop_back();
             return std::make_unique<Lease>(*this, std::move(connection));
         }
     }
     std::string error;
-    auto connection = DbConnection::Open(m_path, error);
+    auto connection = DbConnection::Open(path, error);
     if (!connection) {
         AccessLog::Error("database: " + error);
         return nullptr;
@@ -35,6 +35,6 @@ std::unique_ptr<Database::Lease> Database::Borrow() {
 }
 
 void Database::GiveBack(std::unique_ptr<DbConnection> connection) {
-    std::lock_guard lock(m_mutex);
-    m_idle.push_back(std::move(connection));
+    std::lock_guard lock(mutex);
+    idle.push_back(std::move(connection));
 }

@@ -14,17 +14,17 @@ class Database {
     class Lease {
       public:
         Lease(Database& owner, std::unique_ptr<DbConnection> connection)
-            : m_owner(owner), m_connection(std::move(connection)) {}
-        ~Lease() { m_owner.GiveBack(std::move(m_connection)); }
+            : owner(owner), connection(std::move(connection)) {}
+        ~Lease() { owner.GiveBack(std::move(connection)); }
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
 
-        DbConnection* operator->() const { return m_connection.get(); }
-        DbConnection& operator*() const { return *m_connection; }
+        DbConnection* operator->() const { return connection.get(); }
+        DbConnection& operator*() const { return *connection; }
 
       private:
-        Database& m_owner;
-        std::unique_ptr<DbConnection> m_connection;
+        Database& owner;
+        std::unique_ptr<DbConnection> connection;
     };
 
     // Opens the file, creating the schema when missing; null with a message in error on failure.
@@ -34,10 +34,10 @@ class Database {
     std::unique_ptr<Lease> Borrow();
 
   private:
-    explicit Database(std::string path) : m_path(std::move(path)) {}
+    explicit Database(std::string path) : path(std::move(path)) {}
     void GiveBack(std::unique_ptr<DbConnection> connection);
 
-    std::string m_path;
-    std::mutex m_mutex;
-    std::vector<std::unique_ptr<DbConnection>> m_idle;
+    std::string path;
+    std::mutex mutex;
+    std::vector<std::unique_ptr<DbConnection>> idle;
 };

@@ -7,9 +7,9 @@
 #include <memory>
 
 DbConnection::~DbConnection() {
-    for (auto& [sql, statement] : m_statements)
+    for (auto& [sql, statement] : statements)
         sqlite3_finalize(statement);
-    sqlite3_close(m_db);
+    sqlite3_close(db);
 }
 
 std::unique_ptr<DbConnection> DbConnection::Open(const std::string& path, std::string& error) {
@@ -33,22 +33,22 @@ std::unique_ptr<DbConnection> DbConnection::Open(const std::string& path, std::s
 }
 
 Query DbConnection::Prepare(const std::string& sql) {
-    auto found = m_statements.find(sql);
-    if (found != m_statements.end())
+    auto found = statements.find(sql);
+    if (found != statements.end())
         return Query(found->second);
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+    if (sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
                            &statement, nullptr) != SQLITE_OK) {
-        AccessLog::Error(std::string("database: ") + sqlite3_errmsg(m_db));
+        AccessLog::Error(std::string("database: ") + sqlite3_errmsg(db));
         return Query(nullptr);
     }
-    m_statements.emplace(sql, statement);
+    statements.emplace(sql, statement);
     return Query(statement);
 }
 
 bool DbConnection::Exec(const std::string& sql) {
     char* message = nullptr;
-    if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         AccessLog::Error(std::string("database: ") + (message ? message : "error"));
         sqlite3_free(message);
         return false;
@@ -57,9 +57,9 @@ bool DbConnection::Exec(const std::string& sql) {
 }
 
 std::int64_t DbConnection::LastInsertId() const {
-    return sqlite3_last_insert_rowid(m_db);
+    return sqlite3_last_insert_rowid(db);
 }
 
 int DbConnection::Changes() const {
-    return sqlite3_changes(m_db);
+    return sqlite3_changes(db);
 }

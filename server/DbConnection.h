@@ -28,30 +28,30 @@ class DbConnection {
     int Changes() const;
 
   private:
-    explicit DbConnection(sqlite3* db) : m_db(db) {}
+    explicit DbConnection(sqlite3* db) : db(db) {}
 
-    sqlite3* m_db;
-    std::unordered_map<std::string, sqlite3_stmt*> m_statements;
+    sqlite3* db;
+    std::unordered_map<std::string, sqlite3_stmt*> statements;
 };
 
 // BEGIN IMMEDIATE ... COMMIT; rolls back when not committed.
 class Transaction {
   public:
-    explicit Transaction(DbConnection& db) : m_db(db) { m_open = m_db.Exec("BEGIN IMMEDIATE"); }
+    explicit Transaction(DbConnection& db) : db(db) { open = db.Exec("BEGIN IMMEDIATE"); }
     ~Transaction() {
-        if (m_open)
-            m_db.Exec("ROLLBACK");
+        if (open)
+            db.Exec("ROLLBACK");
     }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    bool Began() const { return m_open; }
+    bool Began() const { return open; }
     bool Commit() {
-        m_open = false;
-        return m_db.Exec("COMMIT");
+        open = false;
+        return db.Exec("COMMIT");
     }
 
   private:
-    DbConnection& m_db;
-    bool m_open;
+    DbConnection& db;
+    bool open;
 };

@@ -54,3 +54,33 @@ std::optional<std::int64_t> FormRules::ParseCount(std::string_view text) {
     }
     return value;
 }
+
+bool FormRules::IsPlainText(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80         ? 1
+                                   : (lead >> 5) == 6  ? 2
+                                   : (lead >> 4) == 14 ? 3
+                                   : (lead >> 3) == 30 ? 4
+                                                       : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        std::uint32_t code = length == 1 ? lead : lead & (0x7f >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xc0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3f);
+        }
+        const bool overlong = (length == 2 && code < 0x80) || (length == 3 && code < 0x800) ||
+                              (length == 4 && (code < 0x10000 || code > 0x10ffff));
+        const bool surrogate = code >= 0xd800 && code <= 0xdfff;
+        const bool control = code < 0x20 || (code >= 0x7f && code <= 0x9f);
+        const bool direction = code == 0x061c || code == 0x200e || code == 0x200f ||
+                               (code >= 0x202a && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069);
+        if (overlong || surrogate || control || direction)
+            return false;
+        i += length;
+    }
+    return true;
+}

@@ -19,4 +19,7 @@ class FormRules {
     static std::optional<std::string> PasswordProblem(std::string_view password);
     // A decimal integer without sign, blanks or other characters, within 0 .. 2^53.
     static std::optional<std::int64_t> ParseCount(std::string_view text);
+    // Valid UTF-8 without control characters (C0, DEL, C1) or direction controls, which would let a name
+    // hide or reorder what is shown around it.
+    static bool IsPlainText(std::string_view text);
 };

@@ -121,7 +121,7 @@ void MaterialApi::SubmitAssessment(ServerContext& ctx, const Request& req, Respo
     auto db = ctx.db.Borrow();
     if (!db)
         return Reply::Unavailable(res);
-    const auto accountId = RequestAuth::FromHeader(req, **db);
+    const auto accountId = RequestAuth::FromHeader(ctx, req, **db);
     if (!accountId) {
         const std::string reason = "Your session has ended. Please sign in again.";
         return RefuseSubmission(res, reason);

@@ -3,6 +3,7 @@
 #include "server/DbConnection.h"
 #include "server/LaunchDate.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -137,6 +138,91 @@ std::optional<std::string> LaunchDateOf(const json& meta, std::int64_t now) {
     Check(LaunchDate::DaysOf(date).has_value(), "\"launch_date\" must be YYYY-MM-DD");
     return date;
 }
+
+// Binds the module row's fields as parameters 1 to 9, shared by the insert and the update.
+void BindModuleRow(Query& row, DbConnection& db, const json& meta, int kind, std::int64_t now) {
+    const json collaborator = meta.value("collaborator", json::object());
+    const auto launchDate = LaunchDateOf(meta, now);
+    row.Bind(1, CategoryId(db, Text(meta, "category")))
+        .Bind(2, Text(meta, "name"))
+        .Bind(3, Text(meta, "description"))
+        .Bind(4, Text(meta, "thumbnail"))
+        .Bind(5, kind)
+        .Bind(6, Text(collaborator, "name", false))
+        .Bind(7, Text(collaborator, "description", false))
+        .Bind(8, Text(collaborator, "image", false));
+    if (launchDate)
+        row.Bind(9, *launchDate);
+    else
+        row.BindNull(9);
+}
+
+// Everything of a module besides its row: classes, bundles, material and challenge settings.
+void InsertParts(DbConnection& db, std::int64_t moduleId, int kind, const json& meta) {
+    for (const json& classId : meta.value("classes", json::array())) {
+        Check(classId.is_number_integer(), "\"classes\" holds class ids");
+        Check(db.Prepare("SELECT 1 FROM class WHERE id = ?").Bind(1, classId.get<std::int64_t>()).Next(),
+              "unknown class " + classId.dump());
+        Run(db.Prepare("INSERT INTO module_class (module_id, class_id) VALUES (?, ?)")
+                .Bind(1, moduleId)
+                .Bind(2, classId.get<std::int64_t>()),
+            "a class of the module");
+    }
+    if (meta.contains("bundle"))
+        InsertBundles(db, moduleId, meta["bundle"]);
+    if (meta.contains("assessment"))
+        InsertAssessment(db, moduleId, meta["assessment"]);
+    for (const json& note : meta.value("notes", json::array())) {
+        const std::int64_t section = Number(note, "section");
+        Check(section == 1 || section == 2, "a note's \"section\" is 1 (document) or 2 (text)");
+        Run(db.Prepare("INSERT INTO note (module_id, title, owner, section, link) VALUES (?, ?, ?, ?, ?)")
+                .Bind(1, moduleId)
+                .Bind(2, Text(note, "title"))
+                .Bind(3, Text(note, "owner"))
+                .Bind(4, section)
+                .Bind(5, Text(note, section == 2 ? "text" : "file")),
+            "a note");
+    }
+    for (const json& video : meta.value("videos", json::array()))
+        Run(db.Prepare("INSERT INTO video (module_id, title, thumb, owner, time, link) VALUES (?, ?, ?, "
+                       "?, ?, ?)")
+                .Bind(1, moduleId)
+                .Bind(2, Text(video, "title"))
+                .Bind(3, Text(video, "thumb", false))
+                .Bind(4, Text(video, "owner"))
+                .Bind(5, Text(video, "time"))
+                .Bind(6, Text(video, "link")),
+            "a video");
+    if (kind == 0) {
+        Check(meta.contains("challenge"), "an AR challenge needs \"challenge\" settings");
+        const json& challenge = meta["challenge"];
+        Run(db.Prepare("INSERT INTO challenge (module_id, max_attempts, question_count) VALUES (?, ?, ?)")
+                .Bind(1, moduleId)
+                .Bind(2, Number(challenge, "max_attempts"))
+                .Bind(3, Number(challenge, "questions")),
+            "the challenge settings");
+    }
+}
+
+// The parts a new version replaces; what pupils did with the module (views, ratings, results) stays.
+void DeleteParts(DbConnection& db, std::int64_t moduleId) {
+    for (const char* sql :
+         {"DELETE FROM answer_option WHERE question_id IN (SELECT id FROM question WHERE module_id = ?)",
+          "DELETE FROM question WHERE module_id = ?", "DELETE FROM assessment WHERE module_id = ?",
+          "DELETE FROM note WHERE module_id = ?", "DELETE FROM video WHERE module_id = ?",
+          "DELETE FROM challenge WHERE module_id = ?", "DELETE FROM bundle WHERE module_id = ?",
+          "DELETE FROM module_class WHERE module_id = ?"})
+        Run(db.Prepare(sql).Bind(1, moduleId), "the module's parts");
+}
+
+std::vector<std::string> BundleFilesOf(DbConnection& db, std::int64_t moduleId) {
+    std::vector<std::string> files;
+    auto query = db.Prepare("SELECT DISTINCT file FROM bundle WHERE module_id = ?");
+    query.Bind(1, moduleId);
+    while (query.Next())
+        files.push_back(query.Text(0));
+    return files;
+}
 } // namespace
 
 std::optional<std::int64_t> ModulePublisher::Insert(DbConnection& db, const json& meta, std::int64_t now,
@@ -144,69 +230,14 @@ std::optional<std::int64_t> ModulePublisher::Insert(DbConnection& db, const json
     try {
         Check(meta.is_object(), "the metadata must be a JSON object");
         const int kind = KindOf(Text(meta, "kind"));
-        const std::int64_t categoryId = CategoryId(db, Text(meta, "category"));
-        const json collaborator = meta.value("collaborator", json::object());
-        const auto launchDate = LaunchDateOf(meta, now);
         auto insert =
             db.Prepare("INSERT INTO module (category_id, name, description, thumbnail, kind, "
                        "collaborator_name, collaborator_description, collaborator_image, launch_date) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        insert.Bind(1, categoryId)
-            .Bind(2, Text(meta, "name"))
-            .Bind(3, Text(meta, "description"))
-            .Bind(4, Text(meta, "thumbnail"))
-            .Bind(5, kind)
-            .Bind(6, Text(collaborator, "name", false))
-            .Bind(7, Text(collaborator, "description", false))
-            .Bind(8, Text(collaborator, "image", false));
-        if (launchDate)
-            insert.Bind(9, *launchDate);
+        BindModuleRow(insert, db, meta, kind, now);
         Run(insert, "the module");
         const std::int64_t moduleId = db.LastInsertId();
-
-        for (const json& classId : meta.value("classes", json::array())) {
-            Check(classId.is_number_integer(), "\"classes\" holds class ids");
-            Check(db.Prepare("SELECT 1 FROM class WHERE id = ?").Bind(1, classId.get<std::int64_t>()).Next(),
-                  "unknown class " + classId.dump());
-            Run(db.Prepare("INSERT INTO module_class (module_id, class_id) VALUES (?, ?)")
-                    .Bind(1, moduleId)
-                    .Bind(2, classId.get<std::int64_t>()),
-                "a class of the module");
-        }
-        if (meta.contains("bundle"))
-            InsertBundles(db, moduleId, meta["bundle"]);
-        if (meta.contains("assessment"))
-            InsertAssessment(db, moduleId, meta["assessment"]);
-        for (const json& note : meta.value("notes", json::array())) {
-            const std::int64_t section = Number(note, "section");
-            Check(section == 1 || section == 2, "a note's \"section\" is 1 (document) or 2 (text)");
-            Run(db.Prepare("INSERT INTO note (module_id, title, owner, section, link) VALUES (?, ?, ?, ?, ?)")
-                    .Bind(1, moduleId)
-                    .Bind(2, Text(note, "title"))
-                    .Bind(3, Text(note, "owner"))
-                    .Bind(4, section)
-                    .Bind(5, Text(note, section == 2 ? "text" : "file")),
-                "a note");
-        }
-        for (const json& video : meta.value("videos", json::array()))
-            Run(db.Prepare("INSERT INTO video (module_id, title, thumb, owner, time, link) VALUES (?, ?, ?, "
-                           "?, ?, ?)")
-                    .Bind(1, moduleId)
-                    .Bind(2, Text(video, "title"))
-                    .Bind(3, Text(video, "thumb", false))
-                    .Bind(4, Text(video, "owner"))
-                    .Bind(5, Text(video, "time"))
-                    .Bind(6, Text(video, "link")),
-                "a video");
-        if (kind == 0) {
-            Check(meta.contains("challenge"), "an AR challenge needs \"challenge\" settings");
-            const json& challenge = meta["challenge"];
-            Run(db.Prepare("INSERT INTO challenge (module_id, max_attempts, question_count) VALUES (?, ?, ?)")
-                    .Bind(1, moduleId)
-                    .Bind(2, Number(challenge, "max_attempts"))
-                    .Bind(3, Number(challenge, "questions")),
-                "the challenge settings");
-        }
+        InsertParts(db, moduleId, kind, meta);
         return moduleId;
     } catch (const MetaError& e) {
         error = e.reason;
@@ -214,6 +245,74 @@ std::optional<std::int64_t> ModulePublisher::Insert(DbConnection& db, const json
         error = e.what();
     }
     return std::nullopt;
+}
+
+bool ModulePublisher::Replace(DbConnection& db, std::int64_t moduleId, const json& meta, std::int64_t now,
+                              std::string& error) {
+    try {
+        Check(meta.is_object(), "the metadata must be a JSON object");
+        const int kind = KindOf(Text(meta, "kind"));
+        auto update =
+            db.Prepare("UPDATE module SET category_id = ?, name = ?, description = ?, thumbnail = ?, "
+                       "kind = ?, collaborator_name = ?, collaborator_description = ?, "
+                       "collaborator_image = ?, launch_date = ? WHERE id = ?");
+        BindModuleRow(update, db, meta, kind, now);
+        Run(update.Bind(10, moduleId), "the module");
+        DeleteParts(db, moduleId);
+        InsertParts(db, moduleId, kind, meta);
+        return true;
+    } catch (const MetaError& e) {
+        error = e.reason;
+    } catch (const json::exception& e) {
+        error = e.what();
+    }
+    return false;
+}
+
+std::optional<std::int64_t> ModulePublisher::FindByName(DbConnection& db, const std::string& name) {
+    auto query = db.Prepare("SELECT id FROM module WHERE name = ? ORDER BY id");
+    if (!query.Bind(1, name).Next())
+        return std::nullopt;
+    return query.Int(0);
+}
+
+std::int64_t ModulePublisher::BundleVersion(DbConnection& db, std::int64_t moduleId) {
+    auto query = db.Prepare("SELECT coalesce(max(version), 0) FROM bundle WHERE module_id = ?");
+    return query.Bind(1, moduleId).Next() ? query.Int(0) : 0;
+}
+
+bool ModulePublisher::Remove(DbConnection& db, const fs::path& contentDir, std::int64_t moduleId,
+                             std::string& error) {
+    Transaction transaction(db);
+    if (!transaction.Began() || !db.Prepare("SELECT 1 FROM module WHERE id = ?").Bind(1, moduleId).Next()) {
+        error = "there is no module " + std::to_string(moduleId);
+        return false;
+    }
+    const auto files = BundleFilesOf(db, moduleId);
+    try {
+        DeleteParts(db, moduleId);
+        for (const char* sql :
+             {"DELETE FROM content_view WHERE module_id = ?", "DELETE FROM rating WHERE module_id = ?",
+              "DELETE FROM assignment WHERE module_id = ?",
+              "DELETE FROM assessment_result WHERE module_id = ?",
+              "DELETE FROM challenge_result WHERE module_id = ?", "DELETE FROM module WHERE id = ?"})
+            Run(db.Prepare(sql).Bind(1, moduleId), "the module");
+    } catch (const MetaError& e) {
+        error = e.reason;
+        return false;
+    }
+    if (!transaction.Commit()) {
+        error = "cannot remove the module";
+        return false;
+    }
+    // A bundle file no other module names is no longer published.
+    for (const auto& file : files) {
+        auto query = db.Prepare("SELECT 1 FROM bundle WHERE file = ?");
+        std::error_code fsError;
+        if (!query.Bind(1, file).Next())
+            fs::remove(contentDir / "bundles" / file, fsError);
+    }
+    return true;
 }
 
 std::optional<std::int64_t> ModulePublisher::Publish(DbConnection& db, const fs::path& contentDir,
@@ -238,12 +337,29 @@ std::optional<std::int64_t> ModulePublisher::Publish(DbConnection& db, const fs:
     }
     json bundle = meta.value("bundle", json::object());
     bundle["file"] = name;
-    meta["bundle"] = bundle;
 
     Transaction transaction(db);
-    const auto moduleId = transaction.Began() ? Insert(db, meta, now, error) : std::nullopt;
-    if (!moduleId)
+    if (!transaction.Began()) {
+        error = "cannot store the module";
         return std::nullopt;
+    }
+    // A module of the same name gets a new version: a higher bundle version makes the app download
+    // the new bundle once and then keep it cached.
+    std::optional<std::int64_t> moduleId = FindByName(db, meta.value("name", ""));
+    if (moduleId) {
+        const std::int64_t previous = BundleVersion(db, *moduleId);
+        const std::int64_t asked = bundle.contains("version") && bundle["version"].is_number_integer()
+                                       ? bundle["version"].get<std::int64_t>()
+                                       : 0;
+        bundle["version"] = std::max(asked, previous + 1);
+        meta["bundle"] = bundle;
+        if (!Replace(db, *moduleId, meta, now, error))
+            return std::nullopt;
+    } else {
+        meta["bundle"] = bundle;
+        if (!(moduleId = Insert(db, meta, now, error)))
+            return std::nullopt;
+    }
     fs::create_directories(target.parent_path(), fsError);
     if (fsError || !fs::copy_file(bundleFile, target, fsError) || fsError) {
         error = "cannot copy the bundle to " + target.string();

@@ -26,8 +26,8 @@ class PasswordHasher {
 
     bool VerifyLimited(const std::string& hash, std::string_view password) const;
 
-    mutable std::counting_semaphore<kConcurrentHashes> m_slots{kConcurrentHashes};
-    unsigned long long m_opsLimit;
-    std::size_t m_memLimit;
-    std::string m_decoy;
+    mutable std::counting_semaphore<kConcurrentHashes> slots{kConcurrentHashes};
+    unsigned long long opsLimit;
+    std::size_t memLimit;
+    std::string decoy;
 };

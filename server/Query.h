@@ -32,7 +32,7 @@ class Query {
     bool Next();
     // Steps to the end; true when the statement completed.
     bool Run();
-    bool Failed() const { return m_failed; }
+    bool Failed() const { return failed; }
 
     std::int64_t Int(int column) const;
     double Real(int column) const;
@@ -41,6 +41,6 @@ class Query {
     bool IsNull(int column) const;
 
   private:
-    sqlite3_stmt* m_statement;
-    bool m_failed = false;
+    sqlite3_stmt* statement;
+    bool failed = false;
 };

@@ -8,16 +8,18 @@ namespace {
 constexpr const char* kTokenName = "X-API-KEY";
 }
 
-std::optional<std::int64_t> RequestAuth::FromHeader(const httplib::Request& req, DbConnection& db) {
+std::optional<std::int64_t> RequestAuth::FromHeader(const ServerContext& ctx, const httplib::Request& req,
+                                                    DbConnection& db) {
     if (!req.has_header(kTokenName))
         return std::nullopt;
-    return TokenStore::Check(db, req.get_header_value(kTokenName));
+    return TokenStore::Check(db, req.get_header_value(kTokenName), ctx.now(), ctx.sessionIdleSeconds);
 }
 
-std::optional<std::int64_t> RequestAuth::FromField(const httplib::Request& req, DbConnection& db) {
+std::optional<std::int64_t> RequestAuth::FromField(const ServerContext& ctx, const httplib::Request& req,
+                                                   DbConnection& db) {
     if (!req.has_param(kTokenName))
         return std::nullopt;
-    return TokenStore::Check(db, req.get_param_value(kTokenName));
+    return TokenStore::Check(db, req.get_param_value(kTokenName), ctx.now(), ctx.sessionIdleSeconds);
 }
 
 bool RequestAuth::HasField(const httplib::Request& req) {
@@ -31,7 +33,7 @@ std::optional<SignedInRequest> RequestAuth::SignedIn(ServerContext& ctx, const h
         Reply::Unavailable(res);
         return std::nullopt;
     }
-    const auto accountId = FromHeader(req, **db);
+    const auto accountId = FromHeader(ctx, req, **db);
     if (!accountId) {
         Reply::BadToken(res);
         return std::nullopt;
@@ -48,7 +50,7 @@ RequestAuth::OptionallySignedIn(ServerContext& ctx, const httplib::Request& req,
     }
     std::optional<std::int64_t> accountId;
     if (HasField(req)) {
-        accountId = FromField(req, **db);
+        accountId = FromField(ctx, req, **db);
         if (!accountId) {
             Reply::BadToken(res);
             return std::nullopt;

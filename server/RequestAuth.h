@@ -26,8 +26,10 @@ struct OptionallySignedInRequest {
 // form field depending on the endpoint.
 class RequestAuth {
   public:
-    static std::optional<std::int64_t> FromHeader(const httplib::Request& req, DbConnection& db);
-    static std::optional<std::int64_t> FromField(const httplib::Request& req, DbConnection& db);
+    static std::optional<std::int64_t> FromHeader(const ServerContext& ctx, const httplib::Request& req,
+                                                  DbConnection& db);
+    static std::optional<std::int64_t> FromField(const ServerContext& ctx, const httplib::Request& req,
+                                                 DbConnection& db);
     static bool HasField(const httplib::Request& req);
 
     // A connection and the account of the header token. Without a connection or a valid

@@ -48,7 +48,8 @@ CREATE TABLE IF NOT EXISTS account (
 CREATE TABLE IF NOT EXISTS virtual_class (
   id INTEGER PRIMARY KEY, teacher_id INTEGER NOT NULL UNIQUE REFERENCES account(id), created_at INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS token (
-  hash BLOB PRIMARY KEY, account_id INTEGER NOT NULL REFERENCES account(id), created_at INTEGER NOT NULL);
+  hash BLOB PRIMARY KEY, account_id INTEGER NOT NULL REFERENCES account(id), created_at INTEGER NOT NULL,
+  last_used_at INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS content_view (
   id INTEGER PRIMARY KEY, module_id INTEGER NOT NULL REFERENCES module(id), account_id INTEGER,
   device_id TEXT NOT NULL, started_at INTEGER NOT NULL, duration INTEGER NOT NULL DEFAULT 0);
@@ -69,12 +70,18 @@ CREATE TABLE IF NOT EXISTS challenge_result (
   header_message TEXT NOT NULL, score TEXT NOT NULL, time TEXT NOT NULL, percentile TEXT NOT NULL,
   footer_message TEXT NOT NULL, submitted_at INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS challenge_result_by_module ON challenge_result(module_id);
-CREATE TABLE IF NOT EXISTS outbox (
-  id INTEGER PRIMARY KEY, recipient TEXT NOT NULL, subject TEXT NOT NULL, body TEXT NOT NULL,
-  created_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS password_reset (
+  account_id INTEGER PRIMARY KEY REFERENCES account(id), code_hash BLOB NOT NULL UNIQUE,
+  expires_at INTEGER NOT NULL);
 )sql";
 } // namespace
 
 bool Schema::Create(DbConnection& db) {
-    return db.Exec(kSchema);
+    if (!db.Exec(kSchema))
+        return false;
+    // Databases from before sessions expired: their tokens start a full idle period now.
+    const bool hasLastUse =
+        db.Prepare("SELECT 1 FROM pragma_table_info('token') WHERE name = 'last_used_at'").Next();
+    return hasLastUse || db.Exec("ALTER TABLE token ADD COLUMN last_used_at INTEGER NOT NULL DEFAULT 0; "
+                                 "UPDATE token SET last_used_at = CAST(strftime('%s', 'now') AS INTEGER);");
 }

@@ -17,6 +17,8 @@ struct ServerContext {
     std::string publicUrl;
     // Seconds since the epoch; tests fix it.
     std::function<std::int64_t()> now;
+    // A token unused this long has ended.
+    std::int64_t sessionIdleSeconds;
 
     // A path inside the content folder as an absolute address; empty stays empty and absolute
     // addresses stay as they are.

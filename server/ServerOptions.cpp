@@ -2,12 +2,22 @@
 
 #include "server/FormRules.h"
 
+#include <algorithm>
 #include <string_view>
+
+namespace {
+constexpr std::string_view kCommands[] = {"add-module", "remove-module", "set-launch-date", "set-attempts",
+                                          "load-settings"};
+}
 
 const char* ServerOptions::Usage() {
     return "usage: arclass-server [--demo] [--port N] [--bind ADDRESS] [--db FILE] [--content DIR]\n"
-           "                      [--public-url URL] [--cert FILE --key FILE]\n"
-           "       arclass-server --db FILE --content DIR add-module --bundle FILE.zip --meta FILE.json\n";
+           "                      [--public-url URL] [--cert FILE --key FILE] [--session-days N]\n"
+           "       arclass-server --db FILE --content DIR add-module --bundle FILE.zip --meta FILE.json\n"
+           "       arclass-server --db FILE --content DIR remove-module --id N\n"
+           "       arclass-server --db FILE set-launch-date --id N --date YYYY-MM-DD|none\n"
+           "       arclass-server --db FILE set-attempts --id N --attempts N\n"
+           "       arclass-server --db FILE load-settings --file FILE.json\n";
 }
 
 std::optional<ServerOptions> ServerOptions::Parse(int argc, const char* const* argv, std::string& error) {
@@ -22,12 +32,17 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, const char* const* a
             return std::string(argv[++i]);
         };
         std::optional<std::string> text;
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            return options;
+        }
         if (arg == "--demo") {
             options.demo = true;
             continue;
         }
-        if (arg == "add-module" && options.command.empty()) {
-            options.command = "add-module";
+        if (options.command.empty() &&
+            std::find(std::begin(kCommands), std::end(kCommands), arg) != std::end(kCommands)) {
+            options.command = std::string(arg);
             continue;
         }
         if (!(text = value()))
@@ -39,6 +54,13 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, const char* const* a
                 return std::nullopt;
             }
             options.config.port = static_cast<int>(*port);
+        } else if (arg == "--session-days") {
+            const auto days = FormRules::ParseCount(*text);
+            if (!days || *days < 1 || *days > 3650) {
+                error = "--session-days needs a number from 1 to 3650";
+                return std::nullopt;
+            }
+            options.config.sessionIdleSeconds = *days * 24 * 3600;
         } else if (arg == "--bind") {
             options.config.bind = *text;
         } else if (arg == "--db") {
@@ -51,10 +73,34 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, const char* const* a
             options.config.certFile = *text;
         } else if (arg == "--key") {
             options.config.keyFile = *text;
+        } else if (arg == "--smtp-url") {
+            options.config.mail.smtpUrl = *text;
+        } else if (arg == "--mail-from") {
+            options.config.mail.mailFrom = *text;
+        } else if (arg == "--smtp-credentials") {
+            options.smtpCredentialsFile = *text;
+        } else if (arg == "--outbox") {
+            options.config.mail.outboxDir = *text;
         } else if (arg == "--bundle" && options.command == "add-module") {
             options.bundleFile = *text;
         } else if (arg == "--meta" && options.command == "add-module") {
             options.metaFile = *text;
+        } else if (arg == "--id" && !options.command.empty()) {
+            if (!(options.moduleId = FormRules::ParseCount(*text))) {
+                error = "--id needs a module id";
+                return std::nullopt;
+            }
+        } else if (arg == "--date" && options.command == "set-launch-date") {
+            options.launchDate = *text;
+        } else if (arg == "--attempts" && options.command == "set-attempts") {
+            const auto attempts = FormRules::ParseCount(*text);
+            if (!attempts || *attempts < 1 || *attempts > 1000) {
+                error = "--attempts needs a number from 1 to 1000";
+                return std::nullopt;
+            }
+            options.attempts = *attempts;
+        } else if (arg == "--file" && options.command == "load-settings") {
+            options.settingsFile = *text;
         } else {
             error = "unknown option " + std::string(arg);
             return std::nullopt;
@@ -64,8 +110,21 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, const char* const* a
         error = "add-module needs --bundle and --meta";
         return std::nullopt;
     }
-    if (options.command == "add-module" && options.demo) {
-        error = "add-module does not take --demo";
+    const bool needsId = options.command == "remove-module" || options.command == "set-launch-date" ||
+                         options.command == "set-attempts";
+    if ((needsId && !options.moduleId) ||
+        (options.command == "set-launch-date" && options.launchDate.empty()) ||
+        (options.command == "set-attempts" && !options.attempts) ||
+        (options.command == "load-settings" && options.settingsFile.empty())) {
+        error = options.command + " is missing an option";
+        return std::nullopt;
+    }
+    if (!options.command.empty() && options.demo) {
+        error = options.command + " does not take --demo";
+        return std::nullopt;
+    }
+    if (!options.config.mail.smtpUrl.empty() && !FormRules::IsEmail(options.config.mail.mailFrom)) {
+        error = "--smtp-url needs --mail-from with the sender's address";
         return std::nullopt;
     }
     if (options.config.dbPath.empty())

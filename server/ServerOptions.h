@@ -9,11 +9,19 @@
 struct ServerOptions {
     ServerConfig config;
     bool demo = false;
-    // Empty to serve; "add-module" to publish a module and exit.
+    bool help = false;
+    // Empty to serve; else the command to run before exiting (add-module, remove-module,
+    // set-launch-date, set-attempts, load-settings).
     std::string command;
     std::string bundleFile;
     std::string metaFile;
+    std::optional<std::int64_t> moduleId;
+    std::string launchDate; // YYYY-MM-DD, or "none" for a released module
+    std::optional<std::int64_t> attempts;
+    std::string settingsFile;
     std::string demoDir = ARCLASS_SERVER_DEMO_DIR;
+    // User on the first line, password on the second; readable by the server's user only.
+    std::string smtpCredentialsFile;
 
     static std::optional<ServerOptions> Parse(int argc, const char* const* argv, std::string& error);
     static const char* Usage();

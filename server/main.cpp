@@ -2,7 +2,7 @@
 #include "server/AccessLog.h"
 #include "server/ContentServer.h"
 #include "server/DemoData.h"
-#include "server/ModulePublisher.h"
+#include "server/ServerCommands.h"
 #include "server/ServerOptions.h"
 
 #include <csignal>
@@ -15,22 +15,6 @@ namespace {
 int Fail(const std::string& message) {
     std::fprintf(stderr, "arclass-server: %s\n", message.c_str());
     return 1;
-}
-
-int AddModule(const ServerOptions& options) {
-    std::string error;
-    auto db = Database::Open(options.config.dbPath, error);
-    if (!db)
-        return Fail(error);
-    auto connection = db->Borrow();
-    if (!connection)
-        return Fail("cannot open " + options.config.dbPath);
-    const auto id = ModulePublisher::Publish(**connection, options.config.contentDir, options.bundleFile,
-                                             options.metaFile, std::time(nullptr), error);
-    if (!id)
-        return Fail(error);
-    std::printf("published module %lld\n", static_cast<long long>(*id));
-    return 0;
 }
 
 // Demo mode starts from the demo files every time; it replaces only a database it made itself.
@@ -59,11 +43,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "arclass-server: %s\n%s", error.c_str(), ServerOptions::Usage());
         return 2;
     }
-    if (options->command == "add-module")
-        return AddModule(*options);
+    if (options->help) {
+        std::fputs(ServerOptions::Usage(), stdout);
+        return 0;
+    }
+    if (!options->command.empty())
+        return ServerCommands::Run(*options, std::time(nullptr), error) ? 0 : Fail(error);
 
     if (options->demo && !ClearDemoDatabase(options->config.dbPath, error))
         return Fail(error);
+    ServerConfig config = options->config;
+    if (options->demo) {
+        // The demo accounts' addresses are made up: their mail stays in the outbox.
+        config.mail.smtpUrl.clear();
+    } else {
+        config.mail.ReadCredentialsFromEnvironment();
+        if (!options->smtpCredentialsFile.empty() &&
+            !config.mail.ReadCredentialsFile(options->smtpCredentialsFile, error))
+            return Fail(error);
+    }
 
     // Signals are taken by one waiting thread, so that stopping runs outside a signal handler.
     sigset_t signals;
@@ -72,7 +70,7 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    auto server = ContentServer::Create(options->config, error);
+    auto server = ContentServer::Create(config, error);
     if (!server)
         return Fail(error);
     if (options->demo) {
@@ -89,6 +87,8 @@ int main(int argc, char** argv) {
     const int port = server->Bind();
     if (port < 0)
         return Fail("cannot listen on " + options->config.bind + ":" + std::to_string(options->config.port));
+    if (config.mail.smtpUrl.empty())
+        std::printf("mail goes to the outbox folder %s\n", config.mail.outboxDir.c_str());
     std::printf("arclass-server listening on %s\n", server->PublicUrl().c_str());
     std::fflush(stdout);
 

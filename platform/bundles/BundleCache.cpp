@@ -175,39 +175,56 @@ std::filesystem::path BundleCache::DownloadPath(const std::string& url, int vers
 std::shared_ptr<AssetBundle> BundleCache::StoreDownload(const std::string& url, int version,
                                                         std::uint32_t checksum,
                                                         const std::filesystem::path& part, std::uint32_t crc,
-                                                        std::string& error) {
-    std::error_code ec;
-    auto discard = [&] { std::filesystem::remove(part, ec); };
+                                                        std::string& error, bool* damaged) {
+    return PublishChecked(url, version, part, CheckDownload(part, checksum, crc, sizeLimit_), error, damaged);
+}
+
+BundleCache::Checked BundleCache::CheckDownload(const std::filesystem::path& part, std::uint32_t checksum,
+                                                std::uint32_t crc, std::size_t sizeLimit) {
+    Checked checked;
     if (checksum != 0 && crc != checksum) {
-        error = "bundle checksum mismatch: expected CRC32 " + Hex32(checksum) + ", got " + Hex32(crc);
-        discard();
-        return nullptr;
+        checked.error = "bundle checksum mismatch: expected CRC32 " + Hex32(checksum) + ", got " + Hex32(crc);
+        checked.damaged = true;
+        return checked;
     }
     // The flush waits on the device and the check on the processor: both at once. The
     // flush thread touches nothing but its own descriptor.
     std::future<std::string> flushed = std::async(std::launch::async, FlushToDevice, part);
     // Opened once: the handle reads the same file after the rename.
-    std::shared_ptr<AssetBundle> bundle = AssetBundle::Open(part.string(), sizeLimit_, error);
+    std::string error;
+    std::shared_ptr<AssetBundle> bundle = AssetBundle::Open(part.string(), sizeLimit, error);
     const bool readable = bundle && bundle->VerifyFiles(error);
     std::string flushError = flushed.get();
     if (!readable) {
-        error = "downloaded file is not a readable bundle: " + error;
-        discard();
-        return nullptr;
+        checked.error = "downloaded file is not a readable bundle: " + error;
+        checked.damaged = true;
+    } else if (!flushError.empty()) {
+        checked.error = std::move(flushError);
+    } else {
+        checked.bundle = std::move(bundle);
     }
-    if (!flushError.empty()) {
-        error = std::move(flushError);
-        discard();
+    return checked;
+}
+
+std::shared_ptr<AssetBundle> BundleCache::PublishChecked(const std::string& url, int version,
+                                                         const std::filesystem::path& part, Checked checked,
+                                                         std::string& error, bool* damaged) {
+    std::error_code ec;
+    if (damaged)
+        *damaged = checked.damaged;
+    if (!checked.bundle) {
+        error = std::move(checked.error);
+        std::filesystem::remove(part, ec);
         return nullptr;
     }
     std::filesystem::rename(part, PathOf(url, version), ec);
     if (ec) {
         error = "cannot move the bundle into the cache: " + ec.message();
-        discard();
+        std::filesystem::remove(part, ec);
         return nullptr;
     }
     RemoveOtherVersions(url, version);
-    return bundle;
+    return checked.bundle;
 }
 
 void BundleCache::RemoveOtherVersions(const std::string& url, int version) const {

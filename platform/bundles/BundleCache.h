@@ -46,10 +46,30 @@ class BundleCache {
     // Store for a download already written (and closed) to `part`, whose bytes have the
     // CRC32 `crc`: the same checks, without reading the file back for the checksum. The
     // archive is opened once; `part` is flushed to the device and renamed into place,
-    // or removed when refused.
+    // or removed when refused. `damaged` (when given) tells a refusal of the bytes themselves
+    // (checksum, not a readable bundle) from one of the device.
     std::shared_ptr<AssetBundle> StoreDownload(const std::string& url, int version, std::uint32_t checksum,
                                                const std::filesystem::path& part, std::uint32_t crc,
-                                               std::string& error);
+                                               std::string& error, bool* damaged = nullptr);
+    // A downloaded archive checked for publishing: the bundle, or why not.
+    struct Checked {
+        std::shared_ptr<AssetBundle> bundle;
+        std::string error;
+        bool damaged = false; // the bytes themselves were refused
+    };
+    // The checks of StoreDownload that read only `part` (checksum, opening and indexing the
+    // archive, flushing it), safe on any thread; PublishChecked then does the rest on the main
+    // thread.
+    static Checked CheckDownload(const std::filesystem::path& part, std::uint32_t checksum, std::uint32_t crc,
+                                 std::size_t sizeLimit);
+    std::shared_ptr<AssetBundle> PublishChecked(const std::string& url, int version,
+                                                const std::filesystem::path& part, Checked checked,
+                                                std::string& error, bool* damaged = nullptr);
+    // Bundle requests check downloads on a worker thread, so that a large archive does not stop
+    // the frames (the application); off, they check at once (tests that step frames).
+    void SetBackgroundChecks(bool on) { backgroundChecks_ = on; }
+    bool BackgroundChecks() const { return backgroundChecks_; }
+
     // Removes every cached bundle; false (and a log line) when some file stays.
     bool ClearCache();
 
@@ -63,4 +83,5 @@ class BundleCache {
 
     std::filesystem::path folder_;
     std::size_t sizeLimit_;
+    bool backgroundChecks_ = false;
 };

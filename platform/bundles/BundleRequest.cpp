@@ -2,6 +2,7 @@
 
 #include "platform/bundles/AssetBundle.h"
 #include "platform/bundles/BundleCache.h"
+#include "platform/engine/Log.h"
 #include "platform/http/WebRequest.h"
 
 #include <algorithm>
@@ -27,27 +28,74 @@ BundleRequest& BundleRequest::SendWebRequest() {
         Finish(std::move(cached), false, false, {});
         return *this;
     }
-    download_ = WebRequest::Get(url_);
-    download_->SetBodyLimit(cache_.SizeLimit());
-    // The temporary file fills as the body arrives; the cache renames it when complete.
     part_ = cache_.DownloadPath(url_, version_);
-    download_->SetDownloadFile(part_);
-    download_->SendWebRequest();
+    StartDownload(nullptr);
     return *this;
 }
 
+void BundleRequest::StartDownload(std::unique_ptr<DownloadFile> cut) const {
+    download_ = WebRequest::Get(url_);
+    download_->SetBodyLimit(cache_.SizeLimit());
+    // A large bundle on a slow line may take long; only a stall ends it.
+    download_->SetTimeLimit(std::chrono::milliseconds::zero());
+    download_->KeepCutDownload();
+    // The temporary file fills as the body arrives; the cache renames it when complete.
+    if (cut)
+        download_->ResumeDownload(std::move(cut));
+    else
+        download_->SetDownloadFile(part_);
+    download_->SendWebRequest();
+}
+
+BundleRequest::~BundleRequest() {
+    // Dropped while its archive was checked: nobody publishes it.
+    if (checking_.valid()) {
+        checking_.wait();
+        std::error_code ec;
+        std::filesystem::remove(part_, ec);
+    }
+}
+
 void BundleRequest::Settle() const {
-    if (done_ || !download_ || !download_->IsDone())
+    if (done_)
+        return;
+    if (checking_.valid()) {
+        if (checking_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        std::string error;
+        std::shared_ptr<AssetBundle> bundle =
+            cache_.PublishChecked(url_, version_, part_, checking_.get(), error, &damaged_);
+        Finish(bundle, bundle == nullptr, false, std::move(error));
+        return;
+    }
+    if (!download_ || !download_->IsDone())
         return;
     std::shared_ptr<WebRequest> download = std::move(download_);
+    if (download->IsNetworkError()) {
+        if (std::unique_ptr<DownloadFile> cut = download->TakeCutDownload(); cut && resumes_ < kMaxResumes) {
+            ++resumes_;
+            Log::Info("Bundle transfer cut at " + std::to_string(cut->Size()) + " bytes (" +
+                      download->Error() + "); resuming");
+            StartDownload(std::move(cut));
+            return;
+        }
+    }
+    // The part a resume asked for is not there (the file changed): once more from the start.
+    if (download->IsHttpError() && download->ResponseCode() == 416 && download->ResumeFrom() > 0) {
+        StartDownload(nullptr);
+        return;
+    }
     if (download->IsNetworkError()) {
         Finish(nullptr, true, false, download->Error());
     } else if (download->IsHttpError()) {
         Finish(nullptr, false, true, download->Error());
+    } else if (cache_.BackgroundChecks()) {
+        checking_ = std::async(std::launch::async, &BundleCache::CheckDownload, part_, checksum_,
+                               download->DownloadedCrc32(), cache_.SizeLimit());
     } else {
         std::string error;
-        std::shared_ptr<AssetBundle> bundle =
-            cache_.StoreDownload(url_, version_, checksum_, part_, download->DownloadedCrc32(), error);
+        std::shared_ptr<AssetBundle> bundle = cache_.StoreDownload(
+            url_, version_, checksum_, part_, download->DownloadedCrc32(), error, &damaged_);
         Finish(bundle, bundle == nullptr, false, std::move(error));
     }
 }
@@ -69,7 +117,9 @@ bool BundleRequest::IsDone() const {
 float BundleRequest::Progress() const {
     if (IsDone())
         return 1.0f;
-    return download_ ? std::clamp(download_->Progress(), 0.0f, 1.0f) : 0.0f;
+    if (download_)
+        progress_ = std::max(progress_, std::clamp(download_->Progress(), 0.0f, 1.0f));
+    return progress_;
 }
 
 bool BundleRequest::IsNetworkError() const {
@@ -78,6 +128,10 @@ bool BundleRequest::IsNetworkError() const {
 
 bool BundleRequest::IsHttpError() const {
     return IsDone() && httpError_;
+}
+
+bool BundleRequest::IsDamaged() const {
+    return IsDone() && damaged_;
 }
 
 const std::string& BundleRequest::Error() const {

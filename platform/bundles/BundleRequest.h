@@ -1,14 +1,17 @@
 #pragma once
 
+#include "platform/bundles/BundleCache.h"
 #include "platform/engine/AsyncOperation.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 
 class AssetBundle;
 class BundleCache;
+class DownloadFile;
 class WebRequest;
 
 // A bundle by address, version and checksum, as a task sees it: create it, send it,
@@ -16,15 +19,22 @@ class WebRequest;
 // with no HTTP request when that address and version are cached; otherwise downloaded
 // (through WebRequest, with the cache's size limit) and cached under that version.
 //
+// A transfer cut after some bytes arrived continues from its temporary file with a Range request
+// (at most kMaxResumes times in a row), checked by the same checksum and archive test; the
+// progress goes on from where it was.
+//
 // The outcome is exactly one of
 //   - success: Bundle() is the opened bundle;
 //   - an HTTP error: the server answered with status 400 or above;
 //   - a network error: no usable bundle arrived (no connection, a cut transfer, a body
 //     over the size limit, an empty or "null" address, a checksum mismatch, an archive
-//     that does not open, a cache that cannot be written).
+//     that does not open, a cache that cannot be written); IsDamaged() tells the bundle's own
+//     faults (the checksum, an archive that does not open) from the transfer's.
 // Error() says what went wrong and is empty on success.
 class BundleRequest : public AsyncOperation {
   public:
+    static constexpr int kMaxResumes = 3;
+
     // `checksum` 0: no check; otherwise the CRC32 the archive file must have.
     static std::shared_ptr<BundleRequest> Get(std::string url, int version, std::uint32_t checksum);
 
@@ -38,15 +48,23 @@ class BundleRequest : public AsyncOperation {
     float Progress() const override;
     bool IsNetworkError() const;
     bool IsHttpError() const;
+    // A complete answer whose bytes are no usable bundle: the module cannot be opened.
+    bool IsDamaged() const;
     const std::string& Error() const;
     std::shared_ptr<AssetBundle> Bundle() const;
 
     const std::string& Url() const { return url_; }
     int Version() const { return version_; }
 
+    ~BundleRequest() override;
+    BundleRequest(const BundleRequest&) = delete;
+    BundleRequest& operator=(const BundleRequest&) = delete;
+
   private:
     BundleRequest(BundleCache& cache, std::string url, int version, std::uint32_t checksum);
     void Settle() const;
+    // A fresh download, or the rest of a cut one.
+    void StartDownload(std::unique_ptr<DownloadFile> cut) const;
     void Finish(std::shared_ptr<AssetBundle> bundle, bool networkError, bool httpError,
                 std::string error) const;
 
@@ -59,9 +77,15 @@ class BundleRequest : public AsyncOperation {
 
     // Settled lazily from const observers.
     mutable std::shared_ptr<WebRequest> download_;
+    // The downloaded archive being checked on a worker thread.
+    mutable std::future<BundleCache::Checked> checking_;
+    mutable int resumes_ = 0;
+    // Progress never goes back while a resumed transfer waits for its first bytes.
+    mutable float progress_ = 0.0f;
     mutable bool done_ = false;
     mutable bool networkError_ = false;
     mutable bool httpError_ = false;
+    mutable bool damaged_ = false;
     mutable std::string error_;
     mutable std::shared_ptr<AssetBundle> bundle_;
 };

@@ -2,7 +2,11 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <array>
+#include <fstream>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -14,6 +18,43 @@ std::string OpenErrorText(int code) {
     return text;
 }
 
+std::uint64_t Little(const unsigned char* at, int bytes) {
+    std::uint64_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = (value << 8) | at[i];
+    return value;
+}
+
+// The entry count that the end-of-central-directory record declares (its zip64 form when that is
+// used), read from the file's tail without reading the directory; nothing when there is no record.
+std::optional<std::uint64_t> DeclaredEntries(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return std::nullopt;
+    const std::streamoff size = in.tellg();
+    // The record is 22 bytes plus a comment of at most 64 KiB, and a zip64 locator sits before it.
+    const std::streamoff tail = std::min<std::streamoff>(size, 22 + 65535 + 20);
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(tail));
+    in.seekg(size - tail);
+    in.read(reinterpret_cast<char*>(bytes.data()), tail);
+    for (std::streamoff at = tail - 22; at >= 0; --at) {
+        const unsigned char* record = bytes.data() + at;
+        if (Little(record, 4) != 0x06054b50)
+            continue;
+        const std::uint64_t count = Little(record + 10, 2);
+        if (count != 0xffff || at < 20 || Little(record - 20, 4) != 0x07064b50)
+            return count;
+        // zip64: the locator names where the larger record is.
+        const auto recordAt = static_cast<std::streamoff>(Little(record - 20 + 8, 8));
+        unsigned char zip64[56];
+        in.clear();
+        in.seekg(recordAt);
+        if (!in.read(reinterpret_cast<char*>(zip64), sizeof zip64) || Little(zip64, 4) != 0x06064b50)
+            return count;
+        return Little(zip64 + 32, 8);
+    }
+    return std::nullopt;
+}
 } // namespace
 
 ZipArchive::~ZipArchive() {
@@ -21,6 +62,11 @@ ZipArchive::~ZipArchive() {
 }
 
 std::unique_ptr<ZipArchive> ZipArchive::Open(const std::string& path, std::string& error) {
+    if (const auto entries = DeclaredEntries(path); entries && *entries > kMaxEntries) {
+        error = "the archive has " + std::to_string(*entries) + " entries, more than the limit of " +
+                std::to_string(kMaxEntries);
+        return nullptr;
+    }
     int code = 0;
     // Read-only, and the central directory must agree with the local headers.
     zip* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,11 +12,16 @@ struct zip;
 // Entry names are the archive's own ("models/heart.glb"); reading one checks its CRC.
 class ZipArchive {
   public:
+    // A bundle holds models, textures and prefabs: a few hundred entries. Indexing costs time per
+    // entry, so an archive declaring more is refused before its directory is read.
+    static constexpr std::uint64_t kMaxEntries = 10000;
+
     ~ZipArchive();
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
 
-    // Nothing, with `error` saying why, when the file is missing or not a consistent zip.
+    // Nothing, with `error` saying why, when the file is missing, not a consistent zip, or
+    // declares more than kMaxEntries entries.
     static std::unique_ptr<ZipArchive> Open(const std::string& path, std::string& error);
 
     bool Contains(const std::string& name) const;

@@ -10,7 +10,7 @@ Engine* g_current = nullptr;
 } // namespace
 
 Engine::Engine(std::unique_ptr<Clock> clock)
-    : clock_(std::move(clock)), tasks_(time_), scene_(std::make_unique<Scene>(*this, "", -1)) {
+    : clock_(std::move(clock)), tasks_(time_), scene_(std::make_unique<Scene>(tasks_, time_, "", -1)) {
     assert(!g_current && "one engine at a time");
     g_current = this;
 }
@@ -36,7 +36,8 @@ void Engine::RemoveService(FrameService* service) {
 Scene& Engine::ReplaceScene(std::string name, int buildIndex) {
     // The new scene is in place before the old one is torn down, so that an
     // OnDestroy asking for the active scene finds a valid (empty) one.
-    std::unique_ptr<Scene> old = std::exchange(scene_, std::make_unique<Scene>(*this, std::move(name), buildIndex));
+    std::unique_ptr<Scene> old =
+        std::exchange(scene_, std::make_unique<Scene>(tasks_, time_, std::move(name), buildIndex));
     old.reset();
     return *scene_;
 }

@@ -57,3 +57,12 @@ const char* LogLevelName(LogLevel level) {
     return "info";
 }
 
+
+std::string Log::Excerpt(std::string_view text, std::size_t shown) {
+    if (text.size() <= shown)
+        return std::string(text);
+    std::size_t end = shown;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end)) + "... (" + std::to_string(text.size()) + " bytes)";
+}

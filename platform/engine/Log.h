@@ -27,6 +27,10 @@ public:
     static void RemoveSink(LogSink* sink);
     // Standard error output is on by default; tests and the driver turn it off.
     static void SetConsoleEnabled(bool enabled);
+
+    // A server text as a log line may hold it: the text itself when short, else its start (cut on a
+    // UTF-8 character boundary) and its size, so an answer of megabytes does not fill the log.
+    static std::string Excerpt(std::string_view text, std::size_t shown = 256);
 };
 
 // Keeps every line for later inspection (tests, the automation driver's `logs`).

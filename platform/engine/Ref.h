@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 // Shared by an object or component and every Ref to it; cleared when the
 // target is destroyed so that a late access finds nothing instead of freed memory.
@@ -37,3 +38,10 @@ private:
     T* target_ = nullptr;
     std::shared_ptr<LifeFlag> life_;
 };
+
+// Acts on the target when there is one: a field the scene left empty, or an
+// object already destroyed, is passed over.
+template <class T, class Act> void IfAlive(const Ref<T>& ref, Act&& act) {
+    if (T* target = ref.Get())
+        std::forward<Act>(act)(*target);
+}

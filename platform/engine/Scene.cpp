@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/engine/Engine.h"
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/TaskScheduler.h"
+#include "platform/engine/Time.h"
 
-Scene::Scene(Engine& engine, std::string name, int buildIndex)
-    : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex) {}
+Scene::Scene(TaskScheduler& tasks, const TimeState& time, std::string name, int buildIndex)
+    : tasks_(tasks), time_(time), name_(std::move(name)), buildIndex_(buildIndex) {}
 
 Scene::~Scene() { DiscardAll(); }
 
@@ -95,7 +97,7 @@ void Scene::ObjectDeactivated(SceneObject& object) {
     for (size_t i = 0; i < object.components_.size(); ++i) {
         if (Behaviour* b = object.components_[i]->behaviour_) {
             SyncBehaviour(*b);
-            engine_.Tasks().EndAllOf(*b);
+            tasks_.EndAllOf(*b);
         }
     }
     for (size_t i = 0; i < object.children_.size(); ++i) ObjectDeactivated(*object.children_[i]);
@@ -111,7 +113,7 @@ Scene::WakeSuspension::~WakeSuspension() {
 void Scene::NoteWake(SceneObject& object) {
     if (object.wakePending_) return;
     object.wakePending_ = true;
-    wakeQueue_.emplace_back(object.life_, &object);
+    wakeQueue_.emplace_back(&object);
 }
 
 // Wakes only what was built while waking was suspended, in hierarchy order: a
@@ -120,20 +122,24 @@ void Scene::NoteWake(SceneObject& object) {
 // in. The walk up stops at the first noted ancestor: most objects of a copy have
 // one in their parent.
 void Scene::WakeNoted() {
-    std::vector<std::pair<std::shared_ptr<LifeFlag>, SceneObject*>> queue;
+    std::vector<Ref<SceneObject>> queue;
     queue.swap(wakeQueue_);
-    std::vector<std::pair<std::shared_ptr<LifeFlag>, SceneObject*>> tops;
-    for (auto& [life, object] : queue) {
-        if (!life->alive) continue;
+    std::vector<Ref<SceneObject>> tops;
+    for (const Ref<SceneObject>& object : queue) {
+        if (!object)
+            continue;
         bool covered = false;
         for (SceneObject* p = object->parent_; p && !covered; p = p->parent_) covered = p->wakePending_;
-        if (!covered) tops.emplace_back(life, object);
+        if (!covered)
+            tops.push_back(object);
     }
-    for (auto& [life, object] : queue) {
-        if (life->alive) object->wakePending_ = false;
+    for (const Ref<SceneObject>& object : queue) {
+        if (object)
+            object->wakePending_ = false;
     }
-    for (auto& [life, top] : tops) {
-        if (life->alive) SyncSubtree(*top);
+    for (const Ref<SceneObject>& top : tops) {
+        if (top)
+            SyncSubtree(*top);
     }
     // The next build notes as many objects again: keep the room.
     queue.clear();
@@ -154,68 +160,65 @@ void Scene::RunStarts() {
     }
 }
 
-void Scene::RunFixedUpdate() {
+template <class Hook> void Scene::EachEnabled(bool startedOnly, Hook hook) {
     const size_t count = behaviours_.size();
     for (size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->activeAndEnabled_ && b->started_) b->FixedUpdate();
+        if (b && b->activeAndEnabled_ && (b->started_ || !startedOnly))
+            hook(*b);
     }
+}
+
+void Scene::RunFixedUpdate() {
+    EachEnabled(true, [](Behaviour& b) { b.FixedUpdate(); });
 }
 
 void Scene::RunUpdate() {
-    const size_t count = behaviours_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->activeAndEnabled_ && b->started_) b->Update();
-    }
+    EachEnabled(true, [](Behaviour& b) { b.Update(); });
 }
 
 void Scene::RunLateUpdate() {
-    const size_t count = behaviours_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->activeAndEnabled_ && b->started_) b->LateUpdate();
-    }
+    EachEnabled(true, [](Behaviour& b) { b.LateUpdate(); });
 }
 
 void Scene::RunApplicationPause(bool paused) {
-    const size_t count = behaviours_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->activeAndEnabled_) b->OnApplicationPause(paused);
-    }
+    // Every enabled behaviour hears of it, started or not.
+    EachEnabled(false, [paused](Behaviour& b) { b.OnApplicationPause(paused); });
 }
 
 void Scene::Destroy(SceneObject* object, double delay) {
     if (!object || !object->IsAlive()) return;
     if (delay > 0) {
-        timedDestroys_.push_back({engine_.TimeInfo().time + delay, object->Life(), object, nullptr});
+        timedDestroys_.push_back({time_.time + delay, object, nullptr});
         return;
     }
     object->destroyPending_ = true;
-    destroyObjects_.emplace_back(object->Life(), object);
+    destroyObjects_.emplace_back(object);
 }
 
 void Scene::Destroy(Component* component, double delay) {
     if (!component || !component->IsAlive()) return;
     if (delay > 0) {
-        timedDestroys_.push_back({engine_.TimeInfo().time + delay, component->Life(), nullptr, component});
+        timedDestroys_.push_back({time_.time + delay, nullptr, component});
         return;
     }
     component->destroyPending_ = true;
-    destroyComponents_.emplace_back(component->Life(), component);
+    destroyComponents_.emplace_back(component);
 }
 
 void Scene::ProcessDestroys() {
-    const double now = engine_.TimeInfo().time;
+    const double now = time_.time;
     for (size_t i = 0; i < timedDestroys_.size();) {
         TimedDestroy& t = timedDestroys_[i];
-        if (!t.life->alive) {
+        if (!t.object && !t.component) {
             timedDestroys_.erase(timedDestroys_.begin() + static_cast<long>(i));
         } else if (now + 1e-6 >= t.at) {
             TimedDestroy due = t;
             timedDestroys_.erase(timedDestroys_.begin() + static_cast<long>(i));
-            if (due.object) Destroy(due.object); else Destroy(due.component);
+            if (due.object)
+                Destroy(due.object.Get());
+            else
+                Destroy(due.component.Get());
         } else {
             ++i;
         }
@@ -224,13 +227,15 @@ void Scene::ProcessDestroys() {
     while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
         auto components = std::move(destroyComponents_);
         destroyComponents_.clear();
-        for (auto& [life, component] : components) {
-            if (life->alive) DestroyNow(*component);
+        for (const Ref<Component>& component : components) {
+            if (component)
+                DestroyNow(*component);
         }
         auto objects = std::move(destroyObjects_);
         destroyObjects_.clear();
-        for (auto& [life, object] : objects) {
-            if (life->alive) DestroyNow(*object);
+        for (const Ref<SceneObject>& object : objects) {
+            if (object)
+                DestroyNow(*object);
         }
     }
     if (freeSlots_ > 64 && freeSlots_ * 4 > behaviours_.size()) {
@@ -252,9 +257,9 @@ void Scene::TearDownComponent(Component& component) {
             b->activeAndEnabled_ = false;
             b->OnDisable();
         }
-        engine_.Tasks().EndAllOf(*b);
+        tasks_.EndAllOf(*b);
         if (b->awakened_) b->OnDestroy();
-        engine_.Tasks().EndAllOf(*b); // OnDestroy may have started more
+        tasks_.EndAllOf(*b); // OnDestroy may have started more
         if (b->startQueued_) {
             startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), b), startQueue_.end());
             b->startQueued_ = false;

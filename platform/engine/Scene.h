@@ -5,23 +5,26 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Ref.h"
 #include "platform/engine/SceneObject.h"
 
-class Engine;
+class TaskScheduler;
+struct TimeState;
 
 // One loaded scene: its root objects and the bookkeeping of their behaviours'
 // lifecycle. Destruction is deferred to the end of the frame so that nothing is
 // freed while the frame iterates over it.
 class Scene {
 public:
-    Scene(Engine& engine, std::string name, int buildIndex);
+    // The scheduler ends the tasks of behaviours that go away; the time dates delayed
+    // destruction.
+    Scene(TaskScheduler& tasks, const TimeState& time, std::string name, int buildIndex);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     const std::string& Name() const { return name_; }
     int BuildIndex() const { return buildIndex_; }
-    Engine& GetEngine() const { return engine_; }
 
     SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
     const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return roots_; }
@@ -88,27 +91,31 @@ private:
     void DestroyNow(Component& component);
     void TearDownComponent(Component& component);
     void AttachRoot(std::unique_ptr<SceneObject> object);
+    // Calls `hook` on each behaviour registered when the round starts that is active and
+    // enabled (and started, when `startedOnly`); ones added meanwhile wait for the next round.
+    template <class Hook>
+    void EachEnabled(bool startedOnly, Hook hook);
     std::unique_ptr<SceneObject> DetachFromParent(SceneObject& object);
 
     struct TimedDestroy {
         double at;
-        std::shared_ptr<LifeFlag> life;
-        SceneObject* object;
-        Component* component;
+        Ref<SceneObject> object; // one of the two is set
+        Ref<Component> component;
     };
 
-    Engine& engine_;
+    TaskScheduler& tasks_;
+    const TimeState& time_;
     std::string name_;
     int buildIndex_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Behaviour*> behaviours_;
     size_t freeSlots_ = 0;
     std::vector<Behaviour*> startQueue_;
-    std::vector<std::pair<std::shared_ptr<LifeFlag>, SceneObject*>> destroyObjects_;
-    std::vector<std::pair<std::shared_ptr<LifeFlag>, Component*>> destroyComponents_;
+    std::vector<Ref<SceneObject>> destroyObjects_;
+    std::vector<Ref<Component>> destroyComponents_;
     std::vector<TimedDestroy> timedDestroys_;
     // Objects whose behaviours asked to wake while waking was suspended.
-    std::vector<std::pair<std::shared_ptr<LifeFlag>, SceneObject*>> wakeQueue_;
+    std::vector<Ref<SceneObject>> wakeQueue_;
     int wakeSuspensions_ = 0;
     bool tearingDown_ = false;
 };

@@ -141,3 +141,8 @@ template <class T>
 T* Component::GetComponentInParent() const {
     return owner_->GetComponentInParent<T>();
 }
+
+// Shows or hides the object a field points at, when it points at one.
+inline void SetActive(const Ref<SceneObject>& object, bool active) {
+    IfAlive(object, [active](SceneObject& o) { o.SetActive(active); });
+}

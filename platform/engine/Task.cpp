@@ -1,5 +1,7 @@
 #include "platform/engine/Task.h"
 
+#include <type_traits>
+
 #include "platform/engine/Log.h"
 #include "platform/engine/TaskScheduler.h"
 
@@ -13,37 +15,30 @@ bool Task::await_suspend(std::coroutine_handle<promise_type> parent) {
 }
 
 namespace task_detail {
-template <TaskWait::Kind K>
-void SimpleAwait<K>::await_suspend(std::coroutine_handle<Task::promise_type> h) const {
+template <class Wait>
+void SimpleAwait<Wait>::await_suspend(std::coroutine_handle<Task::promise_type> h) const {
     TaskScheduler& scheduler = TaskScheduler::Current();
     TaskWait& wait = h.promise().wait;
-    wait = TaskWait{};
-    wait.kind = K;
-    wait.frame = scheduler.NextFrameNumber();
-    if constexpr (K == TaskWait::Kind::Seconds) {
-        wait.until = scheduler.Now() + seconds;
-    } else if constexpr (K == TaskWait::Kind::RealSeconds) {
-        wait.until = scheduler.UnscaledNow() + seconds;
+    if constexpr (std::is_same_v<Wait, task_wait::NextFrame>) {
+        wait = Wait{scheduler.NextFrameNumber()};
+    } else if constexpr (std::is_same_v<Wait, task_wait::Seconds>) {
+        wait = Wait{scheduler.Now() + seconds};
+    } else if constexpr (std::is_same_v<Wait, task_wait::RealSeconds>) {
+        wait = Wait{scheduler.UnscaledNow() + seconds};
+    } else {
+        wait = Wait{};
     }
 }
-template struct SimpleAwait<TaskWait::Kind::NextFrame>;
-template struct SimpleAwait<TaskWait::Kind::Seconds>;
-template struct SimpleAwait<TaskWait::Kind::RealSeconds>;
-template struct SimpleAwait<TaskWait::Kind::EndOfFrame>;
+template struct SimpleAwait<task_wait::NextFrame>;
+template struct SimpleAwait<task_wait::Seconds>;
+template struct SimpleAwait<task_wait::RealSeconds>;
+template struct SimpleAwait<task_wait::EndOfFrame>;
 } // namespace task_detail
 
 void WaitUntil::await_suspend(std::coroutine_handle<Task::promise_type> h) {
-    TaskWait& wait = h.promise().wait;
-    wait = TaskWait{};
-    wait.kind = TaskWait::Kind::Condition;
-    wait.frame = TaskScheduler::Current().NextFrameNumber();
-    wait.condition = std::move(condition);
+    h.promise().wait = task_wait::Condition{TaskScheduler::Current().NextFrameNumber(), std::move(condition)};
 }
 
 void WaitForOperation::await_suspend(std::coroutine_handle<Task::promise_type> h) const {
-    TaskWait& wait = h.promise().wait;
-    wait = TaskWait{};
-    wait.kind = TaskWait::Kind::Operation;
-    wait.operation = &operation;
-    wait.operationHold = operation.weak_from_this().lock();
+    h.promise().wait = task_wait::Operation{&operation, operation.weak_from_this().lock()};
 }

@@ -6,24 +6,44 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <variant>
 
 #include "platform/engine/AsyncOperation.h"
+#include "platform/engine/Ref.h"
 
 class TaskScheduler;
 class Behaviour;
-struct LifeFlag;
 
-// What a suspended task waits for. Checked once per frame by the scheduler.
-struct TaskWait {
-    enum class Kind : uint8_t { None, NextFrame, Seconds, RealSeconds, EndOfFrame, Condition, Operation, Child };
-    Kind kind = Kind::None;
-    double until = 0;             // Seconds / RealSeconds: the time to reach
-    uint64_t frame = 0;           // NextFrame: the first frame that may resume
-    std::function<bool()> condition;
-    const AsyncOperation* operation = nullptr;
-    std::shared_ptr<const AsyncOperation> operationHold;
-    std::shared_ptr<bool> childDone;
+// The kinds of thing a suspended task waits for, each with what it needs.
+namespace task_wait {
+struct NextFrame {
+    uint64_t frame; // the first frame that may resume
 };
+struct Seconds {
+    double until; // scaled time to reach
+};
+struct RealSeconds {
+    double until; // unscaled time to reach
+};
+struct EndOfFrame {};
+struct Condition {
+    uint64_t frame; // checked from this frame on
+    std::function<bool()> holds;
+};
+struct Operation {
+    const AsyncOperation* operation;
+    std::shared_ptr<const AsyncOperation> hold; // keeps a shared operation alive while waited for
+};
+struct Child {
+    std::shared_ptr<bool> done;
+};
+} // namespace task_wait
+
+// What a suspended task waits for (nothing: resume at the next check). Checked once
+// per frame by the scheduler.
+using TaskWait =
+    std::variant<std::monostate, task_wait::NextFrame, task_wait::Seconds, task_wait::RealSeconds,
+                 task_wait::EndOfFrame, task_wait::Condition, task_wait::Operation, task_wait::Child>;
 
 struct WaitForOperation;
 
@@ -35,8 +55,7 @@ public:
     struct promise_type {
         TaskWait wait;
         std::shared_ptr<bool> done = std::make_shared<bool>(false);
-        const Behaviour* owner = nullptr;
-        std::shared_ptr<LifeFlag> ownerLife;
+        Ref<const Behaviour> owner;
 
         // A request, download or scene load can be awaited directly.
         template <class Op>
@@ -103,8 +122,7 @@ struct TaskHandle {
 };
 
 namespace task_detail {
-template <TaskWait::Kind K>
-struct SimpleAwait {
+template <class Wait> struct SimpleAwait {
     double seconds = 0;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Task::promise_type> h) const;
@@ -113,15 +131,21 @@ struct SimpleAwait {
 } // namespace task_detail
 
 // Resume in the next frame's task step.
-inline task_detail::SimpleAwait<TaskWait::Kind::NextFrame> NextFrame() { return {}; }
+inline task_detail::SimpleAwait<task_wait::NextFrame> NextFrame() {
+    return {};
+}
 // Resume once this many seconds of scaled time have passed.
-inline task_detail::SimpleAwait<TaskWait::Kind::Seconds> WaitSeconds(double seconds) { return {seconds}; }
+inline task_detail::SimpleAwait<task_wait::Seconds> WaitSeconds(double seconds) {
+    return {seconds};
+}
 // Resume once this many seconds of unscaled time have passed.
-inline task_detail::SimpleAwait<TaskWait::Kind::RealSeconds> WaitRealSeconds(double seconds) {
+inline task_detail::SimpleAwait<task_wait::RealSeconds> WaitRealSeconds(double seconds) {
     return {seconds};
 }
 // Resume at the end of this frame, after drawing.
-inline task_detail::SimpleAwait<TaskWait::Kind::EndOfFrame> EndOfFrame() { return {}; }
+inline task_detail::SimpleAwait<task_wait::EndOfFrame> EndOfFrame() {
+    return {};
+}
 
 // Resume in the first task step where the condition holds (checked from the next frame on).
 struct WaitUntil {

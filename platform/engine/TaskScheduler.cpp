@@ -8,9 +8,23 @@
 #include "platform/engine/Time.h"
 
 namespace {
-// Frame times are sums of steps; a wait of 0.2 s at 0.02 s per frame must end
-// on the tenth frame, not the eleventh because of rounding.
-constexpr double kTimeSlack = 1e-6;
+// A check of what each kind of wait needs. Frame times are sums of steps; a
+// wait of 0.2 s at 0.02 s per frame must end on the tenth frame, not the
+// eleventh because of rounding.
+struct WaitIsOver {
+    static constexpr double kTimeSlack = 1e-6;
+    const TimeState& time;
+    bool operator()(const std::monostate&) const { return true; }
+    bool operator()(const task_wait::NextFrame& w) const { return time.frameCount >= w.frame; }
+    bool operator()(const task_wait::Seconds& w) const { return time.time + kTimeSlack >= w.until; }
+    bool operator()(const task_wait::RealSeconds& w) const {
+        return time.unscaledTime + kTimeSlack >= w.until;
+    }
+    bool operator()(const task_wait::EndOfFrame&) const { return false; }
+    bool operator()(const task_wait::Condition& w) const { return time.frameCount >= w.frame && w.holds(); }
+    bool operator()(const task_wait::Operation& w) const { return w.operation->IsDone(); }
+    bool operator()(const task_wait::Child& w) const { return *w.done; }
+};
 } // namespace
 
 TaskScheduler::~TaskScheduler() {
@@ -27,16 +41,15 @@ double TaskScheduler::UnscaledNow() const { return time_.unscaledTime; }
 
 TaskHandle TaskScheduler::Start(Behaviour& owner, Task task) {
     if (!task.Valid()) return {};
-    return Launch(owner, owner.Life(), task.Release());
+    return Launch(&owner, task.Release());
 }
 
-TaskHandle TaskScheduler::Launch(const Behaviour& owner, const std::shared_ptr<LifeFlag>& life,
-                                 Task::Handle handle) {
-    handle.promise().owner = &owner;
-    handle.promise().ownerLife = life;
+TaskHandle TaskScheduler::Launch(const Ref<const Behaviour>& owner, Task::Handle handle) {
+    handle.promise().owner = owner;
     uint64_t id = nextId_++;
-    tasks_.push_back(Record{id, handle, &owner, life});
-    ++owner.scheduled_;
+    tasks_.push_back(Record{id, handle, owner});
+    if (const Behaviour* b = owner.Get())
+        ++b->scheduled_;
     ResumeAt(tasks_.size() - 1);
     return TaskHandle{id};
 }
@@ -45,10 +58,8 @@ bool TaskScheduler::StartChild(Task::Handle parent, Task::Handle child) {
     if (!child) return false;
     auto& promise = parent.promise();
     std::shared_ptr<bool> childDone = child.promise().done;
-    promise.wait = TaskWait{};
-    promise.wait.kind = TaskWait::Kind::Child;
-    promise.wait.childDone = childDone;
-    TaskHandle childTask = Launch(*promise.owner, promise.ownerLife, child);
+    promise.wait = task_wait::Child{childDone};
+    TaskHandle childTask = Launch(promise.owner, child);
     if (*childDone) {
         promise.wait = TaskWait{};
         return false; // finished at once: the parent goes on without a frame's pause
@@ -68,17 +79,15 @@ bool TaskScheduler::StartChild(Task::Handle parent, Task::Handle child) {
 bool TaskScheduler::ResumeAt(size_t index) {
     tasks_[index].running = true;
     Task::Handle handle = tasks_[index].handle;
-    handle.promise().wait.operationHold.reset();
+    if (auto* operation = std::get_if<task_wait::Operation>(&handle.promise().wait))
+        operation->hold.reset();
     handle.resume();
     Record& r = tasks_[index]; // the vector may have grown while the task ran
     r.running = false;
     if (handle.done() || r.stopped) {
         const bool finished = handle.done();
         const uint64_t parentId = r.parentId;
-        handle.destroy();
-        r.handle = {};
-        r.stopped = true;
-        hasFinished_ = true;
+        Retire(r);
         if (finished && parentId) ResumeParentOf(parentId);
         return false;
     }
@@ -89,23 +98,23 @@ void TaskScheduler::ResumeParentOf(uint64_t parentId) {
     for (size_t i = 0; i < tasks_.size(); ++i) {
         Record& r = tasks_[i];
         if (r.id != parentId) continue;
-        if (!r.stopped && !r.running && r.ownerLife->alive && Ready(r.handle.promise().wait)) ResumeAt(i);
+        if (!r.stopped && !r.running && r.owner && Ready(r.handle.promise().wait))
+            ResumeAt(i);
         return;
     }
 }
 
 bool TaskScheduler::Ready(const TaskWait& wait) const {
-    switch (wait.kind) {
-    case TaskWait::Kind::None: return true;
-    case TaskWait::Kind::NextFrame: return time_.frameCount >= wait.frame;
-    case TaskWait::Kind::Seconds: return time_.time + kTimeSlack >= wait.until;
-    case TaskWait::Kind::RealSeconds: return time_.unscaledTime + kTimeSlack >= wait.until;
-    case TaskWait::Kind::EndOfFrame: return false;
-    case TaskWait::Kind::Condition: return time_.frameCount >= wait.frame && wait.condition();
-    case TaskWait::Kind::Operation: return wait.operation->IsDone();
-    case TaskWait::Kind::Child: return *wait.childDone;
+    return std::visit(WaitIsOver{time_}, wait);
+}
+
+void TaskScheduler::Retire(Record& r) {
+    r.stopped = true;
+    hasFinished_ = true;
+    if (!r.running) {
+        r.handle.destroy();
+        r.handle = {};
     }
-    return true;
 }
 
 void TaskScheduler::ResumeFrameTasks() {
@@ -114,11 +123,8 @@ void TaskScheduler::ResumeFrameTasks() {
     for (size_t i = 0; i < count; ++i) {
         Record& r = tasks_[i];
         if (r.stopped) continue;
-        if (!r.ownerLife->alive) {
-            r.handle.destroy();
-            r.handle = {};
-            r.stopped = true;
-            hasFinished_ = true;
+        if (!r.owner) {
+            Retire(r);
             continue;
         }
         if (Ready(r.handle.promise().wait)) ResumeAt(i);
@@ -132,8 +138,10 @@ void TaskScheduler::ResumeEndOfFrameTasks() {
     const size_t count = tasks_.size();
     for (size_t i = 0; i < count; ++i) {
         Record& r = tasks_[i];
-        if (r.stopped || !r.ownerLife->alive) continue;
-        if (r.handle.promise().wait.kind == TaskWait::Kind::EndOfFrame) ResumeAt(i);
+        if (r.stopped || !r.owner)
+            continue;
+        if (std::holds_alternative<task_wait::EndOfFrame>(r.handle.promise().wait))
+            ResumeAt(i);
     }
     resuming_ = false;
     Compact();
@@ -144,7 +152,8 @@ void TaskScheduler::Compact() {
     tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(),
                                 [](const Record& r) {
                                     if (!r.stopped || r.handle) return false;
-                                    if (r.ownerLife->alive) --r.owner->scheduled_;
+                                    if (const Behaviour* b = r.owner.Get())
+                                        --b->scheduled_;
                                     return true;
                                 }),
                  tasks_.end());
@@ -154,12 +163,7 @@ void TaskScheduler::Compact() {
 void TaskScheduler::Stop(const Behaviour& owner, TaskHandle handle) {
     for (auto& r : tasks_) {
         if (r.id != handle.id || r.owner != &owner || r.stopped) continue;
-        r.stopped = true;
-        hasFinished_ = true;
-        if (!r.running) {
-            r.handle.destroy();
-            r.handle = {};
-        }
+        Retire(r);
         break;
     }
     if (!resuming_) Compact();
@@ -167,21 +171,17 @@ void TaskScheduler::Stop(const Behaviour& owner, TaskHandle handle) {
 
 void TaskScheduler::StopAll(const Behaviour& owner) {
     for (auto& r : tasks_) {
-        if (r.owner != &owner || r.stopped) continue;
-        r.stopped = true;
-        hasFinished_ = true;
+        if (r.owner != &owner || r.stopped)
+            continue;
         // A task that stops its own behaviour's tasks ends at its next wait.
-        if (!r.running) {
-            r.handle.destroy();
-            r.handle = {};
-        }
+        Retire(r);
     }
     if (!resuming_) Compact();
 }
 
 void TaskScheduler::Invoke(Behaviour& owner, std::string name, double delay, double interval,
                            std::function<void()> call) {
-    calls_.push_back(DelayedCall{&owner, owner.Life(), std::move(name), time_.time + delay, interval, std::move(call)});
+    calls_.push_back(DelayedCall{&owner, std::move(name), time_.time + delay, interval, std::move(call)});
     ++owner.scheduled_;
 }
 
@@ -199,7 +199,7 @@ void TaskScheduler::CancelAllInvokes(const Behaviour& owner) {
 
 bool TaskScheduler::IsInvoking(const Behaviour& owner, std::string_view name) const {
     return std::any_of(calls_.begin(), calls_.end(), [&](const DelayedCall& c) {
-        return c.owner == &owner && !c.cancelled && c.ownerLife->alive && c.name == name;
+        return c.owner == &owner && !c.cancelled && c.name == name;
     });
 }
 
@@ -214,12 +214,13 @@ void TaskScheduler::RunDelayedCalls() {
     bool anyCancelled = false;
     for (size_t i = 0; i < count; ++i) {
         DelayedCall& c = calls_[i];
-        if (c.cancelled || !c.ownerLife->alive) {
+        if (c.cancelled || !c.owner) {
             c.cancelled = true;
             anyCancelled = true;
             continue;
         }
-        if (time_.time + kTimeSlack < c.at) continue;
+        if (time_.time + WaitIsOver::kTimeSlack < c.at)
+            continue;
         std::function<void()> call = c.call; // the list may grow during the call
         if (c.interval > 0) {
             c.at += c.interval;
@@ -233,7 +234,8 @@ void TaskScheduler::RunDelayedCalls() {
         calls_.erase(std::remove_if(calls_.begin(), calls_.end(),
                                     [](const DelayedCall& c) {
                                         if (!c.cancelled) return false;
-                                        if (c.ownerLife->alive) --c.owner->scheduled_;
+                                        if (const Behaviour* b = c.owner.Get())
+                                            --b->scheduled_;
                                         return true;
                                     }),
                      calls_.end());

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Ref.h"
 #include "platform/engine/Task.h"
 
 class Behaviour;
-struct LifeFlag;
 struct TimeState;
 
 // Runs the frame-stepped tasks and delayed calls of every behaviour. A task or
@@ -55,15 +55,13 @@ private:
     struct Record {
         uint64_t id;
         Task::Handle handle;
-        const Behaviour* owner;
-        std::shared_ptr<LifeFlag> ownerLife;
+        Ref<const Behaviour> owner;
         bool stopped = false;
         bool running = false;
         uint64_t parentId = 0; // a task waiting for this one to finish
     };
     struct DelayedCall {
-        const Behaviour* owner;
-        std::shared_ptr<LifeFlag> ownerLife;
+        Ref<const Behaviour> owner;
         std::string name;
         double at;
         double interval; // <= 0: once
@@ -71,11 +69,14 @@ private:
         bool cancelled = false;
     };
 
-    TaskHandle Launch(const Behaviour& owner, const std::shared_ptr<LifeFlag>& life, Task::Handle handle);
+    TaskHandle Launch(const Ref<const Behaviour>& owner, Task::Handle handle);
     // Resumes record i; returns false when it finished or was stopped (and destroyed).
     bool ResumeAt(size_t index);
     bool Ready(const TaskWait& wait) const;
     void ResumeParentOf(uint64_t parentId);
+    // Ends a task for good: it is not resumed again and leaves the list at the next
+    // compaction. A task that is running now is destroyed when it next suspends.
+    void Retire(Record& record);
     void Compact();
 
     const TimeState& time_;

@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 struct CurlHttpTransport::Transfer {
@@ -52,6 +53,11 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto& transfer = *static_cast<CurlHttpTransport::Transfer*>(user);
     size_t bytes = size * count;
@@ -62,18 +68,21 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
             line.pop_back();
         }
         transfer.statusLine = std::move(line);
-        if (transfer.received > 0) {
-            if (std::shared_ptr<WebRequest> request = transfer.request.lock())
-                request->RestartBody();
-            transfer.received = 0;
-        }
+        std::shared_ptr<WebRequest> request = transfer.request.lock();
+        // A resumed download answered with the whole body (200) starts its file again.
+        const bool whole = request && request->ResumeFrom() > 0 && transfer.statusLine.find(" 200") != std::string::npos;
+        if (request && (transfer.received > 0 || whole))
+            request->RestartBody();
+        transfer.received = 0;
+    } else if (Lower(line.substr(0, 14)) == "content-range:") {
+        // The rest of a resumed download must start where its file ends.
+        std::shared_ptr<WebRequest> request = transfer.request.lock();
+        const std::size_t digits = line.find_first_of("0123456789");
+        if (request && request->ResumeFrom() > 0 &&
+            (digits == std::string::npos || std::strtoull(line.c_str() + digits, nullptr, 10) != request->ResumeFrom()))
+            return 0;
     }
     return bytes;
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
 }
 
 bool IsLoopbackHost(const std::string& host) {
@@ -85,7 +94,9 @@ bool IsLoopbackHost(const std::string& host) {
 }
 } // namespace
 
-CurlHttpTransport::CurlHttpTransport() {
+CurlHttpTransport::CurlHttpTransport() : CurlHttpTransport(Limits{}) {}
+
+CurlHttpTransport::CurlHttpTransport(Limits limits) : limits_(limits) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
 }
@@ -146,6 +157,11 @@ void CurlHttpTransport::Start(const std::shared_ptr<WebRequest>& request) {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    // A server that accepts and never answers, or stops half-way, must not hold a screen forever.
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connect.count()));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits_.lowSpeedBytes);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits_.lowSpeedTime.count()));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request->TimeLimit().count()));
     // Polled once per frame: each poll drains as much of the socket as it can.
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(CURL_MAX_READ_SIZE));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);

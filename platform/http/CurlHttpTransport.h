@@ -17,7 +17,17 @@
 // to https addresses only. A refusal is a network error with a text saying why.
 class CurlHttpTransport : public HttpTransport {
   public:
+    // Every transfer fails as a network error when it cannot connect within `connect`, or moves fewer
+    // than `lowSpeedBytes` bytes a second for `lowSpeedTime` (whole seconds); each request adds its own
+    // total limit (WebRequest::SetTimeLimit).
+    struct Limits {
+        std::chrono::milliseconds connect{10000};
+        long lowSpeedBytes = 1;
+        std::chrono::seconds lowSpeedTime{20};
+    };
+
     CurlHttpTransport();
+    explicit CurlHttpTransport(Limits limits);
     ~CurlHttpTransport() override;
     CurlHttpTransport(const CurlHttpTransport&) = delete;
     CurlHttpTransport& operator=(const CurlHttpTransport&) = delete;
@@ -40,6 +50,7 @@ class CurlHttpTransport : public HttpTransport {
     void Finish(Transfer& transfer, int result);
     void Remove(Transfer& transfer);
 
+    Limits limits_;
     void* multi_;
     std::vector<std::unique_ptr<Transfer>> transfers_;
 };

@@ -21,7 +21,7 @@ DownloadFile::~DownloadFile() {
 }
 
 bool DownloadFile::Open(std::string& error) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append_ ? O_APPEND : O_TRUNC), 0600);
     if (fd_ < 0) {
         error = "cannot create the download file " + path_.filename().string() + ": " + std::strerror(errno);
         return false;
@@ -64,6 +64,15 @@ void DownloadFile::Restart() {
     }
     size_ = 0;
     crc_ = 0;
+    append_ = false;
+}
+
+void DownloadFile::Suspend() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    append_ = true;
 }
 
 bool DownloadFile::Finish(std::string& error) {

@@ -24,6 +24,9 @@ class DownloadFile {
     bool Append(const char* data, std::size_t size, std::string& error);
     // Empties the file: a new answer (after a redirect) replaces what came before it.
     void Restart();
+    // Closes the file keeping its bytes and CRC: the next Append continues it (a resumed
+    // download). Unless finished later, the destructor still removes it.
+    void Suspend();
     // Closes the complete file (an empty body gives an empty file). Its data is on its
     // way to the device; an owner that publishes the file by a rename flushes it first
     // (fsync), which by then has little left to wait for.
@@ -37,6 +40,8 @@ class DownloadFile {
     int fd_ = -1;
     // Finished or discarded: the destructor leaves the path alone.
     bool settled_ = false;
+    // The next open continues the file instead of replacing it.
+    bool append_ = false;
     std::size_t size_ = 0;
     std::uint32_t crc_ = 0;
 };

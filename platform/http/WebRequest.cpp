@@ -1,6 +1,7 @@
 #include "platform/http/WebRequest.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/ui/Texture.h"
 #include "platform/http/HttpTransport.h"
 
 #include <stb_image.h>
@@ -69,6 +70,19 @@ void WebRequest::SetDownloadFile(std::filesystem::path path) {
     file_ = std::make_unique<DownloadFile>(std::move(path));
 }
 
+void WebRequest::ResumeDownload(std::unique_ptr<DownloadFile> file) {
+    assert(!sent_ && "the download file is set before sending");
+    resumeFrom_ = file->Size();
+    file_ = std::move(file);
+    SetRequestHeader("Range", "bytes=" + std::to_string(resumeFrom_) + "-");
+}
+
+std::unique_ptr<DownloadFile> WebRequest::TakeCutDownload() {
+    if (!done_ || !networkError_ || !file_ || !keepCut_ || file_->Size() == 0)
+        return nullptr;
+    return std::move(file_);
+}
+
 WebRequest& WebRequest::SendWebRequest() {
     assert(!sent_ && "a web request is sent once");
     sent_ = true;
@@ -83,8 +97,9 @@ float WebRequest::Progress() const {
     if (expected_ == 0) {
         return 0.0f;
     }
-    return std::min(1.0f,
-                    static_cast<float>(static_cast<double>(received_) / static_cast<double>(expected_)));
+    // A resumed download counts the bytes it already had.
+    return std::min(1.0f, static_cast<float>(static_cast<double>(resumeFrom_ + received_) /
+                                             static_cast<double>(resumeFrom_ + expected_)));
 }
 
 std::optional<WebRequest::Image> WebRequest::DownloadedTexture() const {
@@ -146,6 +161,7 @@ bool WebRequest::ReceiveBody(const char* data, std::size_t size) {
 
 void WebRequest::RestartBody() {
     body_.clear();
+    resumeFrom_ = 0;
     if (file_)
         file_->Restart();
 }
@@ -182,10 +198,24 @@ void WebRequest::FailNetwork(std::string error, long status) {
     responseCode_ = status;
     error_ = std::move(error);
     body_.clear();
-    if (file_)
+    if (file_ && keepCut_ && file_->Size() > 0)
+        file_->Suspend();
+    else if (file_)
         file_->Discard();
 }
 
 void WebRequest::FailBody(long status) {
     FailNetwork(bodyFault_, status);
+}
+
+std::shared_ptr<Texture> TextureFromDownload(const WebRequest& request) {
+    std::optional<WebRequest::Image> picture = request.DownloadedTexture();
+    if (!picture)
+        return nullptr;
+    auto texture = std::make_shared<Texture>();
+    texture->name = request.Url();
+    texture->width = picture->width;
+    texture->height = picture->height;
+    texture->pixels = std::move(picture->rgba);
+    return texture;
 }

@@ -4,6 +4,7 @@
 #include "platform/http/DownloadFile.h"
 #include "platform/http/WebForm.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +23,8 @@
 //   - success.
 // Error() is empty on success and says what went wrong otherwise (an HTTP error gives
 // its status line, e.g. "HTTP/1.1 404 Not Found").
+struct Texture;
+
 class WebRequest : public AsyncOperation {
   public:
     using Headers = std::vector<std::pair<std::string, std::string>>;
@@ -33,6 +36,9 @@ class WebRequest : public AsyncOperation {
     };
     // JSON answers; bundle downloads set their own limit.
     static constexpr std::size_t kDefaultBodyLimit = 32u * 1024u * 1024u;
+    // A server call that takes longer has failed; bundle downloads have none (only the transport's
+    // low-speed limit, so a stalled one still ends).
+    static constexpr std::chrono::milliseconds kDefaultTimeLimit{30000};
 
     // No body, no query string added.
     static std::shared_ptr<WebRequest> Get(std::string url);
@@ -47,6 +53,10 @@ class WebRequest : public AsyncOperation {
     void SetRequestHeader(std::string name, std::string value);
     // Bytes of body accepted before the transfer fails as a network error.
     void SetBodyLimit(std::size_t bytes) { bodyLimit_ = bytes; }
+    // Time from sending to the end of the answer before the transfer fails as a network error;
+    // zero for none.
+    void SetTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }
+    std::chrono::milliseconds TimeLimit() const { return timeLimit_; }
     // Writes the body to `path` as it arrives instead of keeping it: Text() stays empty
     // and DownloadedCrc32() is the CRC32 of the bytes written. On success the file is
     // complete and closed (see DownloadFile::Finish on flushing it); on any failure (an
@@ -54,6 +64,16 @@ class WebRequest : public AsyncOperation {
     // Set it before sending.
     void SetDownloadFile(std::filesystem::path path);
     std::uint32_t DownloadedCrc32() const { return file_ ? file_->Crc32() : 0; }
+    // Continues a download that was cut: the file keeps its bytes and CRC and the request asks
+    // for the rest ("Range: bytes=<size>-"). A server that answers 200 instead sends the whole
+    // body again, which replaces the file's bytes. Instead of SetDownloadFile, before sending.
+    void ResumeDownload(std::unique_ptr<DownloadFile> file);
+    // Bytes the download already held when it was resumed (0 once a whole body replaces them).
+    std::size_t ResumeFrom() const { return resumeFrom_; }
+    // A network error then keeps a download file that holds bytes, for TakeCutDownload.
+    void KeepCutDownload() { keepCut_ = true; }
+    // The part of a cut download, or nothing (no bytes, not kept, or not cut).
+    std::unique_ptr<DownloadFile> TakeCutDownload();
     // Hands the request to HttpTransport::Current(); send each request once.
     WebRequest& SendWebRequest();
 
@@ -100,7 +120,10 @@ class WebRequest : public AsyncOperation {
     Headers headers_;
     std::string requestBody_;
     std::size_t bodyLimit_ = kDefaultBodyLimit;
+    std::chrono::milliseconds timeLimit_ = kDefaultTimeLimit;
     std::unique_ptr<DownloadFile> file_;
+    std::size_t resumeFrom_ = 0;
+    bool keepCut_ = false;
     bool sent_ = false;
 
     bool done_ = false;
@@ -113,3 +136,7 @@ class WebRequest : public AsyncOperation {
     // Why ReceiveBody refused a piece.
     std::string bodyFault_;
 };
+
+// The downloaded picture as a texture the UI can show, named after the address it came
+// from; null (with DownloadedTexture's log line) when the answer is not a picture.
+std::shared_ptr<Texture> TextureFromDownload(const WebRequest& request);

@@ -149,13 +149,14 @@ TextureId SceneRenderer::TextureFor(const std::shared_ptr<const Texture>& textur
     if (!texture)
         return renderer_.WhiteTexture();
     CachedTexture& cached = (srgb ? srgbTextures_ : textures_)[texture.get()];
-    if (cached.id && cached.source.lock() != texture) {
+    if (cached.id && (cached.source.lock() != texture || cached.version != texture->version)) {
         if (cached.id != renderer_.MissingTexture())
             renderer_.DeleteTexture(cached.id);
         cached.id = 0;
     }
     if (!cached.id) {
         cached.source = texture;
+        cached.version = texture->version;
         size_t expected = static_cast<size_t>(std::max(texture->width, 0)) *
                           static_cast<size_t>(std::max(texture->height, 0)) * 4;
         if (expected == 0 || texture->pixels.size() < expected) {
@@ -503,13 +504,25 @@ void SceneRenderer::DrawCanvas(const Canvas& canvas, const Matrix4x4& transform,
     // The atlas texture must exist before glyphs are batched by it, or the first
     // frame's glyphs would join the batch of whatever texture has the same id.
     renderer_.SetGlyphAtlas(GlyphAtlas::kSize, atlas_.Pixels().data(), atlas_.Version());
+    PaintCanvas(canvas, world ? &canvas.GetTransform() : nullptr);
+    // Glyphs rasterised while painting go up before the batches that use them.
+    renderer_.SetGlyphAtlas(GlyphAtlas::kSize, atlas_.Pixels().data(), atlas_.Version());
+    for (const UiBatch& batch : painter_.Batches()) {
+        bool glyphs = !batch.vertices.empty() && batch.vertices.front().coverageOnly > 0;
+        renderer_.DrawFlat(batch.vertices, glyphs ? renderer_.GlyphAtlasTexture() : batch.texture, transform,
+                           batch.clip, world);
+    }
+}
+
+// Depth first in hierarchy order, so later siblings paint over earlier ones; a mask
+// clips everything below it.
+void SceneRenderer::PaintCanvas(const Canvas& canvas, const Transform* root) {
     // The focused field shows its caret and selection with the text it edits.
     const InputField* editing = nullptr;
     for (InputField* field : canvas.Object().GetComponentsInChildren<InputField>()) {
         if (field->IsFocused() && field->textComponent)
             editing = field;
     }
-    const Transform* root = world ? &canvas.GetTransform() : nullptr;
     struct Visit {
         const SceneObject* object;
         std::optional<Rect> clip;
@@ -524,90 +537,91 @@ void SceneRenderer::DrawCanvas(const Canvas& canvas, const Matrix4x4& transform,
         const SceneObject& object = *visit.object;
         if (!object.ActiveInHierarchy())
             continue;
-        auto* rect = object.GetComponent<RectTransform>();
         std::optional<Rect> childClip = visit.clip;
-        if (rect) {
-            Rect plane = PlaneRect(*rect, root);
-            float alpha = CanvasGroup::EffectiveAlpha(object);
-            Rect local = rect->GetRect();
-            float unit = local.width > 0 ? plane.width / local.width : 1;
+        if (auto* rect = object.GetComponent<RectTransform>()) {
+            UiPlace place;
+            place.plane = PlaneRect(*rect, root);
+            place.alpha = CanvasGroup::EffectiveAlpha(object);
+            const Rect local = rect->GetRect();
+            place.unit = local.width > 0 ? place.plane.width / local.width : 1;
+            place.canvasArea = canvasArea;
             painter_.SetClip(visit.clip);
             auto* mask = object.GetComponent<Mask>();
-            bool drawOwn = !mask || mask->showMaskGraphic;
-            if (auto* image = object.GetComponent<Image>(); image && image->IsActiveAndEnabled() && drawOwn) {
-                UiQuadStyle style;
-                style.color = image->color * image->tint;
-                style.color.a *= alpha;
-                TextureId texture = renderer_.WhiteTexture();
-                if (image->sprite && image->sprite->texture) {
-                    const auto& s = *image->sprite;
-                    texture = TextureFor(s.texture);
-                    float tw = static_cast<float>(std::max(1, s.texture->width));
-                    float th = static_cast<float>(std::max(1, s.texture->height));
-                    if (s.rect.width > 0 && s.rect.height > 0) {
-                        // Sprite rectangles count from the bottom of the texture.
-                        style.uv = {s.rect.x / tw, 1 - (s.rect.y + s.rect.height) / th, s.rect.width / tw,
-                                    s.rect.height / th};
-                    }
-                } else if (plane.width * plane.height < canvasArea * 0.9f) {
-                    // A plain colour panel gets the theme's rounded corners and, when
-                    // it is a card on the page, a soft shadow; full-screen backdrops stay square.
-                    style.radius = Theme::kCardRadius * unit;
-                    if (style.color.a >= 0.99f && image->color == Theme::kCard) {
-                        UiQuadStyle shadow;
-                        shadow.color = Theme::kShadow;
-                        shadow.color.a *= alpha;
-                        shadow.radius = style.radius;
-                        shadow.softness = Theme::kShadowBlur * unit;
-                        Rect below{plane.x, plane.y - Theme::kShadowOffset * unit, plane.width, plane.height};
-                        painter_.AddRect(below, renderer_.WhiteTexture(), shadow);
-                    }
-                }
-                if (image->type == Image::Type::Filled) {
-                    painter_.AddFilledRect(plane, texture, style, FillOf(image->fillMethod),
-                                           image->FillAmount());
-                } else {
-                    painter_.AddRect(plane, texture, style);
-                }
-            }
-            if (auto* raw = object.GetComponent<RawImage>(); raw && raw->IsActiveAndEnabled() && drawOwn) {
-                UiQuadStyle style;
-                style.color = raw->color * raw->tint;
-                style.color.a *= alpha;
-                // uvRect counts from the bottom; the painter's v from the top.
-                style.uv = {raw->uvRect.x, 1 - raw->uvRect.y - raw->uvRect.height, raw->uvRect.width,
-                            raw->uvRect.height};
-                painter_.AddRect(plane, raw->texture ? TextureFor(raw->texture) : renderer_.MissingTexture(),
-                                 style);
-            }
+            const bool drawOwn = !mask || mask->showMaskGraphic;
+            if (auto* image = object.GetComponent<Image>(); image && image->IsActiveAndEnabled() && drawOwn)
+                PaintImage(*image, place);
+            if (auto* raw = object.GetComponent<RawImage>(); raw && raw->IsActiveAndEnabled() && drawOwn)
+                PaintRawImage(*raw, place);
             if (auto* text = object.GetComponent<Text>();
-                text && text->IsActiveAndEnabled() && !text->GetText().empty()) {
-                TextStyle base;
-                base.color = text->color * text->tint;
-                base.size = static_cast<float>(text->fontSize) * unit;
-                base.bold = text->fontStyle == FontStyle::Bold || text->fontStyle == FontStyle::BoldAndItalic;
-                auto runs = ParseRichText(text->GetText(), base, text->richText);
-                TextLayoutSettings settings{
-                    plane.width, plane.height, true, HAlignOf(text->alignment), VAlignOf(text->alignment), 1};
-                auto laid = layout_.Layout(runs, settings);
-                const bool caret = editing && editing->textComponent.Get() == text;
-                if (caret)
-                    AddCaret(*editing, *text, base, settings, plane, unit);
-                painter_.AddText(laid, atlas_, renderer_.GlyphAtlasTexture(), {plane.xMin(), plane.yMax()}, 1,
-                                 alpha);
-            }
+                text && text->IsActiveAndEnabled() && !text->GetText().empty())
+                PaintText(*text, place, editing && editing->textComponent.Get() == text ? editing : nullptr);
             if (mask || object.GetComponent<RectMask2D>())
-                childClip = Intersect(visit.clip, plane);
+                childClip = Intersect(visit.clip, place.plane);
         }
         const auto& children = object.Children();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             stack.push_back({it->get(), childClip});
     }
-    // Glyphs rasterised while painting go up before the batches that use them.
-    renderer_.SetGlyphAtlas(GlyphAtlas::kSize, atlas_.Pixels().data(), atlas_.Version());
-    for (const UiBatch& batch : painter_.Batches()) {
-        bool glyphs = !batch.vertices.empty() && batch.vertices.front().coverageOnly > 0;
-        renderer_.DrawFlat(batch.vertices, glyphs ? renderer_.GlyphAtlasTexture() : batch.texture, transform,
-                           batch.clip, world);
+}
+
+void SceneRenderer::PaintImage(const Image& image, const UiPlace& place) {
+    UiQuadStyle style;
+    style.color = image.color * image.tint;
+    style.color.a *= place.alpha;
+    TextureId texture = renderer_.WhiteTexture();
+    if (image.sprite && image.sprite->texture) {
+        const auto& s = *image.sprite;
+        texture = TextureFor(s.texture);
+        float tw = static_cast<float>(std::max(1, s.texture->width));
+        float th = static_cast<float>(std::max(1, s.texture->height));
+        if (s.rect.width > 0 && s.rect.height > 0) {
+            // Sprite rectangles count from the bottom of the texture.
+            style.uv = {s.rect.x / tw, 1 - (s.rect.y + s.rect.height) / th, s.rect.width / tw,
+                        s.rect.height / th};
+        }
+    } else if (place.plane.width * place.plane.height < place.canvasArea * 0.9f) {
+        // A plain colour panel gets the theme's rounded corners and, when
+        // it is a card on the page, a soft shadow; full-screen backdrops stay square.
+        style.radius = Theme::kCardRadius * place.unit;
+        if (style.color.a >= 0.99f && image.color == Theme::kCard) {
+            UiQuadStyle shadow;
+            shadow.color = Theme::kShadow;
+            shadow.color.a *= place.alpha;
+            shadow.radius = style.radius;
+            shadow.softness = Theme::kShadowBlur * place.unit;
+            const Rect& plane = place.plane;
+            Rect below{plane.x, plane.y - Theme::kShadowOffset * place.unit, plane.width, plane.height};
+            painter_.AddRect(below, renderer_.WhiteTexture(), shadow);
+        }
     }
+    if (image.type == Image::Type::Filled) {
+        painter_.AddFilledRect(place.plane, texture, style, FillOf(image.fillMethod), image.FillAmount());
+    } else {
+        painter_.AddRect(place.plane, texture, style);
+    }
+}
+
+void SceneRenderer::PaintRawImage(const RawImage& raw, const UiPlace& place) {
+    UiQuadStyle style;
+    style.color = raw.color * raw.tint;
+    style.color.a *= place.alpha;
+    // uvRect counts from the bottom; the painter's v from the top.
+    style.uv = {raw.uvRect.x, 1 - raw.uvRect.y - raw.uvRect.height, raw.uvRect.width, raw.uvRect.height};
+    painter_.AddRect(place.plane, raw.texture ? TextureFor(raw.texture) : renderer_.MissingTexture(), style);
+}
+
+void SceneRenderer::PaintText(const Text& text, const UiPlace& place, const InputField* editing) {
+    TextStyle base;
+    base.color = text.color * text.tint;
+    base.size = static_cast<float>(text.fontSize) * place.unit;
+    base.bold = text.fontStyle == FontStyle::Bold || text.fontStyle == FontStyle::BoldAndItalic;
+    auto runs = ParseRichText(text.GetText(), base, text.richText);
+    const Rect& plane = place.plane;
+    TextLayoutSettings settings{
+        plane.width, plane.height, true, HAlignOf(text.alignment), VAlignOf(text.alignment), 1};
+    auto laid = layout_.Layout(runs, settings);
+    if (editing)
+        AddCaret(*editing, text, base, settings, plane, place.unit);
+    painter_.AddText(laid, atlas_, renderer_.GlyphAtlasTexture(), {plane.xMin(), plane.yMax()}, 1,
+                     place.alpha);
 }

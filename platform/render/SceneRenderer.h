@@ -14,8 +14,11 @@
 
 class Camera;
 class Canvas;
+class Image;
 class InputField;
+class RawImage;
 class Text;
+class Transform;
 class Material;
 class SkinnedMeshRenderer;
 struct Mesh;
@@ -49,6 +52,7 @@ class SceneRenderer : public FrameService {
     struct CachedTexture {
         std::weak_ptr<const Texture> source;
         TextureId id = 0;
+        std::uint64_t version = 0;
     };
     // A morphed mesh belongs to its renderer: its vertices follow that renderer's weights.
     struct CachedMorph {
@@ -59,7 +63,22 @@ class SceneRenderer : public FrameService {
     };
     void DrawCamera(Scene& scene, const Camera& camera);
     void DrawParticles(Scene& scene, const Camera& camera);
+    // Where a UI element paints: its rectangle in the canvas plane, its group alpha,
+    // canvas units per layout unit, and the whole canvas's area.
+    struct UiPlace {
+        Rect plane;
+        float alpha = 1;
+        float unit = 1;
+        float canvasArea = 0;
+    };
+    // Paints the canvas's elements into the painter, then draws its batches.
     void DrawCanvas(const Canvas& canvas, const Matrix4x4& transform, bool world);
+    // `root`: the canvas's transform for a world-space canvas, else null.
+    void PaintCanvas(const Canvas& canvas, const Transform* root);
+    void PaintImage(const Image& image, const UiPlace& place);
+    void PaintRawImage(const RawImage& raw, const UiPlace& place);
+    // `editing`: the focused field whose text this is, which adds its caret.
+    void PaintText(const Text& text, const UiPlace& place, const InputField* editing);
     void AddCaret(const InputField& field, const Text& text, const TextStyle& base,
                   const TextLayoutSettings& settings, const Rect& plane, float unit);
     MeshId MeshFor(const std::shared_ptr<Mesh>& mesh);

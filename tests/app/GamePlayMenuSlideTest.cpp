@@ -1,47 +1,28 @@
 #include <gtest/gtest.h>
 
 #include "app/RegisterAllTypes.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
 #include "platform/engine/registry/Registry.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/RectTransform.h"
-#include "platform/http/RecordingHttpTransport.h"
 #include "platform/scenes/SceneFile.h"
-#include "platform/store/MemoryPreferenceStore.h"
+#include "tests/support/EngineHarness.h"
 #include "toolkit/GameMenuController.h"
 
 namespace {
 
 // The game-play scene as its file describes it, on a fixed 0.05 s step, with no
 // network and an empty store.
-class GamePlayMenuSlideTest : public ::testing::Test {
+class GamePlayMenuSlideTest : public ::testing::Test, protected EngineHarness {
   protected:
+    GamePlayMenuSlideTest() : EngineHarness(0.05) {}
     void SetUp() override {
-        Log::SetConsoleEnabled(false);
-        PreferenceStore::SetCurrent(&store);
-        HttpTransport::SetCurrent(&transport);
         RegisterAllTypes(Registry::Global());
         std::string error;
         ASSERT_TRUE(LoadSceneFile(ARCLASS_SCENE_DIR "/GamePlayNormalMode.json", engine.ActiveScene(), error))
             << error;
     }
-    void TearDown() override {
-        HttpTransport::SetCurrent(nullptr);
-        PreferenceStore::SetCurrent(nullptr);
-        Log::SetConsoleEnabled(true);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine.Frame();
-    }
     SceneObject* Find(const char* path) { return engine.ActiveScene().Find(path); }
-
-    MemoryPreferenceStore store;
-    RecordingHttpTransport transport;
-    CapturingLogSink logs;
-    Engine engine{std::make_unique<FixedStepClock>(0.05)};
 };
 
 TEST_F(GamePlayMenuSlideTest, TheMenuButtonSlidesTheItemsInAndOutOfTheScreen) {

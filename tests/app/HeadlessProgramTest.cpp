@@ -56,7 +56,9 @@ TEST_F(HeadlessProgramTest, AnswersEachCommandLineAndStopsAtQuit) {
     JsonNode dump = JsonNode::Parse(lines[3]);
     EXPECT_EQ(dump["objects"][0]["path"].AsString(), "Canvas/Hello");
     EXPECT_EQ(dump["objects"][0]["text"].AsString(), "Hi");
-    EXPECT_EQ(lines[4], R"({"ok":false,"error":"unknown command 'jump'"})");
+    EXPECT_EQ(lines[4],
+              R"({"ok":false,"error":"unknown command 'jump'; the commands are frames, wait, until, )"
+              R"(click, type, key, touch, call, dump, scene, prefs, logs, screenshot, quit"})");
     EXPECT_EQ(lines[5], R"({"ok":true,"prefs":{}})");
     EXPECT_EQ(lines[6], R"({"ok":true})");
 }

@@ -14,8 +14,6 @@
 #include "core/CommonController.h"
 #include "core/GenericConstant.h"
 #include "menu/MenuFormManager.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
@@ -29,25 +27,16 @@
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
 #include "platform/engine/ui/UiRegistration.h"
-#include "platform/http/HttpTransport.h"
-#include "platform/http/RecordingHttpTransport.h"
-#include "platform/store/MemoryPreferenceStore.h"
+#include "tests/support/EngineHarness.h"
 #include "toolkit/ContentUtilityRegistration.h"
+#include "platform/video/VideoRegistration.h"
+#include "viewing/ViewingRegistration.h"
 
-// A fixed-step engine (0.02 s a frame), an in-memory store, a recording transport, the
-// registered types and a cloner, installed for one test.
-struct CatalogueFixture {
+// The shared harness with the registered types and a cloner.
+struct CatalogueFixture : EngineHarness {
     static constexpr const char* kBase = "https://arclass.test/";
 
-    MemoryPreferenceStore store;
-    RecordingHttpTransport transport;
-    CapturingLogSink logs;
-    Engine engine{std::make_unique<FixedStepClock>(0.02)};
-
     CatalogueFixture() {
-        Log::SetConsoleEnabled(false);
-        PreferenceStore::SetCurrent(&store);
-        HttpTransport::SetCurrent(&transport);
         AppSettings settings = AppSettings::Defaults();
         settings.serverUrl = kBase;
         settings.devicePlatform = "ARCore";
@@ -56,17 +45,10 @@ struct CatalogueFixture {
         RegisterSceneComponentTypes(Registry::Global());
         RegisterCatalogueTypes(Registry::Global());
         RegisterContentUtilityTypes(Registry::Global());
+        RegisterVideoTypes(Registry::Global());
+        RegisterViewingTypes(Registry::Global());
         InstallSubtreeCloner(engine);
     }
-    ~CatalogueFixture() {
-        HttpTransport::SetCurrent(nullptr);
-        PreferenceStore::SetCurrent(nullptr);
-    }
-
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame();
-    }
-    void Seconds(double seconds) { Frames(static_cast<int>(seconds / 0.02 + 0.5)); }
     Scene& SceneNow() { return engine.ActiveScene(); }
 
     SceneObject* Make(const std::string& name, SceneObject* parent, bool rect = true) {

@@ -139,7 +139,7 @@ TEST_F(DownloaderTest, FailuresShowTheirMessageAndIconAndSpawnNothing) {
     struct Case {
         const char* name;
         std::string url, assetName;
-        int status; // 0: network error, -1: no request expected, -2: cut transfer
+        int status; // 0: network error, -1: no request expected, -2: half the archive, -3: a web page
         std::string message, icon;
     };
     const std::vector<Case> cases = {
@@ -147,7 +147,9 @@ TEST_F(DownloaderTest, FailuresShowTheirMessageAndIconAndSpawnNothing) {
         {"null name", kUrl, "null", 200, GenericConstant::CONTENTNOTAVAILABLE_ERROR_MSG, "ServerErrorIcon"},
         {"network", kUrl, "HumanHeart", 0, GenericConstant::NETWORK_ERROR_MSG, "NetworkErrorIcon"},
         {"http", kUrl, "HumanHeart", 404, GenericConstant::SERVER_ERROR_MSG, "ServerErrorIcon"},
-        {"cut transfer", kUrl, "HumanHeart", -2, GenericConstant::NETWORK_ERROR_MSG, "NetworkErrorIcon"},
+        // Half an archive that arrived as a whole answer: the bundle is damaged, the network fine.
+        {"truncated archive", kUrl, "HumanHeart", -2, GenericConstant::CONTENTNOTAVAILABLE_ERROR_MSG, "ServerErrorIcon"},
+        {"not an archive", kUrl, "HumanHeart", -3, GenericConstant::CONTENTNOTAVAILABLE_ERROR_MSG, "ServerErrorIcon"},
         {"unknown template", kUrl, "Liver", 200, GenericConstant::CONTENTNOTAVAILABLE_ERROR_MSG, "ServerErrorIcon"},
     };
     const std::string bytes = MakeBundle("human_heart", {{"HumanHeart", kPrefab}});
@@ -163,6 +165,8 @@ TEST_F(DownloaderTest, FailuresShowTheirMessageAndIconAndSpawnNothing) {
             transport.FailWithNetworkError(before, "Could not connect");
         } else if (c.status == -2) {
             transport.Respond(before, 200, bytes.substr(0, bytes.size() / 2));
+        } else if (c.status == -3) {
+            transport.Respond(before, 200, "<html>Welcome to the school network</html>");
         } else {
             transport.Respond(before, c.status, c.status == 200 ? bytes : "missing");
         }
@@ -176,6 +180,9 @@ TEST_F(DownloaderTest, FailuresShowTheirMessageAndIconAndSpawnNothing) {
         EXPECT_EQ(cache.cache.IsVersionCached(kUrl, 5), c.status == 200); // only a whole archive is cached
     }
     EXPECT_TRUE(logs.Contains("Bundle address is \"null\""));
+    EXPECT_TRUE(std::any_of(logs.lines.begin(), logs.lines.end(), [](const auto& line) {
+        return line.text.starts_with("The module could not be opened: downloaded file is not a readable bundle");
+    }));
 }
 
 TEST_F(DownloaderTest, CautionPanelShowsOnceAndItsControlStartsTheDownload) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/CoreRegistration.h"
+#include "menu/MenuRegistration.h"
 #include "platform/engine/components/Animator.h"
 #include "platform/scenes/SceneFile.h"
 #include "tests/catalogue/CatalogueFixture.h"
@@ -11,6 +12,7 @@
 TEST(GamePlayMenu, TheMenuButtonOpensAndClosesTheMenu) {
     CatalogueFixture f;
     RegisterCoreTypes(Registry::Global());
+    RegisterMenuTypes(Registry::Global());
     std::string error;
     ASSERT_TRUE(LoadSceneFile(ARCLASS_SOURCE_DIR "/scenes/GamePlayNormalMode.json", f.SceneNow(), error))
         << error;

@@ -4,15 +4,21 @@
 #include "catalogue/UpdateUserRatings.h"
 #include "catalogue/UpdateUserViews.h"
 #include "tests/catalogue/CatalogueFixture.h"
+#include "viewing/ContentManager.h"
 
 namespace {
 
 struct ViewsTest : CatalogueFixture, ::testing::Test {
     UpdateUserViews* views = nullptr;
 
+    ContentManager* manager = nullptr;
+
+    // The reports read the open module from the scene's content manager.
     void Open(const std::string& token) {
         store.SetString("api_token", token);
         store.SetString("content_id", "42");
+        if (manager) Destroy(&manager->Object());
+        manager = Make("Content", nullptr, false)->AddComponent<ContentManager>();
         views = Make("Views", nullptr, false)->AddComponent<UpdateUserViews>();
         Frames(1);
     }
@@ -96,9 +102,11 @@ TEST(RatingTest, ExitCounterShowsThePanelOnTheFirstAndEveryFourthExit) {
 
 TEST(RatingTest, StarsAcceptAndBackToTheMenu) {
     CatalogueFixture f;
-    f.store.SetInt("loginstatus", 1);
     f.store.SetString("api_token", "tok");
     f.store.SetString("content_id", "42");
+    // Created while signed out, so that it sends no material requests.
+    f.Make("Content", nullptr, false)->AddComponent<ContentManager>();
+    f.store.SetInt("loginstatus", 1);
     bool menuLoaded = false;
     f.engine.Scenes().Register("MainMenu", 0, [&](Scene&) { return menuLoaded = true; });
     Scene::WakeSuspension* hold = new Scene::WakeSuspension(f.SceneNow());

@@ -12,6 +12,8 @@
 #include "tests/menu/MenuFixture.h"
 #include "toolkit/ContentUtilityRegistration.h"
 #include "toolkit/ToolkitRegistration.h"
+#include "platform/video/VideoRegistration.h"
+#include "viewing/ViewingRegistration.h"
 
 namespace {
 
@@ -25,6 +27,8 @@ struct SceneFileFixture : MenuFixture {
         // The scene also holds the catalogue.
         RegisterContentUtilityTypes(Registry::Global());
         RegisterCatalogueTypes(Registry::Global());
+        RegisterVideoTypes(Registry::Global());
+        RegisterViewingTypes(Registry::Global());
         InstallSubtreeCloner(engine);
         RegisterSceneFile(engine.Scenes(), "MainMenu", 0, ARCLASS_SOURCE_DIR "/scenes/MainMenu.json");
     }

@@ -7,8 +7,6 @@
 #include "core/AppLocalDBManager.h"
 #include "core/CommonController.h"
 #include "menu/MenuFormManager.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
@@ -17,29 +15,20 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/Text.h"
-#include "platform/http/HttpTransport.h"
-#include "platform/http/RecordingHttpTransport.h"
-#include "platform/store/MemoryPreferenceStore.h"
+#include "tests/support/EngineHarness.h"
 
-// A fixed-step engine (0.02 s a frame), an in-memory store, a recording transport and a
-// "MainMenu" scene built in code with the controller's panels and the account forms.
+// The shared harness with a "MainMenu" scene built in code with the controller's panels
+// and the account forms.
 // `extend` adds a test's own objects to each build of the scene (the forms' behaviours).
-struct MenuFixture {
+struct MenuFixture : EngineHarness {
     static constexpr const char* kBase = "https://arclass.test/";
 
-    MemoryPreferenceStore store;
-    RecordingHttpTransport transport;
-    CapturingLogSink logs;
-    Engine engine{std::make_unique<FixedStepClock>(0.02)};
     DevicePlatform platform = DevicePlatform::AndroidVuforia;
     std::function<void(Scene&, SceneObject& menu)> extend;
     int builds = 0;
 
     // Without the scene built in code, a test registers its own "MainMenu".
     explicit MenuFixture(bool builtInScene = true) {
-        Log::SetConsoleEnabled(false);
-        PreferenceStore::SetCurrent(&store);
-        HttpTransport::SetCurrent(&transport);
         AppSettings settings = AppSettings::Defaults();
         settings.serverUrl = kBase;
         settings.feedbackUrl = "https://arclass.test/feedback";
@@ -51,16 +40,6 @@ struct MenuFixture {
             return true;
         });
     }
-    ~MenuFixture() {
-        HttpTransport::SetCurrent(nullptr);
-        PreferenceStore::SetCurrent(nullptr);
-    }
-
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine.Frame();
-    }
-    void Seconds(double seconds) { Frames(static_cast<int>(seconds / 0.02 + 0.5)); }
     void Open() {
         SceneManager::LoadSceneAsync("MainMenu");
         Frames(1);

@@ -148,6 +148,18 @@ TEST(MenuVersionCheck, AnUnknownPlatformShowsThePopupAndKeepsTheStoreLink) {
     EXPECT_EQ(f.Menu().StoreLinkUrl, "");
 }
 
+TEST(MenuVersionCheck, AHugeVersionTextIsLoggedOnlyInPart) {
+    MenuFixture f;
+    f.Open();
+    const std::string huge(2 * 1024 * 1024, '9');
+    f.Respond(0, VersionAnswer(huge, huge));
+    EXPECT_TRUE(f.Active("messagePopupPanel"));
+    const std::string shown = "server verison " + std::string(256, '9') + "... (2097152 bytes)";
+    EXPECT_TRUE(f.logs.Contains(shown));
+    for (const auto& line : f.logs.lines)
+        EXPECT_LT(line.text.size(), 1024u) << line.text.substr(0, 40);
+}
+
 TEST(MenuVersionCheck, FailuresAreOnlyLoggedAndARetryAsksAgain) {
     MenuFixture f;
     f.Open();

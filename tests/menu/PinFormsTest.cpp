@@ -4,30 +4,7 @@
 #include "menu/ChangePin.h"
 #include "menu/ForgetPin.h"
 #include "platform/http/WebForm.h"
-#include "tests/menu/MenuFixture.h"
-
-namespace {
-
-struct PinFixture : MenuFixture {
-    PinFixture() {
-        store.SetInt("helpvideostatus", 1);
-        extend = [](Scene& scene, SceneObject& menu) {
-            SceneObject* change = menu.Find("changepin_form");
-            auto* c = change->AddComponent<ChangePin>();
-            c->old_pin = Field(scene, change, "old_pin");
-            c->new_pin = Field(scene, change, "new_pin");
-            c->confirm_new_pin = Field(scene, change, "confirm_new_pin");
-            SceneObject* forgot = menu.Find("forgotpin_form");
-            auto* p = forgot->AddComponent<ForgetPin>();
-            p->u_emailId = Field(scene, forgot, "u_emailId");
-            SceneObject* message = scene.CreateObject("errorMsgGO", forgot);
-            p->login_status_msg = message->AddComponent<Text>();
-            message->SetActive(false);
-        };
-    }
-};
-
-} // namespace
+#include "tests/menu/AccountFormFixtures.h"
 
 TEST(ChangePin, SuccessKeepsTheUserSignedInClearsAndClosesTheForm) {
     PinFixture f;
@@ -65,30 +42,6 @@ TEST(ChangePin, ARefusalKeepsTheFormOpenAndUnlocksIt) {
     EXPECT_FALSE(f.Locked("changepin_form/Card"));
 }
 
-TEST(ChangePin, FailuresLogTheirKindWarnAndUnlock) {
-    for (bool network : {true, false}) {
-        SCOPED_TRACE(network ? "network" : "http");
-        PinFixture f;
-        f.SignedIn();
-        f.Open();
-        f.Find("changepin_form")->SetActive(true);
-        f.Get<ChangePin>("changepin_form").SendChangePinRequest();
-        if (network)
-            f.FailNetwork(f.RequestCount() - 1);
-        else
-            f.Respond(f.RequestCount() - 1, "", 500);
-        EXPECT_TRUE(
-            f.logs.Contains(network ? "There is internet connection error!" : "There is server error!"));
-        EXPECT_FALSE(
-            f.logs.Contains(network ? "There is server error!" : "There is internet connection error!"));
-        f.Seconds(0.42);
-        EXPECT_FALSE(f.Locked("changepin_form/Card"));
-        EXPECT_EQ(f.Label("popUpPanel/popUpMsg"),
-                  network ? GenericConstant::NETWORK_ERROR_MSG : GenericConstant::SERVER_ERROR_MSG);
-        EXPECT_TRUE(AppLocalDBManager::LoginStatus());
-    }
-}
-
 TEST(ForgetPin, ABlankAddressShowsTheInlineMessageUntilSomethingIsTyped) {
     PinFixture f;
     f.Open();
@@ -121,29 +74,4 @@ TEST(ForgetPin, SendsTheAddressAsTypedAndAnyAnswerWithAMessageIsASuccess) {
     f.Seconds(0.42);
     EXPECT_FALSE(f.Active("forgotpin_form"));
     EXPECT_EQ(f.Get<InputField>("forgotpin_form/u_emailId").GetText(), "");
-}
-
-TEST(ForgetPin, RefusalsAndMissingAnswersWarnAndUnlock) {
-    struct Case {
-        long status;
-        std::string body, message;
-    };
-    for (const Case& c :
-         std::vector<Case>{{200, R"({"status": false, "errors": "Too many tries"})", "Too many tries"},
-                           {0, "", GenericConstant::NETWORK_ERROR_MSG},
-                           {200, "", GenericConstant::SERVER_ERROR_MSG}}) {
-        PinFixture f;
-        f.Open();
-        f.Find("forgotpin_form")->SetActive(true);
-        f.Type("forgotpin_form/u_emailId", "asha@arclass.test");
-        f.Get<ForgetPin>("forgotpin_form").SendChangePinRequest();
-        if (c.status == 0)
-            f.FailNetwork(f.RequestCount() - 1);
-        else
-            f.Respond(f.RequestCount() - 1, c.body, c.status);
-        f.Seconds(0.42);
-        EXPECT_EQ(f.Label("popUpPanel/popUpMsg"), c.message);
-        EXPECT_FALSE(f.Locked("forgotpin_form/Card"));
-        EXPECT_FALSE(f.Active("webRequestLoaderStatus"));
-    }
 }

@@ -6,62 +6,7 @@
 #include "platform/engine/ui/Toggle.h"
 #include "platform/engine/ui/ToggleGroup.h"
 #include "platform/http/WebForm.h"
-#include "tests/menu/MenuFixture.h"
-
-namespace {
-
-struct ProfileFixture : MenuFixture {
-    ProfileFixture() {
-        store.SetInt("helpvideostatus", 1);
-        SignedIn();
-        extend = [](Scene& scene, SceneObject& menu) {
-            SceneObject* view = menu.Find("ProfileScreen/profile_form");
-            auto* p = view->AddComponent<UserProfile>();
-            auto text = [&](const char* name, SceneObject* parent) {
-                return scene.CreateObject(name, parent)->AddComponent<Text>();
-            };
-            for (auto [field, name] : {std::pair{&p->first_name, "first_name"},
-                                       {&p->email_id, "email_id"},
-                                       {&p->user_type, "user_type"},
-                                       {&p->header_message, "header_message"},
-                                       {&p->score, "score"},
-                                       {&p->time, "time"},
-                                       {&p->percentile, "percentile"},
-                                       {&p->footer_message, "footer_message"}}) {
-                *field = text(name, view);
-            }
-            p->collabration = text("collabration", scene.CreateObject("CollaborationRow", view));
-            p->class_id = text("class_id", scene.CreateObject("ClassRow", view));
-            p->profile_pic = scene.CreateObject("profile_pic", view)->AddComponent<Image>();
-
-            SceneObject* form = menu.Find("updateProfile_form");
-            auto* u = form->AddComponent<UpdateProfile>();
-            u->first_name = Field(scene, form, "first_name");
-            SceneObject* bg = scene.CreateObject("colloabrationBG", form);
-            u->colloabrationBG = bg;
-            u->colloabrationToggleGroup = bg->AddComponent<ToggleGroup>();
-            for (const char* name : {"Yes", "No"}) {
-                scene.CreateObject(name, bg)->AddComponent<Toggle>()->group = u->colloabrationToggleGroup;
-            }
-            u->errorMessage = scene.CreateObject("errorMessage", form);
-        };
-    }
-    // Opens the menu and answers its start-up requests.
-    void OpenAnswered() {
-        Open();
-        transport.FailWithNetworkError(0, "offline"); // the profile refresh keeps the stored values
-        transport.Respond(1, 200, R"({"status": true})");
-        Frames(1);
-    }
-    void ShowView() {
-        Find("ProfileScreen")->SetActive(true);
-        Find("ProfileScreen/profile_form")->SetActive(false);
-        Find("ProfileScreen/profile_form")->SetActive(true);
-    }
-    UpdateProfile& Update() { return Get<UpdateProfile>("updateProfile_form"); }
-};
-
-} // namespace
+#include "tests/menu/AccountFormFixtures.h"
 
 TEST(UserProfile, AStudentSeesNoTeacherRowsWhateverIsStored) {
     ProfileFixture f;
@@ -163,25 +108,4 @@ TEST(UpdateProfile, SuccessClosesTheFormThenRefreshesTheStoredProfile) {
     ASSERT_EQ(f.RequestCount(), before + 1);
     EXPECT_EQ(f.Request(before).url, f.Url("api/profile/"));
     EXPECT_EQ(f.Request(before).method, "GET");
-}
-
-TEST(UpdateProfile, FailuresLogWarnAndUnlock) {
-    for (bool network : {true, false}) {
-        ProfileFixture f;
-        f.OpenAnswered();
-        f.Find("updateProfile_form")->SetActive(true);
-        f.Type("updateProfile_form/first_name", "Asha");
-        f.Update().SendUpdateProfileRequest();
-        if (network)
-            f.FailNetwork(f.RequestCount() - 1);
-        else
-            f.Respond(f.RequestCount() - 1, "", 500);
-        EXPECT_TRUE(
-            f.logs.Contains(network ? "There is internet connection error!" : "There is server error!"));
-        f.Seconds(0.42);
-        EXPECT_FALSE(f.Locked("updateProfile_form/Card"));
-        EXPECT_FALSE(f.Active("webRequestLoaderStatus"));
-        EXPECT_EQ(f.Label("popUpPanel/popUpMsg"),
-                  network ? GenericConstant::NETWORK_ERROR_MSG : GenericConstant::SERVER_ERROR_MSG);
-    }
 }

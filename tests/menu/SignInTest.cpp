@@ -3,31 +3,9 @@
 #include "core/GenericConstant.h"
 #include "menu/UserSignIn.h"
 #include "platform/http/WebForm.h"
-#include "tests/menu/MenuFixture.h"
+#include "tests/menu/AccountFormFixtures.h"
 
 namespace {
-
-// The menu with the sign-in form's behaviour and fields.
-struct SignInFixture : MenuFixture {
-    SignInFixture() {
-        extend = [](Scene& scene, SceneObject& menu) {
-            SceneObject* form = menu.Find("signin_form");
-            auto* signIn = form->AddComponent<UserSignIn>();
-            signIn->u_emailId = Field(scene, form, "u_emailId");
-            signIn->u_pin = Field(scene, form, "u_pin");
-        };
-        store.SetInt("helpvideostatus", 1);
-    }
-    UserSignIn& SignIn() { return Get<UserSignIn>("signin_form"); }
-    // Opens the menu signed out, shows the form and submits it.
-    void Submit(const std::string& email, const std::string& password) {
-        Find("signin_form")->SetActive(true);
-        Type("signin_form/u_emailId", email);
-        Type("signin_form/u_pin", password);
-        SignIn().SendSignInRequest();
-    }
-    size_t LoginIndex() { return RequestCount() - 1; }
-};
 
 const char* kTeacherWithoutClass =
     R"({"status": true, "api_token": "newtoken42", "success_message": "Welcome",
@@ -175,25 +153,6 @@ TEST(UserSignIn, ARefusalWarnsWithTheCleanedErrorsAndUnlocksAfterPointFourSecond
     EXPECT_EQ(f.store.GetString("api_token"), "");
     // The fields keep what was typed.
     EXPECT_EQ(f.Get<InputField>("signin_form/u_pin").GetText(), "bad");
-}
-
-TEST(UserSignIn, NoAnswerRestoresTheFormAndSaysWhy) {
-    for (bool network : {true, false}) {
-        SignInFixture f;
-        f.Open();
-        f.Submit("x@arclass.test", "pw");
-        if (network)
-            f.FailNetwork(f.LoginIndex());
-        else
-            f.Respond(f.LoginIndex(), "<html>Bad gateway</html>", 502);
-        EXPECT_TRUE(f.logs.Contains("Object is null"));
-        f.Seconds(0.42);
-        EXPECT_FALSE(f.Active("webRequestLoaderStatus"));
-        EXPECT_FALSE(f.Locked("signin_form"));
-        EXPECT_EQ(f.Label("popUpPanel/popUpMsg"),
-                  network ? GenericConstant::NETWORK_ERROR_MSG : GenericConstant::SERVER_ERROR_MSG);
-        EXPECT_FALSE(AppLocalDBManager::LoginStatus());
-    }
 }
 
 TEST(UserSignIn, ASecondTapDropsTheFirstRequest) {

@@ -7,69 +7,7 @@
 #include "platform/engine/ui/Toggle.h"
 #include "platform/engine/ui/ToggleGroup.h"
 #include "platform/http/WebForm.h"
-#include "tests/menu/MenuFixture.h"
-
-namespace {
-
-// Stands in for the class strip and its board map.
-class FakeClassStrip : public Behaviour, public BoardClassesProvider {
-  public:
-    bool ClassesOfBoard(std::string_view board, ClassList& classes) const override {
-        if (board != "CBSE")
-            return false;
-        classes = {{"c6", "Class 6"}, {"c8", "Class 8"}};
-        return true;
-    }
-};
-
-struct SignUpFixture : MenuFixture {
-    SignUpFixture() {
-        store.SetInt("helpvideostatus", 1);
-        extend = [](Scene& scene, SceneObject& menu) {
-            scene.CreateObject("ClassStrip", &menu)->AddComponent<FakeClassStrip>();
-            SceneObject* form = menu.Find("signup_form");
-            auto* s = form->AddComponent<UserSignUp>();
-            for (auto [field, name] : {std::pair{&s->u_FName, "u_FName"},
-                                       {&s->u_emailId, "u_emailId"},
-                                       {&s->u_pin, "u_pin"},
-                                       {&s->u_retype_pin, "u_retype_pin"},
-                                       {&s->m_schoolName, "m_schoolName"},
-                                       {&s->m_city, "m_city"}}) {
-                *field = Field(scene, form, name);
-            }
-            s->m_classes = scene.CreateObject("m_classes", form)->AddComponent<Dropdown>();
-            s->userTypeDropdown = scene.CreateObject("userTypeDropdown", form)->AddComponent<Dropdown>();
-            s->userCollabrationMsg = scene.CreateObject("userCollabrationMsg", form);
-            SceneObject* options = scene.CreateObject("userCollabrationOptions", form);
-            s->userCollabrationOptions = options;
-            s->toggleGrounpInstance = options->AddComponent<ToggleGroup>();
-            for (const char* name : {"Yes", "No"}) {
-                auto* toggle = scene.CreateObject(name, options)->AddComponent<Toggle>();
-                toggle->group = s->toggleGrounpInstance;
-            }
-            s->termsCondition_ToggleStatus =
-                scene.CreateObject("termsCondition_ToggleStatus", form)->AddComponent<Toggle>();
-            s->termsConditionErrorMsg = scene.CreateObject("termsConditionErrorMsg", form);
-            s->termsConditionErrorMsg->SetActive(false);
-        };
-    }
-    UserSignUp& SignUp() { return Get<UserSignUp>("signup_form"); }
-    void Show() {
-        Find("signup_form")->SetActive(true);
-        Frames(1);
-    }
-    void Fill(const std::string& school, const std::string& city, int classIndex) {
-        Type("signup_form/u_FName", "Asha");
-        Type("signup_form/u_emailId", "asha@arclass.test");
-        Type("signup_form/u_pin", "Secret123");
-        Type("signup_form/u_retype_pin", "Secret123");
-        Type("signup_form/m_schoolName", school);
-        Type("signup_form/m_city", city);
-        SignUp().ClassSelectionByDropDown(classIndex);
-    }
-};
-
-} // namespace
+#include "tests/menu/AccountFormFixtures.h"
 
 TEST(UserSignUp, TheFormStartsWithTheTypesAndTheBoardsClasses) {
     SignUpFixture f;
@@ -199,35 +137,4 @@ TEST(UserSignUp, SuccessClosesTheFormKeepsNameSchoolAndCityAndSignsNobodyIn) {
     EXPECT_EQ(f.Get<InputField>("signup_form/m_schoolName").GetText(), "School");
     EXPECT_EQ(f.Get<InputField>("signup_form/u_emailId").GetText(), "");
     EXPECT_EQ(f.Get<InputField>("signup_form/u_pin").GetText(), "");
-}
-
-TEST(UserSignUp, RefusalAndTransferFailuresWarnAndUnlock) {
-    struct Case {
-        long status;
-        std::string body, message;
-    };
-    const std::vector<Case> cases{
-        {200, R"({"status": false, "errors": ["Passwords differ.", "E-mail taken."]})",
-         "Passwords differ.E-mail taken."},
-        {0, "", GenericConstant::NETWORK_ERROR_MSG},
-        {404, R"({"status": false})", GenericConstant::SERVER_ERROR_MSG},
-        {200, "not json", GenericConstant::SERVER_ERROR_MSG},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
-        SignUpFixture f;
-        f.Open();
-        f.Show();
-        f.Fill("School", "City", 1);
-        f.SignUp().SendRegistrationRequest();
-        if (c.status == 0)
-            f.FailNetwork(f.RequestCount() - 1);
-        else
-            f.Respond(f.RequestCount() - 1, c.body, c.status);
-        f.Seconds(0.42);
-        EXPECT_EQ(f.Label("popUpPanel/popUpMsg"), c.message);
-        EXPECT_FALSE(f.Locked("signup_form"));
-        EXPECT_FALSE(f.Active("webRequestLoaderStatus"));
-        EXPECT_TRUE(f.Active("signup_form"));
-    }
 }

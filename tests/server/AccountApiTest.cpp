@@ -208,14 +208,15 @@ TEST_F(AccountApiTest, ChangePasswordChecksTheOldOneAndKeepsTheToken) {
     EXPECT_FALSE(SignIn(kStudent, "Newpass123").empty());
 }
 
-TEST_F(AccountApiTest, ForgotPasswordAnswersAlikeAndRecordsOnlyKnownAddresses) {
+TEST_F(AccountApiTest, ForgotPasswordAnswersAlikeAndMailsOnlyKnownAddresses) {
     const json known = Post("/api/forgot-password/", {{"email", kStudent}});
     const json unknown = Post("/api/forgot-password/", {{"email", "nobody@school.example"}});
     ASSERT_EQ(known["status"], true);
+    EXPECT_TRUE(known.contains("success_message"));
     EXPECT_EQ(known, unknown);
-    EXPECT_EQ(Scalar("SELECT count(*) FROM outbox"), 1);
-    EXPECT_EQ(Text("SELECT recipient FROM outbox"), kStudent);
-    EXPECT_NE(Text("SELECT body FROM outbox").find(m_base + "reset-password?code="), std::string::npos);
+    const auto mails = TakeMails();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_NE(mails[0].find(std::string("To: ") + kStudent + "\r\n"), std::string::npos);
     EXPECT_TRUE(IsRefusal(Post("/api/forgot-password/", {{"email", "   "}})));
     EXPECT_TRUE(IsRefusal(Post("/api/forgot-password/", {})));
 }

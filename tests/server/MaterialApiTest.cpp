@@ -31,8 +31,8 @@ TEST_F(MaterialApiTest, AssessmentUsesTextsForNumbersAndHidesTheAnswers) {
     const json answer = Material("1", "1");
     ASSERT_EQ(answer["status"], true);
     EXPECT_TRUE(answer["statusCode"].is_number_integer());
-    EXPECT_EQ(answer["total_duration"], "120");
-    ASSERT_EQ(answer["data"].size(), 3u);
+    EXPECT_EQ(answer["total_duration"], "180");
+    ASSERT_EQ(answer["data"].size(), 7u);
     const json& first = answer["data"][0];
     EXPECT_TRUE(first["id"].is_string());
     EXPECT_EQ(first["option_type"], "0");
@@ -49,9 +49,9 @@ TEST_F(MaterialApiTest, VideosAndNotes) {
     const json videos = Material("1", "2");
     ASSERT_EQ(videos["status"], true);
     ASSERT_EQ(videos["data"].size(), 1u);
-    EXPECT_EQ(videos["data"][0]["link"], m_base + "content/videos/heart_beat.mp4");
-    EXPECT_EQ(videos["data"][0]["thumb"], m_base + "content/thumbnails/video_heart_beat.png");
-    EXPECT_EQ(videos["data"][0]["time"], "02:05");
+    EXPECT_EQ(videos["data"][0]["link"], m_base + "content/videos/human_heart.mp4");
+    EXPECT_EQ(videos["data"][0]["thumb"], m_base + "content/thumbnails/human_heart.png");
+    EXPECT_EQ(videos["data"][0]["time"], "00:04");
     for (const char* field : {"id", "title", "thumb", "owner", "time", "link"})
         EXPECT_TRUE(videos["data"][0][field].is_string()) << field;
 
@@ -65,7 +65,7 @@ TEST_F(MaterialApiTest, VideosAndNotes) {
 
 TEST_F(MaterialApiTest, MissingMaterialAndBadRequestsAnswerStatusFalse) {
     for (const auto& [content, type] : std::vector<std::pair<std::string, std::string>>{
-             {"3", "1"}, {"3", "2"}, {"999", "3"}, {"1", "4"}, {"1", ""}, {"x", "1"}, {"", ""}}) {
+             {"999", "1"}, {"999", "2"}, {"999", "3"}, {"1", "4"}, {"1", ""}, {"x", "1"}, {"", ""}}) {
         const json answer = Material(content, type);
         EXPECT_EQ(answer["status"], false) << content << "/" << type;
         EXPECT_TRUE(answer["statusCode"].is_number_integer());
@@ -76,22 +76,22 @@ TEST_F(MaterialApiTest, MissingMaterialAndBadRequestsAnswerStatusFalse) {
 TEST_F(MaterialApiTest, SubmissionIsGradedAgainstTheRightOptions) {
     const std::string token = SignIn(kStudent, kStudentPassword);
     const auto q = HeartQuestions();
-    ASSERT_EQ(q.size(), 3u);
-    // Right: option 3 of q1, option 1 of q2, options 1 and 3 of q3 (2 marks).
+    ASSERT_EQ(q.size(), 7u);
+    // Right: option 3 of q1, option 1 of q2, options 1 and 3 of q3 (2 marks); 9 marks in all.
     const json all = PostJson("/api/submit_content_material",
                               Answers(1, {{q[0].first, {q[0].second[2]}},
                                           {q[1].first, {q[1].second[0]}},
                                           {q[2].first, {q[2].second[2], q[2].second[0]}}}),
                               token);
     ASSERT_EQ(all["status"], true) << all.dump();
-    EXPECT_EQ(all["message"], "You scored 4 out of 4 marks.");
+    EXPECT_EQ(all["message"], "You scored 4 out of 9 marks.");
 
     const json partial =
         PostJson("/api/submit_content_material",
                  Answers(1, {{q[0].first, {q[0].second[0]}}, {q[2].first, {q[2].second[0]}}}), token);
-    EXPECT_EQ(partial["message"], "You scored 0 out of 4 marks.");
+    EXPECT_EQ(partial["message"], "You scored 0 out of 9 marks.");
     const json none = PostJson("/api/submit_content_material", Answers(1, {}), token);
-    EXPECT_EQ(none["message"], "You scored 0 out of 4 marks.");
+    EXPECT_EQ(none["message"], "You scored 0 out of 9 marks.");
     EXPECT_EQ(Scalar("SELECT count(*) FROM assessment_result"), 3);
 }
 
@@ -105,7 +105,7 @@ TEST_F(MaterialApiTest, SubmissionRefusals) {
         R"({"content_id": 1})",
         R"({"content_id": "1", "collection": []})",
         R"({"content_id": -1, "collection": []})",
-        Answers(3, {}),                               // no assessment
+        Answers(999, {}),                             // no assessment
         Answers(1, {{plantQuestion, {}}}),            // another module's question
         Answers(1, {{q[0].first, {q[1].second[0]}}}), // another question's option
         Answers(1, {{q[0].first, {q[0].second[2]}}, {q[0].first, {q[0].second[2]}}}), // answered twice

@@ -29,11 +29,13 @@ void ServerFixture::SetUp() {
     config.port = 0;
     config.hashCost = PasswordHasher::Cost::Fast;
     config.workerThreads = 8;
-    config.now = [] { return kNow; };
+    config.now = [this] { return kNow + m_nowOffsetSeconds.load(); };
+    config.mail.outboxDir = m_dir / "outbox";
     config.limiterClock = [this] {
         return std::chrono::steady_clock::time_point{} + std::chrono::minutes(m_steadyOffsetMinutes.load()) +
                std::chrono::hours(1000);
     };
+    Configure(config);
     std::string error;
     m_server = ContentServer::Create(config, error);
     ASSERT_TRUE(m_server) << error;
@@ -118,4 +120,17 @@ std::string ServerFixture::Text(const std::string& sql) {
 std::vector<std::string> ServerFixture::LogLines() {
     std::lock_guard lock(m_logMutex);
     return m_log;
+}
+
+std::vector<std::string> ServerFixture::TakeMails() {
+    std::vector<std::string> mails;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(m_dir / "outbox", error)) {
+        if (entry.path().extension() != ".eml")
+            continue;
+        std::ifstream stream(entry.path(), std::ios::binary);
+        mails.emplace_back(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+        fs::remove(entry.path(), error);
+    }
+    return mails;
 }

@@ -25,6 +25,8 @@ class ServerFixture : public ::testing::Test {
 
     void SetUp() override;
     void TearDown() override;
+    // Changes the server's settings before it starts (short deadlines, small limits).
+    virtual void Configure(ServerConfig&) {}
 
     nlohmann::json Get(const std::string& path, const std::string& token = "");
     nlohmann::json Post(const std::string& path, const httplib::Params& form,
@@ -35,6 +37,8 @@ class ServerFixture : public ::testing::Test {
     std::int64_t Scalar(const std::string& sql);
     std::string Text(const std::string& sql);
     std::vector<std::string> LogLines();
+    // The messages in the outbox folder, which are removed from it.
+    std::vector<std::string> TakeMails();
 
     std::filesystem::path m_dir;
     std::filesystem::path m_content;
@@ -42,6 +46,7 @@ class ServerFixture : public ::testing::Test {
     std::unique_ptr<httplib::Client> m_client;
     std::string m_base;
     std::atomic<std::int64_t> m_steadyOffsetMinutes{0};
+    std::atomic<std::int64_t> m_nowOffsetSeconds{0};
 
   private:
     std::thread m_thread;

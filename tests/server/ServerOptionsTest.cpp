@@ -21,13 +21,17 @@ TEST(ServerOptionsTest, DefaultsListenOnLoopback) {
     EXPECT_EQ(options->config.contentDir, "content");
     EXPECT_EQ(options->config.hashCost, PasswordHasher::Cost::Interactive);
     EXPECT_FALSE(options->demo);
+    EXPECT_EQ(options->config.sessionIdleSeconds, 30 * 24 * 3600);
 }
 
 TEST(ServerOptionsTest, ReadsEveryOption) {
     std::string error;
-    const auto options = Parse({"--demo", "--port", "0", "--bind", "0.0.0.0", "--db", "x.db", "--public-url",
-                                "https://school.example/", "--cert", "c.pem", "--key", "k.pem"},
-                               error);
+    const auto options =
+        Parse({"--demo", "--port", "0", "--bind", "0.0.0.0", "--db", "x.db", "--public-url",
+               "https://school.example/", "--cert", "c.pem", "--key", "k.pem", "--session-days", "7",
+               "--smtp-url", "smtps://mail.school.example:465", "--mail-from", "office@school.example",
+               "--smtp-credentials", "smtp.txt", "--outbox", "mails"},
+              error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->demo);
     EXPECT_EQ(options->config.port, 0);
@@ -37,6 +41,11 @@ TEST(ServerOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options->config.publicUrl, "https://school.example/");
     EXPECT_EQ(options->config.certFile, "c.pem");
     EXPECT_EQ(options->config.keyFile, "k.pem");
+    EXPECT_EQ(options->config.sessionIdleSeconds, 7 * 24 * 3600);
+    EXPECT_EQ(options->config.mail.smtpUrl, "smtps://mail.school.example:465");
+    EXPECT_EQ(options->config.mail.mailFrom, "office@school.example");
+    EXPECT_EQ(options->smtpCredentialsFile, "smtp.txt");
+    EXPECT_EQ(options->config.mail.outboxDir, "mails");
 }
 
 TEST(ServerOptionsTest, AddModuleCommand) {
@@ -49,12 +58,24 @@ TEST(ServerOptionsTest, AddModuleCommand) {
     EXPECT_EQ(options->metaFile, "m.json");
 }
 
+TEST(ServerOptionsTest, HelpIsARequestNotAMissingValue) {
+    for (const char* flag : {"--help", "-h"}) {
+        std::string error;
+        const auto options = Parse({"--port", "1", flag}, error);
+        ASSERT_TRUE(options) << flag << ": " << error;
+        EXPECT_TRUE(options->help);
+    }
+}
+
 TEST(ServerOptionsTest, Refusals) {
     for (const auto& args :
          std::vector<std::vector<const char*>>{{"--port"},
                                                {"--port", "70000"},
                                                {"--port", "-1"},
                                                {"--fast"},
+                                               {"--session-days", "0"},
+                                               {"--smtp-url", "smtps://mail.example"},
+                                               {"--smtp-url", "smtps://mail.example", "--mail-from", "x"},
                                                {"add-module", "--bundle", "m.zip"},
                                                {"--bundle", "m.zip"},
                                                {"--demo", "add-module", "--bundle", "a", "--meta", "b"}}) {

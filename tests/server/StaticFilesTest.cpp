@@ -50,7 +50,9 @@ TEST_F(StaticFilesTest, AnswersByteRanges) {
     };
     for (const Case& c :
          {Case{"bytes=0-99", 206, 0, 100}, Case{"bytes=990-", 206, 990, 10}, Case{"bytes=-10", 206, 990, 10},
-          Case{"bytes=995-5000", 206, 995, 5}, Case{"bytes=0-1,5-6", 200, 0, 1000}}) {
+          Case{"bytes=995-5000", 206, 995, 5}, Case{"bytes=0-1,5-6", 200, 0, 1000},
+          // Not a byte range at all: ignored, the whole file.
+          Case{"bytes=abc", 200, 0, 1000}, Case{"items=0-1", 200, 0, 1000}, Case{"bytes=", 200, 0, 1000}}) {
         auto res = Fetch("/content/bundles/human_heart.zip", c.range);
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, c.status) << c.range;

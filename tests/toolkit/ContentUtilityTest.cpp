@@ -2,8 +2,6 @@
 
 #include <memory>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
@@ -13,6 +11,7 @@
 #include "platform/engine/components/MeshRenderer.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
+#include "tests/support/EngineHarness.h"
 #include "toolkit/AnimationControllerManager.h"
 #include "toolkit/GameManager.h"
 #include "toolkit/GameMenuController.h"
@@ -21,15 +20,8 @@
 
 namespace {
 
-struct ContentUtilityTest : ::testing::Test {
-    CapturingLogSink logs;
-    Engine engine{std::make_unique<FixedStepClock>(0.02)};
-
-    ContentUtilityTest() { Log::SetConsoleEnabled(false); }
+struct ContentUtilityTest : ::testing::Test, EngineHarness {
     Scene& S() { return engine.ActiveScene(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame();
-    }
 };
 
 } // namespace

@@ -36,3 +36,8 @@ class Text : public Graphic {
   private:
     std::string text_;
 };
+
+// Sets the label a field points at, when it points at one.
+inline void SetText(const Ref<Text>& label, std::string text) {
+    IfAlive(label, [&text](Text& t) { t.SetText(std::move(text)); });
+}

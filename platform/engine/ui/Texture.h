@@ -27,4 +27,7 @@ struct Texture {
     int height = 0;
     std::vector<std::uint8_t> pixels;
     TextureSampler sampler;
+    // Raised whenever the pixels change in place (a playing video), so that a drawer uploads
+    // them again.
+    std::uint64_t version = 0;
 };

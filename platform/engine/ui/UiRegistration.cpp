@@ -17,6 +17,7 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/ScrollRect.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Toggle.h"
 #include "platform/engine/ui/ToggleGroup.h"
 #include "platform/engine/ui/VerticalLayoutGroup.h"
@@ -33,6 +34,7 @@ void RegisterUiTypes(Registry& registry) {
     registry.Describe<Button>("Button");
     registry.Describe<Toggle>("Toggle");
     registry.Describe<ToggleGroup>("ToggleGroup");
+    registry.Describe<Slider>("Slider");
     registry.Describe<Dropdown>("Dropdown");
     registry.Describe<InputField>("InputField");
     registry.Describe<ScrollRect>("ScrollRect");
@@ -46,6 +48,8 @@ void RegisterUiTypes(Registry& registry) {
 Event<>* FindVoidEvent(Component& component, std::string_view name) {
     if (auto* b = dynamic_cast<Button*>(&component); b && name == "onClick")
         return &b->onClick;
+    if (auto* s = dynamic_cast<Slider*>(&component); s && name == "onValueChanged")
+        return &s->onValueChanged;
     return nullptr;
 }
 

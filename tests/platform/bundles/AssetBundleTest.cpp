@@ -159,6 +159,16 @@ TEST_F(AssetBundleTest, UnloadAllDestroysTheInstances) {
     EXPECT_EQ(parent->Children()[0].get(), unrelated);
 }
 
+TEST_F(AssetBundleTest, ABundleWithManyFilesWithinTheEntryLimitOpens) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < 2000; ++i)
+        files.emplace_back("textures/t" + std::to_string(i) + ".bin", "x");
+    const std::filesystem::path path = folder.Path() / "many.zip";
+    WriteFileBytes(path, MakeBundle("many", {{"A", EmptyPrefab("A")}}, files));
+    std::string error;
+    EXPECT_NE(AssetBundle::Open(path.string(), 1024 * 1024, error), nullptr) << error;
+}
+
 TEST_F(AssetBundleTest, OpenRefusesArchivesThatAreNotBundles) {
     auto withManifest = [](const std::string& manifest,
                            std::vector<std::pair<std::string, std::string>> files) {
@@ -183,6 +193,9 @@ TEST_F(AssetBundleTest, OpenRefusesArchivesThatAreNotBundles) {
         {withManifest(R"({"format": 1, "name": "a", "assets": {}, "files": ["models/a.glb"]})", {}),
          "lists 'models/a.glb', which the archive does not hold"},
         {withManifest(std::string(2 * 1024 * 1024, ' '), {}), "more than the limit"},
+        // Only an end-of-directory record that declares 60000 entries: refused before indexing.
+        {std::string("PK\x05\x06\0\0\0\0\x60\xea\x60\xea\0\0\0\0\0\0\0\0\0\0", 22),
+         "the archive has 60000 entries, more than the limit of 10000"},
     };
     for (const auto& [bytes, errorPart] : cases) {
         SCOPED_TRACE(errorPart);

@@ -132,7 +132,7 @@ class RawListener {
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(fd, 1);
+        listen(fd, 4);
         socklen_t length = sizeof address;
         getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
         port = ntohs(address.sin_port);
@@ -261,6 +261,33 @@ TEST_F(CurlHttpTransportTest, AClosedPortIsANetworkError) {
     EXPECT_NE(request->Error().find("onnect"), std::string::npos) << request->Error();
     EXPECT_EQ(request->Text(), "");
     EXPECT_TRUE(JsonNode::Parse(request->Text()).IsNull());
+}
+
+TEST_F(CurlHttpTransportTest, AServerThatNeverAnswersEndsAsANetworkError) {
+    // The listener's backlog takes the connection; nobody ever reads the request or answers.
+    RawListener silent;
+    const std::string url = "http://127.0.0.1:" + std::to_string(silent.port) + "/api/login/";
+    auto call = WebRequest::Get(url);
+    call->SetTimeLimit(std::chrono::milliseconds(300));
+    call->SendWebRequest();
+    const auto started = std::chrono::steady_clock::now();
+    PollUntilDone(transport, *call);
+    EXPECT_TRUE(call->IsNetworkError());
+    EXPECT_NE(call->Error().find("timed out"), std::string::npos) << call->Error();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+
+    // A download without a time limit of its own still ends once nothing arrives for the
+    // transport's low-speed time.
+    CurlHttpTransport impatient(
+        CurlHttpTransport::Limits{std::chrono::milliseconds(2000), 1, std::chrono::seconds(1)});
+    auto download = WebRequest::Get(url);
+    download->SetTimeLimit(std::chrono::milliseconds::zero());
+    HttpTransport::SetCurrent(&impatient);
+    download->SendWebRequest();
+    HttpTransport::SetCurrent(&transport);
+    PollUntilDone(impatient, *download);
+    EXPECT_TRUE(download->IsNetworkError());
+    EXPECT_NE(download->Error().find("too slow"), std::string::npos) << download->Error();
 }
 
 TEST_F(CurlHttpTransportTest, ErrorStatusesAreHttpErrorsWithTheirBody) {

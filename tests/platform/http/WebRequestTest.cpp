@@ -2,6 +2,7 @@
 #include "platform/http/RecordingHttpTransport.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/ui/Texture.h"
 
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
@@ -173,6 +174,26 @@ TEST_F(WebRequestTest, PicturesDecodeToRgba) {
     EXPECT_EQ(image->height, 2);
     EXPECT_EQ(image->rgba,
               (std::vector<std::uint8_t>{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255}));
+}
+
+TEST_F(WebRequestTest, ADownloadedPictureBecomesATextureNamedAfterItsAddress) {
+    const unsigned char pixels[] = {255, 0, 0, 0, 255, 0};
+    std::string png;
+    ASSERT_TRUE(stbi_write_png_to_func(AppendBytes, &png, 2, 1, 3, pixels, 6));
+    auto request = WebRequest::Get("https://cdn.test/banner.png");
+    request->SendWebRequest();
+    transport.Respond(0, 200, png);
+    std::shared_ptr<Texture> texture = TextureFromDownload(*request);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->name, "https://cdn.test/banner.png");
+    EXPECT_EQ(texture->width, 2);
+    EXPECT_EQ(texture->height, 1);
+    EXPECT_EQ(texture->pixels, (std::vector<std::uint8_t>{255, 0, 0, 255, 0, 255, 0, 255}));
+
+    auto page = WebRequest::Get("https://cdn.test/missing.png");
+    page->SendWebRequest();
+    transport.Respond(1, 200, "<html>not found</html>");
+    EXPECT_EQ(TextureFromDownload(*page), nullptr);
 }
 
 TEST_F(WebRequestTest, BodiesThatAreNoUsablePictureGiveNothing) {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct DemoModule;
+
+// A module's short demo video: its thumbnail turning on the stage, with a bar that fills
+// as the clip runs. 4 seconds of 480 x 360 at 24 frames a second; the same bytes on every
+// run.
+bool WriteDemoClip(const DemoModule& module, const std::filesystem::path& file, std::string& error);
+
+// The main menu's help clip: the modules' pictures turning one after another, 16:9.
+bool WriteHelpClip(const std::vector<DemoModule>& modules, const std::filesystem::path& file,
+                   std::string& error);

@@ -1,0 +1,6 @@
+#pragma once
+
+class Registry;
+
+// The timeline player component.
+void RegisterTimelineTypes(Registry& registry);

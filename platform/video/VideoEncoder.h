@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// Writes an MP4 file of H.264 video (MPEG-4 Part 2 where the H.264 encoder is missing) from
+// RGBA frames, byte for byte the same on every run. Used by the content tool for the demo
+// clips and by tests for small generated videos. FFmpeg stays inside the .cpp file.
+class VideoEncoder {
+  public:
+    VideoEncoder();
+    ~VideoEncoder();
+    VideoEncoder(const VideoEncoder&) = delete;
+    VideoEncoder& operator=(const VideoEncoder&) = delete;
+
+    // Even width and height; `fps` frames a second.
+    bool Open(const std::string& path, int width, int height, int fps, std::string& error);
+    // One frame: width x height x 4 bytes, rows from the top.
+    bool AddFrame(const std::uint8_t* rgba, std::string& error);
+    // Flushes and closes the file.
+    bool Finish(std::string& error);
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};

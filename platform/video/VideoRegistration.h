@@ -1,0 +1,6 @@
+#pragma once
+
+class Registry;
+
+// The video player component.
+void RegisterVideoTypes(Registry& registry);

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "platform/json/JsonNode.h"
+#include "tests/e2e/DemoServerFixture.h"
+#include "tests/e2e/E2EProcess.h"
+
+namespace {
+
+const std::string kMaterials = "Canvas/Materials/";
+const std::string kQuiz = kMaterials + "AssessmentPanel/Card/";
+
+std::string Click(const std::string& path) {
+    return R"({"cmd":"click","path":")" + path + R"("})";
+}
+std::string Dump(const std::string& path) {
+    return R"({"cmd":"dump","path":")" + path + R"("})";
+}
+
+// The first object named `name` in a dump tree, or a null node.
+JsonNode FindIn(const JsonNode& node, const std::string& name) {
+    if (node["name"].AsString() == name)
+        return node;
+    for (const JsonNode& child : node["children"].Elements()) {
+        JsonNode found = FindIn(child, name);
+        if (!found.IsNull())
+            return found;
+    }
+    return JsonNode();
+}
+
+bool HasLine(const JsonNode& logs, const std::string& text) {
+    for (const JsonNode& line : logs["lines"].Elements())
+        if (line.AsString() == text)
+            return true;
+    return false;
+}
+
+class ModuleViewingE2E : public DemoServerFixture {
+  protected:
+    ModuleViewingE2E() : DemoServerFixture("viewing") {}
+};
+
+} // namespace
+
+// After the help clip, a signed-in pupil opens the Plant Cell module, answers its six
+// questions through the option buttons, submits them and sees the score the server gave;
+// then reads its note and plays its video to the end.
+TEST_F(ModuleViewingE2E, APupilTakesTheQuizSeesTheServersScoreReadsANoteAndPlaysAVideo) {
+    std::vector<std::string> script = {
+        Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
+        // The help clip plays to its last frame, where its play/pause control goes.
+        Until("Canvas/_helpVideoPanel/Card/Picture/Controls/PlayPause/Icon", R"("active":false)", 30),
+        R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
+        Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
+        Click("Canvas/TopBar/displayProfile"),
+        Until("Canvas/signin_form", R"("active":true)", 1),
+        R"({"cmd":"type","path":"Canvas/signin_form/Card/u_emailId","text":"student@arclass.demo"})",
+        R"({"cmd":"type","path":"Canvas/signin_form/Card/u_pin","text":"Student123"})",
+        Click("Canvas/signin_form/Card/SignInButton"),
+        Until("Canvas/TopBar/VirtualClassLauncher", R"("active":true)", 30),
+        Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
+        Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10),
+        Click("Canvas/ClassStrip/Classes/ClassTemplate"),
+        R"({"cmd":"wait","seconds":1})",
+        Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
+        Until("Canvas/CataloguePanel/Rows/Content/Biology/Items/Plant Cell", R"("active":true)", 10),
+        Click("Canvas/CataloguePanel/Rows/Content/Biology/Items/Plant Cell"),
+        Until("Canvas/contentDescriptionPopup/Card/launchGO", R"("active":true)", 5),
+        Click("Canvas/contentDescriptionPopup/Card/launchGO"),
+        R"({"cmd":"until","scene":"GamePlayNormalMode","timeout":20})",
+        Until("Canvas/CautionPanel", R"("active":true)", 2),
+        Click("Canvas/CautionPanel/Card/OK"),
+        Until("ContentParent/PlantCell", R"("active":true)", 20),
+        Until("Canvas/ContentManagerButtons/m_assessmentBtn", R"("interactable":true)", 10),
+        Click("Canvas/ContentManagerButtons/m_assessmentBtn"),
+        Until(kMaterials + "AssessmentPanel", R"("active":true)", 2),
+    };
+    const std::size_t firstQuestionAt = script.size();
+    script.push_back(Dump(kQuiz + "Question"));
+    // Slots per question: the second and fifth are multiple choice, given two answers each;
+    // all are right except the first question's.
+    const std::vector<std::vector<std::string>> picks = {{"0"}, {"0", "2"}, {"0"}, {"0"}, {"0", "1"}, {"0"}};
+    for (std::size_t i = 0; i < picks.size(); ++i) {
+        for (const std::string& slot : picks[i])
+            script.push_back(Click(kQuiz + "Options/" + slot));
+        if (i + 1 < picks.size())
+            script.push_back(Click(kQuiz + "nextBtn"));
+    }
+    const std::size_t lastNextAt = script.size();
+    script.push_back(Dump(kQuiz + "nextBtn"));
+    script.push_back(Click(kQuiz + "Submit"));
+    script.push_back(Until(kMaterials + "QuizSubmitStatus", R"("active":true)", 10));
+    const std::size_t resultAt = script.size();
+    script.push_back(Dump(kMaterials + "QuizSubmitStatus/Card/Message"));
+    script.push_back(Until(kMaterials + "QuizSubmitLoader", R"("active":false)", 3));
+    script.push_back(Click(kMaterials + "QuizSubmitStatus/Card/OkButton"));
+    script.push_back(Until(kMaterials + "AssessmentPanel", R"("active":false)", 1));
+    script.push_back(Click("Canvas/ContentManagerButtons/m_notesBtn"));
+    script.push_back(Until(kMaterials + "NotesPanel", R"("active":true)", 2));
+    const std::size_t listAt = script.size();
+    script.push_back(Dump(kMaterials + "NotesPanel/Card/List"));
+    script.push_back(Click(kMaterials + "NotesPanel/Card/List/NoteEntry/Open"));
+    script.push_back(Until(kMaterials + "NotesScreen", R"("active":true)", 2));
+    const std::size_t noteAt = script.size();
+    script.push_back(Dump(kMaterials + "NotesScreen/Card/Text"));
+    script.push_back(Click(kMaterials + "NotesScreen/Card/Close"));
+    script.push_back(Click(kMaterials + "NotesPanel/Card/Close"));
+    // The module's clip, streamed from the server, plays to its end.
+    script.push_back(Click("Canvas/ContentManagerButtons/m_videoBtn"));
+    script.push_back(Until(kMaterials + "VideoPanel/Card/List/VideoEntry", R"("active":true)", 2));
+    script.push_back(Click(kMaterials + "VideoPanel/Card/List/VideoEntry/Open"));
+    script.push_back(Until(kMaterials + "VideoScreen", R"("active":true)", 2));
+    script.push_back(Until(kMaterials + "VideoScreen/Card/Total", R"("text":"/ 00:04")", 20));
+    script.push_back(Until(kMaterials + "VideoScreen/Card/Replay", R"("active":true)", 30));
+    const std::size_t endAt = script.size();
+    script.push_back(Dump(kMaterials + "VideoScreen/Card"));
+    script.push_back(R"({"cmd":"logs"})");
+
+    ASSERT_EQ(RunScript(script, 180), 0) << AppErrors();
+    ASSERT_EQ(answers.size(), script.size()) << AppErrors();
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        EXPECT_TRUE(answers[i]["ok"].AsBool()) << i << ": " << script[i] << " -> " << answers[i].ToJsonText();
+
+    EXPECT_EQ(answers[firstQuestionAt]["objects"][0]["text"].AsString(),
+              "Which part of the plant cell makes food from sunlight?");
+    EXPECT_FALSE(answers[lastNextAt]["objects"][0]["active"].AsBool()) << "the last question hides Next";
+    EXPECT_EQ(answers[resultAt]["objects"][0]["text"].AsString(), "You scored 7 out of 8 marks.");
+    JsonNode entries = answers[listAt]["objects"][0]["children"];
+    ASSERT_EQ(entries.Size(), 1u);
+    EXPECT_TRUE(entries[0]["active"].AsBool());
+    JsonNode note = answers[noteAt]["objects"][0];
+    EXPECT_TRUE(note["active"].AsBool());
+    EXPECT_EQ(note["text"].AsString().rfind("A plant cell has a rigid cell wall", 0), 0u)
+        << note.ToJsonText();
+
+    JsonNode screen = answers[endAt]["objects"][0];
+    EXPECT_FALSE(FindIn(screen, "PlayPause")["active"].AsBool()) << "play/pause goes at the end";
+    EXPECT_EQ(FindIn(screen, "Now")["text"].AsString(), "00:03"); // the last frame starts at 3.96 s
+    EXPECT_TRUE(HasLine(answers[endAt + 1], "Video has finished"));
+}
