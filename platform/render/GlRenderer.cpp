@@ -360,7 +360,8 @@ struct GlRenderer::Gl {
     // Drawn multisampled, then resolved into a plain target that screenshots and the window read.
     GLuint framebuffer = 0, colorBuffer = 0, depthBuffer = 0;
     GLuint resolveFramebuffer = 0, resolveColor = 0;
-    int samples = 0;
+    int samples = 0;        // what the driver offers, at most 4
+    int targetSamples = -1; // what the current target was made with
     GLuint environment = 0, brdf = 0;
     float environmentLevels = 1;
     std::map<MeshId, GpuMesh> meshes;
@@ -479,8 +480,11 @@ GlRenderer::~GlRenderer() {
 
 void GlRenderer::EnsureTarget(int width, int height) {
     Gl& g = *gl_;
-    if (g.framebuffer && width == width_ && height == height_)
+    // Basic quality draws single-sampled: multisampling costs a software renderer most of a frame.
+    const int samples = quality_ == RenderQuality::Full ? g.samples : 0;
+    if (g.framebuffer && width == width_ && height == height_ && samples == g.targetSamples)
         return;
+    g.targetSamples = samples;
     if (!g.framebuffer) {
         glGenFramebuffers(1, &g.framebuffer);
         glGenRenderbuffers(1, &g.colorBuffer);
@@ -489,9 +493,9 @@ void GlRenderer::EnsureTarget(int width, int height) {
         glGenRenderbuffers(1, &g.resolveColor);
     }
     glBindRenderbuffer(GL_RENDERBUFFER, g.colorBuffer);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, g.samples, GL_RGBA8, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, g.depthBuffer);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, g.samples, GL_DEPTH24_STENCIL8, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, g.framebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.colorBuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g.depthBuffer);
