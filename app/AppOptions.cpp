@@ -6,7 +6,7 @@
 
 const char* const kAppUsage =
     "usage: arclass [--data-dir DIR] [--server URL] [--scene-dir DIR] [--start-scene NAME]\n"
-    "               [--camera N|FILE] [--size WxH] [--fullscreen] [--no-vsync]\n"
+    "               [--camera N|FILE] [--size WxH] [--fullscreen] [--no-vsync] [--quality full|basic]\n"
     "               [--screenshot FILE --after-frames N]\n"
     "       arclass --headless --script FILE|- [--data-dir DIR] [--server URL] [--fixed-dt S]\n"
     "               [--real-time] [--scene-dir DIR] [--start-scene NAME] [--camera N|FILE]\n"
@@ -54,7 +54,7 @@ bool ParseAppOptions(int argc, const char* const* argv, AppOptions& options, std
             options.windowArgs.emplace_back(arg);
             continue;
         }
-        if (arg == "--size" || arg == "--screenshot" || arg == "--after-frames") {
+        if (arg == "--size" || arg == "--screenshot" || arg == "--after-frames" || arg == "--quality") {
             if (i + 1 >= argc) {
                 error = std::string(arg) + " needs a value";
                 return false;

@@ -161,8 +161,10 @@ int AutomationDriver::Step(int frames) {
 bool AutomationDriver::StepFor(double seconds, const std::function<bool()>& done, int& frames) {
     const TimeState& time = engine_.TimeInfo();
     const double end = time.unscaledTime + seconds - 1e-9;
+    const auto wallEnd = wallClock_() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                            std::chrono::duration<double>(seconds));
     while (!done || !done()) {
-        if (time.unscaledTime >= end)
+        if (time.unscaledTime >= end && (!done || wallClock_() >= wallEnd))
             return false;
         frames += Step(1);
     }

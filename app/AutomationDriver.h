@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,12 +27,15 @@ class AutomationDriver {
     // Called after each frame the driver runs with the unscaled simulated time; a pacer
     // holds the frame back until the wall clock has caught up (--real-time).
     using FramePacer = std::function<void(double simulatedSeconds)>;
+    // The wall clock an `until` also waits on (tests give their own).
+    using WallClock = std::function<std::chrono::steady_clock::time_point()>;
 
     explicit AutomationDriver(Engine& engine);
 
     void SetPrefsSource(PrefsSource source) { prefs_ = std::move(source); }
     void SetScreenshotter(Screenshotter screenshotter) { screenshot_ = std::move(screenshotter); }
     void SetFramePacer(FramePacer pacer) { pacer_ = std::move(pacer); }
+    void SetWallClock(WallClock clock) { wallClock_ = std::move(clock); }
 
     // Runs one command line and returns its answer (no newline).
     std::string Execute(std::string_view line);
@@ -68,8 +72,10 @@ class AutomationDriver {
 
     // Runs frames; returns how many ran.
     int Step(int frames);
-    // Runs frames until `done` holds (true) or `seconds` of unscaled simulated time have
-    // passed (false); without `done`, until the time has passed. Adds the frames run.
+    // Runs frames until `done` holds (true) or `seconds` of unscaled simulated time and
+    // as many seconds of wall-clock time have passed (false): simulated time runs far
+    // ahead of a real server, whose answer must still be able to arrive. Without
+    // `done`, until the simulated time has passed. Adds the frames run.
     bool StepFor(double seconds, const std::function<bool()>& done, int& frames);
     SceneObject* FindObject(const JsonNode& command, std::string& error) const;
     bool ClickPoint(SceneObject& object, float& x, float& y, std::string& error) const;
@@ -80,6 +86,7 @@ class AutomationDriver {
     PrefsSource prefs_;
     Screenshotter screenshot_;
     FramePacer pacer_;
+    WallClock wallClock_ = [] { return std::chrono::steady_clock::now(); };
     bool quit_ = false;
     bool stoppedOnError_ = false;
 };

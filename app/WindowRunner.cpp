@@ -43,6 +43,12 @@ bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& opt
                 return false;
             }
             ++i;
+        } else if (a == "--quality") {
+            if (!hasValue || (args[i + 1] != "full" && args[i + 1] != "basic")) {
+                error = "--quality needs full or basic";
+                return false;
+            }
+            options.quality = args[++i] == "basic" ? RenderQuality::Basic : RenderQuality::Full;
         } else if (a == "--screenshot") {
             if (!hasValue) {
                 error = "--screenshot needs a file name";
@@ -87,6 +93,7 @@ int WindowRunner::Run() {
     if (!window)
         return 1;
     GlRenderer renderer;
+    renderer.SetQuality(options_.quality);
     if (!renderer.Ok())
         return 1;
     SceneRenderer sceneRenderer(renderer);

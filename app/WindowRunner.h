@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/render/GlRenderer.h"
+
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -13,13 +15,15 @@ struct WindowOptions {
     int height = 720;
     bool fullScreen = false;
     bool vsync = true;
+    // Basic: diffuse light only, no image lighting or ground shadows, for weak devices.
+    RenderQuality quality = RenderQuality::Full;
     // With a file, the back buffer of frame `afterFrames` is written there as
     // PNG and the program quits.
     std::string screenshot;
     int afterFrames = 1;
 };
 
-// Reads --size WxH, --fullscreen, --no-vsync, --screenshot FILE and
+// Reads --size WxH, --fullscreen, --no-vsync, --quality full|basic, --screenshot FILE and
 // --after-frames N; other arguments are left for the caller. False with a
 // message for a bad value.
 bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& options, std::string& error);

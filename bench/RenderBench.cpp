@@ -1,5 +1,7 @@
 // Frame time of the windowed renderer at 1280x720: a UI screen (cards, texts in
-// Latin and Devanagari, buttons) and a 50,000-triangle model. Each iteration is a
+// Latin and Devanagari, buttons), spheres of 50,000 and 500,000 triangles, the
+// demo modules' models and the skinned CesiumMan sample, each at both qualities;
+// and the load time of glTF samples. Each iteration is a
 // whole frame until the GPU is done ("total", the iteration time); "cpu_ms" is
 // the part spent in the engine frame issuing the drawing. "rss_MiB" is the
 // resident memory of the process at the end. Needs a display: run under
@@ -10,9 +12,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
+#include "platform/bundles/ZipArchive.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/components/Camera.h"
 #include "platform/engine/components/Light.h"
@@ -20,11 +24,14 @@
 #include "platform/engine/components/Mesh.h"
 #include "platform/engine/components/MeshFilter.h"
 #include "platform/engine/components/MeshRenderer.h"
+#include "platform/engine/components/Renderer.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/render/GltfModel.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SdlWindow.h"
 #include "platform/render/Theme.h"
@@ -145,31 +152,35 @@ void UiScreen(benchmark::State& state) {
 }
 BENCHMARK(UiScreen)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// A lit sphere of 100 rings by 250 segments: 50,000 triangles filling the view.
-void Model50kTriangles(benchmark::State& state) {
+// A lit sphere filling the view: 100 rings by 250 segments (50,000 triangles) or
+// 500 by 500 (500,000); argument 1 is the quality (0 full, 1 basic).
+void SphereModel(benchmark::State& state) {
     Stage stage;
     if (!stage.Ok()) {
         state.SkipWithError("no OpenGL window (run under xvfb-run)");
         return;
     }
+    stage.renderer->SetQuality(state.range(1) ? RenderQuality::Basic : RenderQuality::Full);
     Scene& scene = stage.engine.ActiveScene();
     scene.CreateObject("Main Camera")->AddComponent<Camera>()->GetTransform().SetPosition({0, 0, -3});
     scene.CreateObject("Light")->AddComponent<Light>()->GetTransform().LookAt({0.3f, -0.5f, 1});
     auto mesh = std::make_shared<Mesh>();
     mesh->name = "Sphere50k";
-    constexpr int kRings = 100, kSegments = 250;
+    const int kRings = state.range(0) == 50000 ? 100 : 500, kSegments = state.range(0) == 50000 ? 250 : 500;
     for (int r = 0; r <= kRings; ++r) {
         const float theta = static_cast<float>(M_PI) * static_cast<float>(r) / kRings;
         for (int s = 0; s <= kSegments; ++s) {
-            const float phi = 2 * static_cast<float>(M_PI) * static_cast<float>(s) / kSegments;
+            const float phi =
+                2 * static_cast<float>(M_PI) * static_cast<float>(s) / static_cast<float>(kSegments);
             Vector3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
             mesh->positions.push_back(n);
             mesh->normals.push_back(n);
         }
     }
-    for (uint32_t r = 0; r < kRings; ++r) {
-        for (uint32_t s = 0; s < kSegments; ++s) {
-            const uint32_t a = r * (kSegments + 1) + s, b = a + kSegments + 1;
+    const auto rings = static_cast<uint32_t>(kRings), segments = static_cast<uint32_t>(kSegments);
+    for (uint32_t r = 0; r < rings; ++r) {
+        for (uint32_t s = 0; s < segments; ++s) {
+            const uint32_t a = r * (segments + 1) + s, b = a + segments + 1;
             mesh->indices.insert(mesh->indices.end(), {a, b, a + 1, a + 1, b, b + 1});
         }
     }
@@ -181,6 +192,120 @@ void Model50kTriangles(benchmark::State& state) {
     model->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
     stage.Measure(state);
 }
-BENCHMARK(Model50kTriangles)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(SphereModel)
+    ->ArgsProduct({{50000, 500000}, {0, 1}})
+    ->ArgNames({"triangles", "basic"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+
+// A glTF model on the stage, framed from the front, its first clip playing: the
+// demo modules' models (read from their bundles) and the skinned CesiumMan sample.
+// Argument: the quality (0 full with image light and ground shadow, 1 basic).
+void GltfModel(benchmark::State& state, const std::string& bytes) {
+    Stage stage;
+    if (!stage.Ok()) {
+        state.SkipWithError("no OpenGL window (run under xvfb-run)");
+        return;
+    }
+    if (bytes.empty()) {
+        state.SkipWithError("model not found");
+        return;
+    }
+    stage.renderer->SetQuality(state.range(0) ? RenderQuality::Basic : RenderQuality::Full);
+    Scene& scene = stage.engine.ActiveScene();
+    auto* model = scene.CreateObject("Model")->AddComponent<ModelRenderer>();
+    std::string error;
+    if (!model->Build(bytes, "bench", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    if (!model->Clips().empty())
+        model->animation = model->Clips().front().name.empty() ? "0" : model->Clips().front().name;
+    Bounds b = model->Object().GetComponentsInChildren<Renderer>().front()->Bounds();
+    for (Renderer* r : model->Object().GetComponentsInChildren<Renderer>()) {
+        b.Encapsulate(r->Bounds().min());
+        b.Encapsulate(r->Bounds().max());
+    }
+    auto* camera = scene.CreateObject("Main Camera")->AddComponent<Camera>();
+    camera->GetTransform().SetPosition(b.center + Vector3{0, 0, -1} * (b.extents.Magnitude() * 1.8f + 0.01f));
+    camera->GetTransform().LookAt(b.center);
+    scene.CreateObject("Light")->AddComponent<Light>()->GetTransform().LookAt({-0.3f, -1, 0.6f});
+    stage.Measure(state);
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The .glb inside a demo bundle.
+std::string BundleModel(const std::string& bundle) {
+    std::string error, bytes;
+    auto zip = ZipArchive::Open(std::string(ARCLASS_DEMO_BUNDLES) + "/" + bundle + ".zip", error);
+    if (!zip)
+        return {};
+    zip->Read("models/" + bundle + ".glb", 64 << 20, bytes, error);
+    return bytes;
+}
+
+const char* const kSamples[] = {"Box",
+                                "BoxTextured",
+                                "Duck",
+                                "Avocado",
+                                "WaterBottle",
+                                "CesiumMilkTruck",
+                                "MetalRoughSpheresNoTextures",
+                                "NormalTangentTest",
+                                "TextureSettingsTest",
+                                "AnimatedMorphCube",
+                                "CesiumMan",
+                                "RiggedFigure",
+                                "DuckQuantized",
+                                "DuckDraco",
+                                "TextureTransformTest"};
+
+// Reading and converting a sample file, images decoded (no display needed).
+void LoadSample(benchmark::State& state, const std::string& name) {
+    const std::string path = std::string(ARCLASS_GLTF_SAMPLES) + "/models/" + name + ".glb";
+    for (auto _ : state) {
+        auto model = LoadGltfFile(path);
+        if (!model) {
+            state.SkipWithError("cannot load");
+            return;
+        }
+        benchmark::DoNotOptimize(model);
+    }
+}
+
+const int kRegistered = [] {
+    for (const char* module : {"human_heart", "solar_system", "skeleton", "plant_cell", "simple_pendulum",
+                               "rocket_launch", "digestive_system", "human_eye", "plant_challenge"}) {
+        benchmark::RegisterBenchmark(
+            ("GltfModel/" + std::string(module)).c_str(),
+            [m = std::string(module)](benchmark::State& s) { GltfModel(s, BundleModel(m)); })
+            ->ArgName("basic")
+            ->Arg(0)
+            ->Arg(1)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(1);
+    }
+    benchmark::RegisterBenchmark(
+        "GltfModel/CesiumMan",
+        [](benchmark::State& s) {
+            GltfModel(s, ReadAll(std::string(ARCLASS_GLTF_SAMPLES) + "/models/CesiumMan.glb"));
+        })
+        ->ArgName("basic")
+        ->Arg(0)
+        ->Arg(1)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(1);
+    for (const char* name : kSamples) {
+        benchmark::RegisterBenchmark(("LoadSample/" + std::string(name)).c_str(), [n = std::string(name)](
+                                                                                      benchmark::State& s) {
+            LoadSample(s, n);
+        })->Unit(benchmark::kMillisecond);
+    }
+    return 0;
+}();
 
 } // namespace

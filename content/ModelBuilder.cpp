@@ -3,6 +3,7 @@
 #include "platform/json/JsonWriter.h"
 
 #include <cassert>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -22,6 +23,13 @@ JsonWriter Numbers(const float* values, std::size_t count) {
 
 template <std::size_t N> JsonWriter Numbers(const std::array<float, N>& values) {
     return Numbers(values.data(), N);
+}
+
+// glTF factors are linear; the modules pick their colours as sRGB. Alpha stays.
+template <std::size_t N> JsonWriter LinearColor(std::array<float, N> c) {
+    for (std::size_t i = 0; i < 3; ++i)
+        c[i] = c[i] <= 0.04045f ? c[i] / 12.92f : std::pow((c[i] + 0.055f) / 1.055f, 2.4f);
+    return Numbers(c);
 }
 
 void AppendU32(std::string& out, std::uint32_t value) {
@@ -156,12 +164,13 @@ std::string ModelBuilder::ToGlb() const {
         JsonWriter entry = JsonWriter::Object();
         entry.Set("name", material.name)
             .Set("pbrMetallicRoughness", JsonWriter::Object()
-                                             .Set("baseColorFactor", Numbers(material.baseColor))
+                                             .Set("baseColorFactor", LinearColor(material.baseColor))
                                              .Set("metallicFactor", static_cast<double>(material.metallic))
                                              .Set("roughnessFactor", static_cast<double>(material.roughness)))
-            .Set("emissiveFactor", Numbers(material.emissive));
+            .Set("emissiveFactor", LinearColor(material.emissive));
         // A see-through colour only shows through when the material says it blends.
-        if (material.baseColor[3] < 1.0f) entry.Set("alphaMode", "BLEND");
+        if (material.baseColor[3] < 1.0f)
+            entry.Set("alphaMode", "BLEND");
         materials.Push(entry);
     }
     root.Set("materials", materials);

@@ -11,6 +11,7 @@
 // Everything lives in the one binary chunk; no external files.
 class ModelBuilder {
   public:
+    // Colours as sRGB, the way they are picked; the file gets them linear.
     struct Material {
         std::string name;
         std::array<float, 4> baseColor = {1, 1, 1, 1};

@@ -4,14 +4,17 @@
 //
 //   arclass-content [--sources DIR] [--out DIR]
 //   arclass-content --check-target PICTURE   scores a picture as an image target
+//   arclass-content pack MODEL.glb --name NAME [--fit SIZE] [--compress meshopt|none] -o MODULE.zip
 
 #include "content/ContentBuilder.h"
 #include "content/DemoClip.h"
 #include "content/DemoModule.h"
 #include "platform/ar/BundleTargets.h"
 #include "platform/ar/TargetPicture.h"
+#include "content/ModelPacker.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,9 +43,57 @@ int CheckTarget(const std::string& path) {
                  score.message.c_str());
     return 1;
 }
+
+int Pack(int argc, char** argv) {
+    const char* usage = "usage: arclass-content pack MODEL.glb --name NAME [--fit SIZE] [--compress "
+                        "meshopt|none] -o MODULE.zip\n";
+    PackOptions options;
+    for (int i = 2; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool value = i + 1 < argc;
+        if (arg == "--name" && value) {
+            options.name = argv[++i];
+        } else if (arg == "--fit" && value) {
+            options.fit = std::strtof(argv[++i], nullptr);
+            if (!(options.fit > 0)) {
+                std::fprintf(stderr, "arclass-content: --fit needs a size in metres above 0\n");
+                return 2;
+            }
+        } else if (arg == "--compress" && value) {
+            std::string how = argv[++i];
+            if (how != "meshopt" && how != "none") {
+                std::fprintf(stderr, "arclass-content: --compress takes meshopt or none\n");
+                return 2;
+            }
+            options.meshopt = how == "meshopt";
+        } else if (arg == "-o" && value) {
+            options.output = argv[++i];
+        } else if (options.model.empty() && !arg.empty() && arg[0] != '-') {
+            options.model = arg;
+        } else {
+            std::fprintf(stderr, "%s", usage);
+            return 2;
+        }
+    }
+    if (options.model.empty() || options.name.empty() || options.output.empty()) {
+        std::fprintf(stderr, "%s", usage);
+        return 2;
+    }
+    std::string report, error;
+    bool ok = PackModule(options, report, error);
+    std::printf("%s", report.c_str());
+    if (!ok) {
+        std::fprintf(stderr, "arclass-content: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "pack")
+        return Pack(argc, argv);
     std::filesystem::path sources = ARCLASS_CONTENT_SOURCES;
     std::filesystem::path output = ARCLASS_CONTENT_OUTPUT;
     for (int i = 1; i < argc; ++i) {

@@ -9,6 +9,7 @@ PACKAGES=(
   nlohmann-json3-dev libsimdjson-dev libsqlite3-dev libsodium-dev
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   libstb-dev libtinygltf-dev libzip-dev zlib1g-dev zip libbullet-dev
+  libdraco-dev libmeshoptimizer-dev libwebp-dev
   libsdl2-dev libsdl2-mixer-dev libfreetype-dev libharfbuzz-dev fonts-noto-core
   libgl-dev libgles-dev libegl-dev libgl1-mesa-dri xvfb xauth
   libopencv-dev

@@ -1,6 +1,8 @@
 #include "platform/render/GlRenderer.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -8,6 +10,8 @@
 #include <GL/glcorearb.h>
 
 #include "platform/engine/Log.h"
+#include "platform/render/ColorSpace.h"
+#include "platform/render/StudioEnvironment.h"
 #include "platform/render/Theme.h"
 
 namespace {
@@ -70,46 +74,173 @@ void main() {
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec2 a_uv;
-uniform mat4 u_mvp;
+layout(location = 2) in vec2 a_uv0;
+layout(location = 3) in vec2 a_uv1;
+layout(location = 4) in vec4 a_color;
+layout(location = 5) in vec4 a_tangent;
+layout(location = 6) in vec4 a_joints;
+layout(location = 7) in vec4 a_weights;
+uniform mat4 u_viewProjection;
 uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
+uniform int u_skinned;
+uniform mat4 u_joints[64];
 out vec3 v_normal;
+out vec4 v_tangent;
 out vec3 v_world;
-out vec2 v_uv;
+out vec2 v_uv0;
+out vec2 v_uv1;
+out vec4 v_color;
 void main() {
-    v_normal = u_normalMatrix * a_normal;
-    v_world = (u_model * vec4(a_position, 1.0)).xyz;
-    v_uv = a_uv;
-    gl_Position = u_mvp * vec4(a_position, 1.0);
+    mat4 model = u_model;
+    mat3 normalMatrix = u_normalMatrix;
+    if (u_skinned == 1) {
+        model = a_weights.x * u_joints[int(a_joints.x)] + a_weights.y * u_joints[int(a_joints.y)] +
+                a_weights.z * u_joints[int(a_joints.z)] + a_weights.w * u_joints[int(a_joints.w)];
+        normalMatrix = mat3(model);
+    }
+    vec4 world = model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = normalMatrix * a_normal;
+    v_tangent = vec4(mat3(model) * a_tangent.xyz, a_tangent.w);
+    v_uv0 = a_uv0;
+    v_uv1 = a_uv1;
+    v_color = a_color;
+    gl_Position = u_viewProjection * world;
 }
 )";
 
 constexpr const char* kMeshFragment = R"(
 precision highp float;
 in vec3 v_normal;
+in vec4 v_tangent;
 in vec3 v_world;
-in vec2 v_uv;
-uniform sampler2D u_texture;
+in vec2 v_uv0;
+in vec2 v_uv1;
+in vec4 v_color;
+uniform sampler2D u_baseMap;
+uniform sampler2D u_emissionMap;
+uniform sampler2D u_metalRoughMap;
+uniform sampler2D u_normalMap;
+uniform sampler2D u_occlusionMap;
+uniform sampler2D u_environment;
+uniform sampler2D u_brdf;
+uniform vec3 u_irradiance[9];
+uniform float u_environmentLevels;
+uniform mat3 u_uvTransform[5];
+uniform int u_uvSet[5];
 uniform vec3 u_cameraPosition;
 uniform vec4 u_baseColor;
 uniform vec3 u_emission;
+uniform float u_metallic;
+uniform float u_roughness;
+uniform float u_normalScale;
+uniform float u_occlusionStrength;
+uniform int u_hasNormalMap;
+uniform int u_hasOcclusionMap;
 uniform vec3 u_ambient;
 uniform vec3 u_lightDirection;
 uniform vec3 u_lightColor;
 uniform float u_alphaCutoff;
 uniform float u_lit;
+uniform int u_blend;
+uniform int u_pbr;
+uniform int u_twoSided;
 out vec4 o_color;
+
+const float PI = 3.14159265;
+
+vec2 uvFor(int slot) {
+    vec2 uv = u_uvSet[slot] == 1 ? v_uv1 : v_uv0;
+    return (u_uvTransform[slot] * vec3(uv, 1.0)).xy;
+}
+
+vec3 irradiance(vec3 n) {
+    return u_irradiance[0] * 0.282095 + u_irradiance[1] * 0.488603 * n.y + u_irradiance[2] * 0.488603 * n.z +
+           u_irradiance[3] * 0.488603 * n.x + u_irradiance[4] * 1.092548 * n.x * n.y +
+           u_irradiance[5] * 1.092548 * n.y * n.z + u_irradiance[6] * 0.315392 * (3.0 * n.z * n.z - 1.0) +
+           u_irradiance[7] * 1.092548 * n.x * n.z + u_irradiance[8] * 0.546274 * (n.x * n.x - n.y * n.y);
+}
+
+vec3 environment(vec3 d, float roughness) {
+    float u = atan(d.x, -d.z) / (2.0 * PI) + 0.5;
+    float v = acos(clamp(d.y, -1.0, 1.0)) / PI;
+    return textureLod(u_environment, vec2(u, v), roughness * (u_environmentLevels - 1.0)).rgb;
+}
+
+// Keeps base colours as they are up to a bright highlight, then rolls off to white.
+vec3 toneMap(vec3 color) {
+    const float start = 0.76;
+    const float desaturation = 0.15;
+    float x = min(color.r, min(color.g, color.b));
+    float offset = x < 0.08 ? x - 6.25 * x * x : 0.04;
+    color -= offset;
+    float peak = max(color.r, max(color.g, color.b));
+    if (peak < start) return color;
+    const float d = 1.0 - start;
+    float newPeak = 1.0 - d * d / (peak + d - start);
+    color *= newPeak / peak;
+    float g = 1.0 - 1.0 / (desaturation * (peak - newPeak) + 1.0);
+    return mix(color, vec3(newPeak), g);
+}
+
+vec3 toSrgb(vec3 c) {
+    c = clamp(c, 0.0, 1.0);
+    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
+
 void main() {
-    vec4 base = u_baseColor * texture(u_texture, v_uv);
+    vec4 base = u_baseColor * texture(u_baseMap, uvFor(0)) * v_color;
     if (base.a < u_alphaCutoff) discard;
-    // Models are drawn without face culling (their winding depends on the exporter),
-    // so the side of a face that the camera sees is lit as its front.
+    float alpha = u_blend == 1 ? base.a : 1.0;
+    if (u_lit < 0.5) {
+        o_color = vec4(toSrgb(base.rgb), alpha);
+        return;
+    }
     vec3 n = normalize(v_normal);
-    if (dot(n, u_cameraPosition - v_world) < 0.0) n = -n;
-    float diffuse = max(dot(n, u_lightDirection), 0.0);
-    vec3 light = mix(vec3(1.0), u_ambient + u_lightColor * diffuse, u_lit);
-    o_color = vec4(base.rgb * light + u_emission, base.a);
+    if (u_twoSided == 1 && !gl_FrontFacing) n = -n;
+    if (u_hasNormalMap == 1 && dot(v_tangent.xyz, v_tangent.xyz) > 0.0) {
+        vec3 t = normalize(v_tangent.xyz - n * dot(n, v_tangent.xyz));
+        vec3 b = cross(n, t) * (v_tangent.w < 0.0 ? -1.0 : 1.0);
+        vec3 m = texture(u_normalMap, uvFor(3)).xyz * 2.0 - 1.0;
+        m.xy *= u_normalScale;
+        n = normalize(mat3(t, b, n) * m);
+    }
+    vec3 emission = u_emission * texture(u_emissionMap, uvFor(1)).rgb;
+    vec3 l = normalize(u_lightDirection);
+    float nl = max(dot(n, l), 0.0);
+    if (u_pbr == 0) {
+        vec3 color = base.rgb * (u_ambient + u_lightColor * nl) + emission;
+        o_color = vec4(toSrgb(toneMap(color)), alpha);
+        return;
+    }
+    vec4 mr = texture(u_metalRoughMap, uvFor(2));
+    float metallic = clamp(u_metallic * mr.b, 0.0, 1.0);
+    float roughness = clamp(u_roughness * mr.g, 0.04, 1.0);
+    float occlusion = 1.0;
+    if (u_hasOcclusionMap == 1) occlusion = 1.0 + u_occlusionStrength * (texture(u_occlusionMap, uvFor(4)).r - 1.0);
+    vec3 v = normalize(u_cameraPosition - v_world);
+    float nv = clamp(dot(n, v), 1e-3, 1.0);
+    vec3 f0 = mix(vec3(0.04), base.rgb, metallic);
+    vec3 diffuseColor = base.rgb * (1.0 - metallic);
+
+    // The key light: GGX distribution, Smith visibility, Schlick Fresnel.
+    vec3 h = normalize(l + v);
+    float nh = max(dot(n, h), 0.0), vh = max(dot(v, h), 0.0);
+    float a = roughness * roughness, a2 = a * a;
+    float dd = nh * nh * (a2 - 1.0) + 1.0;
+    float distribution = a2 / (PI * dd * dd);
+    float k = a / 2.0;
+    float visibility = 1.0 / ((nl * (1.0 - k) + k) * (nv * (1.0 - k) + k) * 4.0);
+    vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - vh, 5.0);
+    vec3 direct = ((1.0 - fresnel) * diffuseColor / PI + fresnel * distribution * visibility) * u_lightColor * PI * nl;
+
+    // The studio around it: diffuse from the harmonics, specular from the blurred panorama.
+    vec2 brdf = texture(u_brdf, vec2(nv, roughness)).rg;
+    vec3 specular = environment(reflect(-v, n), roughness) * (f0 * brdf.x + brdf.y);
+    vec3 ambient = (diffuseColor * irradiance(n) + specular) * occlusion;
+    vec3 color = direct + ambient + emission;
+    o_color = vec4(toSrgb(toneMap(color)), alpha);
 }
 )";
 
@@ -162,32 +293,89 @@ std::array<float, 9> NormalMatrix(const Matrix4x4& model) {
 
 struct GpuMesh {
     GLuint vao = 0;
-    GLuint vbo = 0;
+    GLuint vbo = 0;    // positions and normals, replaced for morphed meshes
+    GLuint extras = 0; // everything else
     GLuint ibo = 0;
     GLsizei indexCount = 0;
+    size_t vertexCount = 0;
 };
 
+// Positions and normals interleaved, six floats a vertex.
+std::vector<float> PositionsAndNormals(const std::vector<Vector3>& positions,
+                                       const std::vector<Vector3>& normals) {
+    std::vector<float> out;
+    out.reserve(positions.size() * 6);
+    for (size_t i = 0; i < positions.size(); ++i) {
+        Vector3 p = positions[i];
+        Vector3 n = i < normals.size() ? normals[i] : Vector3{0, 1, 0};
+        out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    }
+    return out;
+}
+
+GLint GlWrap(TextureWrapMode mode) {
+    switch (mode) {
+    case TextureWrapMode::Repeat:
+        return GL_REPEAT;
+    case TextureWrapMode::Mirror:
+        return GL_MIRRORED_REPEAT;
+    default:
+        return GL_CLAMP_TO_EDGE;
+    }
+}
+
+void SetUniformTexture(GLuint program, const char* name, int unit) {
+    glUniform1i(glGetUniformLocation(program, name), unit);
+}
+
 } // namespace
+
+GlSamplerState GlSamplerFor(const TextureSampler& sampler, bool srgb) {
+    GlSamplerState s;
+    s.wrapS = GlWrap(sampler.wrapU);
+    s.wrapT = GlWrap(sampler.wrapV);
+    s.magFilter = sampler.magFilter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    const bool pointMin = sampler.minFilter == FilterMode::Point;
+    if (!sampler.mipmaps) {
+        s.minFilter = pointMin ? GL_NEAREST : GL_LINEAR;
+    } else if (sampler.mipFilter == FilterMode::Point) {
+        s.minFilter = pointMin ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST;
+    } else {
+        s.minFilter = pointMin ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
+    }
+    s.mipmaps = sampler.mipmaps;
+    s.internalFormat = srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+    return s;
+}
 
 struct GlRenderer::Gl {
     GLuint flatProgram = 0;
     GLint flatTransform = -1;
     GLint flatClip = -1;
     GLuint meshProgram = 0;
-    GLint meshModel = -1, meshCameraPosition = -1;
-    GLint meshMvp = -1, meshNormalMatrix = -1, meshBaseColor = -1, meshEmission = -1, meshAmbient = -1,
-          meshLightDirection = -1, meshLightColor = -1, meshAlphaCutoff = -1, meshLit = -1;
+    std::map<std::string, GLint> uniforms;
     GLuint flatVao = 0;
     GLuint flatVbo = 0;
     size_t flatCapacity = 0;
-    GLuint framebuffer = 0;
-    GLuint colorBuffer = 0;
-    GLuint depthBuffer = 0;
+    // Drawn multisampled, then resolved into a plain target that screenshots and the window read.
+    GLuint framebuffer = 0, colorBuffer = 0, depthBuffer = 0;
+    GLuint resolveFramebuffer = 0, resolveColor = 0;
+    int samples = 0;        // what the driver offers, at most 4
+    int targetSamples = -1; // what the current target was made with
+    GLuint environment = 0, brdf = 0;
+    float environmentLevels = 1;
     std::map<MeshId, GpuMesh> meshes;
     MeshId nextMesh = 1;
     Color ambient{0.4f, 0.4f, 0.4f, 1};
     Vector3 lightDirection{0.3f, 0.8f, -0.5f};
     Color lightColor{0.8f, 0.8f, 0.8f, 1};
+
+    GLint U(const char* name) {
+        auto it = uniforms.find(name);
+        if (it == uniforms.end())
+            it = uniforms.emplace(name, glGetUniformLocation(meshProgram, name)).first;
+        return it->second;
+    }
 };
 
 GlRenderer::GlRenderer() : gl_(std::make_unique<Gl>()) {
@@ -198,17 +386,12 @@ GlRenderer::GlRenderer() : gl_(std::make_unique<Gl>()) {
         return;
     g.flatTransform = glGetUniformLocation(g.flatProgram, "u_transform");
     g.flatClip = glGetUniformLocation(g.flatProgram, "u_clip");
-    g.meshMvp = glGetUniformLocation(g.meshProgram, "u_mvp");
-    g.meshModel = glGetUniformLocation(g.meshProgram, "u_model");
-    g.meshCameraPosition = glGetUniformLocation(g.meshProgram, "u_cameraPosition");
-    g.meshNormalMatrix = glGetUniformLocation(g.meshProgram, "u_normalMatrix");
-    g.meshBaseColor = glGetUniformLocation(g.meshProgram, "u_baseColor");
-    g.meshEmission = glGetUniformLocation(g.meshProgram, "u_emission");
-    g.meshAmbient = glGetUniformLocation(g.meshProgram, "u_ambient");
-    g.meshLightDirection = glGetUniformLocation(g.meshProgram, "u_lightDirection");
-    g.meshLightColor = glGetUniformLocation(g.meshProgram, "u_lightColor");
-    g.meshAlphaCutoff = glGetUniformLocation(g.meshProgram, "u_alphaCutoff");
-    g.meshLit = glGetUniformLocation(g.meshProgram, "u_lit");
+    glUseProgram(g.meshProgram);
+    const char* maps[] = {"u_baseMap",      "u_emissionMap", "u_metalRoughMap", "u_normalMap",
+                          "u_occlusionMap", "u_environment", "u_brdf"};
+    for (int i = 0; i < 7; ++i)
+        SetUniformTexture(g.meshProgram, maps[i], i);
+    glUseProgram(0);
 
     glGenVertexArrays(1, &g.flatVao);
     glGenBuffers(1, &g.flatVbo);
@@ -238,7 +421,40 @@ GlRenderer::GlRenderer() : gl_(std::make_unique<Gl>()) {
         }
     }
     missing_ = CreateTexture(8, 8, checker.data());
+    MakeEnvironment();
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    g.samples = std::min(4, static_cast<int>(maxSamples));
     ok_ = true;
+}
+
+void GlRenderer::MakeEnvironment() {
+    Gl& g = *gl_;
+    const StudioEnvironment& env = StudioEnvironment::Get();
+    glGenTextures(1, &g.environment);
+    glBindTexture(GL_TEXTURE_2D, g.environment);
+    for (size_t level = 0; level < env.specular.size(); ++level) {
+        const auto& l = env.specular[level];
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA16F, l.width, l.height, 0, GL_RGBA,
+                     GL_FLOAT, l.rgba.data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(env.specular.size() - 1));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    g.environmentLevels = static_cast<float>(env.specular.size());
+    g.brdf = CreateTexture(env.brdfSize, env.brdfSize, env.brdf.data());
+    glUseProgram(g.meshProgram);
+    std::array<float, 27> sh{};
+    for (size_t i = 0; i < 9; ++i) {
+        sh[i * 3] = env.irradiance[i].x;
+        sh[i * 3 + 1] = env.irradiance[i].y;
+        sh[i * 3 + 2] = env.irradiance[i].z;
+    }
+    glUniform3fv(g.U("u_irradiance"), 9, sh.data());
+    glUniform1f(g.U("u_environmentLevels"), g.environmentLevels);
+    glUseProgram(0);
 }
 
 GlRenderer::~GlRenderer() {
@@ -246,36 +462,50 @@ GlRenderer::~GlRenderer() {
     for (auto& [id, mesh] : g.meshes) {
         glDeleteVertexArrays(1, &mesh.vao);
         glDeleteBuffers(1, &mesh.vbo);
+        glDeleteBuffers(1, &mesh.extras);
         glDeleteBuffers(1, &mesh.ibo);
     }
-    for (TextureId t : {white_, missing_, atlas_})
+    for (TextureId t : {white_, missing_, atlas_, g.environment, g.brdf})
         DeleteTexture(t);
     glDeleteBuffers(1, &g.flatVbo);
     glDeleteVertexArrays(1, &g.flatVao);
     glDeleteRenderbuffers(1, &g.colorBuffer);
     glDeleteRenderbuffers(1, &g.depthBuffer);
+    glDeleteRenderbuffers(1, &g.resolveColor);
     glDeleteFramebuffers(1, &g.framebuffer);
+    glDeleteFramebuffers(1, &g.resolveFramebuffer);
     glDeleteProgram(g.flatProgram);
     glDeleteProgram(g.meshProgram);
 }
 
 void GlRenderer::EnsureTarget(int width, int height) {
     Gl& g = *gl_;
-    if (g.framebuffer && width == width_ && height == height_)
+    // Basic quality draws single-sampled: multisampling costs a software renderer most of a frame.
+    const int samples = quality_ == RenderQuality::Full ? g.samples : 0;
+    if (g.framebuffer && width == width_ && height == height_ && samples == g.targetSamples)
         return;
+    g.targetSamples = samples;
     if (!g.framebuffer) {
         glGenFramebuffers(1, &g.framebuffer);
         glGenRenderbuffers(1, &g.colorBuffer);
         glGenRenderbuffers(1, &g.depthBuffer);
+        glGenFramebuffers(1, &g.resolveFramebuffer);
+        glGenRenderbuffers(1, &g.resolveColor);
     }
     glBindRenderbuffer(GL_RENDERBUFFER, g.colorBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, g.depthBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, g.framebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.colorBuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g.depthBuffer);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindRenderbuffer(GL_RENDERBUFFER, g.resolveColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.resolveFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.resolveColor);
+    complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete) {
         Log::Error("Renderer: the frame target of " + std::to_string(width) + "x" + std::to_string(height) +
                    " could not be made");
     }
@@ -283,11 +513,19 @@ void GlRenderer::EnsureTarget(int width, int height) {
     height_ = height;
 }
 
+void GlRenderer::Resolve() const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_->framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl_->resolveFramebuffer);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, gl_->framebuffer);
+}
+
 void GlRenderer::BeginFrame(int width, int height, Color clear) {
     EnsureTarget(width < 1 ? 1 : width, height < 1 ? 1 : height);
     glBindFramebuffer(GL_FRAMEBUFFER, gl_->framebuffer);
     glViewport(0, 0, width_, height_);
     glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -308,7 +546,8 @@ void GlRenderer::DrawBackground(Color top, Color bottom) {
 }
 
 void GlRenderer::PresentToWindow(int windowWidth, int windowHeight) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_->framebuffer);
+    Resolve();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_->resolveFramebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
@@ -316,15 +555,23 @@ void GlRenderer::PresentToWindow(int windowWidth, int windowHeight) {
 }
 
 TextureId GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba) {
+    return CreateTexture(width, height, rgba, TextureSampler{}, false);
+}
+
+TextureId GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba, const TextureSampler& sampler,
+                                    bool srgb) {
+    const GlSamplerState s = GlSamplerFor(sampler, srgb);
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, s.internalFormat, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (s.mipmaps)
+        glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, s.minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, s.magFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, s.wrapS);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, s.wrapT);
     return texture;
 }
 
@@ -351,44 +598,77 @@ void GlRenderer::SetGlyphAtlas(int size, const uint8_t* coverage, uint64_t versi
 }
 
 MeshId GlRenderer::UploadMesh(const MeshArrays& mesh) {
-    std::vector<float> interleaved;
-    interleaved.reserve(mesh.positions.size() * 8);
-    for (size_t i = 0; i < mesh.positions.size(); ++i) {
-        Vector3 p = mesh.positions[i];
-        Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3{0, 1, 0};
+    const size_t n = mesh.positions.size();
+    std::vector<float> main = PositionsAndNormals(mesh.positions, mesh.normals);
+    // uv0 2, uv1 2, colour 4, tangent 4, joints 4, weights 4.
+    constexpr size_t kExtra = 20;
+    std::vector<float> extras;
+    extras.reserve(n * kExtra);
+    for (size_t i = 0; i < n; ++i) {
         Vector2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vector2{0, 0};
-        interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+        Vector2 uv2 = i < mesh.uvs2.size() ? mesh.uvs2[i] : Vector2{0, 0};
+        Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::White();
+        Vector4 t = i < mesh.tangents.size() ? mesh.tangents[i] : Vector4{0, 0, 0, 1};
+        Vector4 j = i < mesh.joints.size() ? mesh.joints[i] : Vector4{0, 0, 0, 0};
+        Vector4 w = i < mesh.weights.size() ? mesh.weights[i] : Vector4{0, 0, 0, 0};
+        // Joints past the matrices the shader holds would read outside them.
+        for (float* slot : {&j.x, &j.y, &j.z, &j.w})
+            *slot = std::clamp(*slot, 0.0f, static_cast<float>(kMaxJoints - 1));
+        extras.insert(extras.end(), {uv.x, uv.y, uv2.x, uv2.y, c.r, c.g, c.b, c.a, t.x, t.y,
+                                     t.z,  t.w,  j.x,   j.y,   j.z, j.w, w.x, w.y, w.z, w.w});
     }
     // Indices that point past the vertices would read outside the buffer.
     std::vector<uint32_t> indices;
     indices.reserve(mesh.indices.size());
     for (uint32_t index : mesh.indices) {
-        if (index < mesh.positions.size())
+        if (index < n)
             indices.push_back(index);
     }
     indices.resize(indices.size() - indices.size() % 3);
     GpuMesh gpu;
     glGenVertexArrays(1, &gpu.vao);
     glGenBuffers(1, &gpu.vbo);
+    glGenBuffers(1, &gpu.extras);
     glGenBuffers(1, &gpu.ibo);
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
-                 interleaved.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(main.size() * sizeof(float)), main.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.extras);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(extras.size() * sizeof(float)), extras.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = kExtra * sizeof(float);
+    const std::pair<GLint, size_t> layout[] = {{2, 0}, {2, 2}, {4, 4}, {4, 8}, {4, 12}, {4, 16}};
+    for (GLuint a = 0; a < 6; ++a) {
+        glEnableVertexAttribArray(a + 2);
+        glVertexAttribPointer(a + 2, layout[a].first, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(layout[a].second * sizeof(float)));
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
                  indices.data(), GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
-    for (GLuint a = 0; a < 3; ++a)
-        glEnableVertexAttribArray(a);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
     glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(indices.size());
+    gpu.vertexCount = n;
     MeshId id = gl_->nextMesh++;
     gl_->meshes[id] = gpu;
     return id;
+}
+
+void GlRenderer::UpdateMeshVertices(MeshId mesh, const std::vector<Vector3>& positions,
+                                    const std::vector<Vector3>& normals) {
+    auto it = gl_->meshes.find(mesh);
+    if (it == gl_->meshes.end() || positions.size() != it->second.vertexCount)
+        return;
+    std::vector<float> main = PositionsAndNormals(positions, normals);
+    glBindBuffer(GL_ARRAY_BUFFER, it->second.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(main.size() * sizeof(float)), main.data(),
+                 GL_DYNAMIC_DRAW);
 }
 
 void GlRenderer::DeleteMesh(MeshId mesh) {
@@ -397,6 +677,7 @@ void GlRenderer::DeleteMesh(MeshId mesh) {
         return;
     glDeleteVertexArrays(1, &it->second.vao);
     glDeleteBuffers(1, &it->second.vbo);
+    glDeleteBuffers(1, &it->second.extras);
     glDeleteBuffers(1, &it->second.ibo);
     gl_->meshes.erase(it);
 }
@@ -413,29 +694,82 @@ void GlRenderer::SetLighting(Color ambient, Vector3 directionToLight, Color ligh
 }
 
 void GlRenderer::DrawMesh(MeshId mesh, const Matrix4x4& model, const SurfaceState& surface) {
+    DrawSkinnedMesh(mesh, model, {}, surface);
+}
+
+void GlRenderer::DrawSkinnedMesh(MeshId mesh, const Matrix4x4& model, const std::vector<Matrix4x4>& joints,
+                                 const SurfaceState& surface) {
     Gl& g = *gl_;
     auto it = g.meshes.find(mesh);
     if (it == g.meshes.end() || it->second.indexCount == 0)
         return;
     glUseProgram(g.meshProgram);
-    Matrix4x4 mvp = viewProjection_ * model;
-    glUniformMatrix4fv(g.meshMvp, 1, GL_FALSE, mvp.m);
-    glUniformMatrix4fv(g.meshModel, 1, GL_FALSE, model.m);
+    glUniformMatrix4fv(g.U("u_viewProjection"), 1, GL_FALSE, viewProjection_.m);
+    glUniformMatrix4fv(g.U("u_model"), 1, GL_FALSE, model.m);
+    const bool skinned = !joints.empty() && joints.size() <= kMaxJoints;
+    glUniform1i(g.U("u_skinned"), skinned ? 1 : 0);
+    if (skinned)
+        glUniformMatrix4fv(g.U("u_joints"), static_cast<GLsizei>(joints.size()), GL_FALSE, joints[0].m);
     Vector3 eye = view_.Inverse().GetPosition();
-    glUniform3f(g.meshCameraPosition, eye.x, eye.y, eye.z);
+    glUniform3f(g.U("u_cameraPosition"), eye.x, eye.y, eye.z);
     auto normal = NormalMatrix(model);
-    glUniformMatrix3fv(g.meshNormalMatrix, 1, GL_FALSE, normal.data());
-    const Color& c = surface.baseColor;
-    glUniform4f(g.meshBaseColor, c.r, c.g, c.b, c.a);
-    glUniform3f(g.meshEmission, surface.emission.r, surface.emission.g, surface.emission.b);
-    glUniform3f(g.meshAmbient, g.ambient.r, g.ambient.g, g.ambient.b);
-    glUniform3f(g.meshLightDirection, g.lightDirection.x, g.lightDirection.y, g.lightDirection.z);
-    glUniform3f(g.meshLightColor, g.lightColor.r, g.lightColor.g, g.lightColor.b);
-    glUniform1f(g.meshAlphaCutoff, surface.alphaCutoff);
-    glUniform1f(g.meshLit, surface.lit ? 1.0f : 0.0f);
+    glUniformMatrix3fv(g.U("u_normalMatrix"), 1, GL_FALSE, normal.data());
+    const Color c = SrgbToLinear(surface.baseColor);
+    glUniform4f(g.U("u_baseColor"), c.r, c.g, c.b, c.a);
+    const Color e = SrgbToLinear(surface.emission) * surface.emissionStrength;
+    glUniform3f(g.U("u_emission"), e.r, e.g, e.b);
+    glUniform1f(g.U("u_metallic"), surface.metallic);
+    glUniform1f(g.U("u_roughness"), surface.roughness);
+    glUniform1f(g.U("u_normalScale"), surface.normalScale);
+    glUniform1f(g.U("u_occlusionStrength"), surface.occlusionStrength);
+    glUniform1i(g.U("u_hasNormalMap"), surface.normalTexture ? 1 : 0);
+    glUniform1i(g.U("u_hasOcclusionMap"), surface.occlusionTexture ? 1 : 0);
+    const Color ambient = SrgbToLinear(g.ambient);
+    glUniform3f(g.U("u_ambient"), ambient.r, ambient.g, ambient.b);
+    glUniform3f(g.U("u_lightDirection"), g.lightDirection.x, g.lightDirection.y, g.lightDirection.z);
+    const Color light = SrgbToLinear(g.lightColor);
+    glUniform3f(g.U("u_lightColor"), light.r, light.g, light.b);
+    glUniform1f(g.U("u_alphaCutoff"), surface.alphaCutoff);
+    glUniform1f(g.U("u_lit"), surface.lit ? 1.0f : 0.0f);
+    glUniform1i(g.U("u_blend"), surface.blend ? 1 : 0);
+    glUniform1i(g.U("u_pbr"), quality_ == RenderQuality::Full ? 1 : 0);
+    glUniform1i(g.U("u_twoSided"), surface.cullBack ? 0 : 1);
+    std::array<float, 45> uvTransforms{};
+    std::array<GLint, 5> uvSets{};
+    for (size_t i = 0; i < 5; ++i) {
+        const TextureTransform& t = surface.transforms[i];
+        const float cs = std::cos(t.rotation), sn = std::sin(t.rotation);
+        // Column-major translation * rotation * scale, rotation as the texture-transform convention has it.
+        const float m[9] = {cs * t.scale.x, -sn * t.scale.x, 0, sn * t.scale.y, cs * t.scale.y, 0,
+                            t.offset.x,     t.offset.y,      1};
+        std::copy(m, m + 9, uvTransforms.begin() + static_cast<long>(i * 9));
+        uvSets[i] = t.uvSet;
+    }
+    glUniformMatrix3fv(g.U("u_uvTransform"), 5, GL_FALSE, uvTransforms.data());
+    glUniform1iv(g.U("u_uvSet"), 5, uvSets.data());
+    const TextureId textures[] = {surface.baseTexture ? surface.baseTexture : white_,
+                                  surface.emissionTexture ? surface.emissionTexture : white_,
+                                  surface.metalRoughTexture ? surface.metalRoughTexture : white_,
+                                  surface.normalTexture ? surface.normalTexture : white_,
+                                  surface.occlusionTexture ? surface.occlusionTexture : white_,
+                                  g.environment,
+                                  g.brdf};
+    for (int i = 0; i < 7; ++i) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+    }
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, surface.baseTexture ? surface.baseTexture : white_);
-    glDisable(GL_CULL_FACE);
+    if (surface.cullBack) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        // A mirroring transform turns the faces' winding around.
+        const bool mirrored = Vector3::Dot(Vector3::Cross(Vector3{model.m[0], model.m[1], model.m[2]},
+                                                          Vector3{model.m[4], model.m[5], model.m[6]}),
+                                           Vector3{model.m[8], model.m[9], model.m[10]}) < 0;
+        glFrontFace(mirrored && !skinned ? GL_CCW : GL_CW);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(surface.depthWrite ? GL_TRUE : GL_FALSE);
@@ -449,6 +783,8 @@ void GlRenderer::DrawMesh(MeshId mesh, const Matrix4x4& model, const SurfaceStat
     glDrawElements(GL_TRIANGLES, it->second.indexCount, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     ++drawCalls_;
     triangles_ += it->second.indexCount / 3;
 }
@@ -498,7 +834,8 @@ void GlRenderer::Finish() const {
 
 std::vector<uint8_t> GlRenderer::ReadPixels() const {
     std::vector<uint8_t> pixels(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_->framebuffer);
+    Resolve();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_->resolveFramebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     // OpenGL rows run from the bottom; images from the top.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -10,6 +11,8 @@
 #include "platform/engine/math/Rect.h"
 #include "platform/engine/math/Vector2.h"
 #include "platform/engine/math/Vector3.h"
+#include "platform/engine/math/Vector4.h"
+#include "platform/engine/ui/Texture.h"
 
 using TextureId = uint32_t; // 0: none
 using MeshId = uint32_t;    // 0: none
@@ -28,7 +31,18 @@ struct FlatVertex {
     float coverageOnly = 0; // 1: the texture is an 8-bit coverage (glyph) image
 };
 
+// Where a texture is read: a texture coordinate set, turned by `rotation`
+// (radians), scaled and then offset.
+struct TextureTransform {
+    int uvSet = 0;
+    Vector2 offset{0, 0};
+    float rotation = 0;
+    Vector2 scale{1, 1};
+};
+
 // How a mesh is shaded: the material properties the behaviours set, resolved.
+// Colours are sRGB, as materials keep them; the emission is multiplied by
+// `emissionStrength` after it is made linear. Textures 0 are left out.
 struct SurfaceState {
     Color baseColor = Color::White();
     TextureId baseTexture = 0;
@@ -37,14 +51,44 @@ struct SurfaceState {
     float alphaCutoff = 0; // alpha mask: fragments below are discarded
     bool depthWrite = true;
     bool lit = true;
+    float emissionStrength = 1;
+    TextureId emissionTexture = 0;
+    float metallic = 0;
+    float roughness = 0.6f;
+    TextureId metalRoughTexture = 0; // roughness in green, metal in blue
+    TextureId normalTexture = 0;
+    float normalScale = 1;
+    TextureId occlusionTexture = 0;
+    float occlusionStrength = 1;
+    bool cullBack = false; // back faces hidden (one-sided surfaces)
+    // For the base, emission, metal-rough, normal and occlusion textures in that order.
+    std::array<TextureTransform, 5> transforms{};
 };
 
-// Mesh data to upload; normals and uvs may be empty.
+// How much of the lighting model runs: Full is metal-rough shading with the
+// studio's image lighting, ground shadows and 4x multisampling; Basic is diffuse
+// light only, single-sampled, for weak devices.
+enum class RenderQuality { Full, Basic };
+
+// The GL sampler parameters for a texture's sampling and colour space.
+struct GlSamplerState {
+    int wrapS = 0, wrapT = 0, minFilter = 0, magFilter = 0;
+    bool mipmaps = false;
+    int internalFormat = 0;
+};
+GlSamplerState GlSamplerFor(const TextureSampler& sampler, bool srgb);
+
+// Mesh data to upload; every array but positions and indices may be empty.
 struct MeshArrays {
     std::vector<Vector3> positions;
     std::vector<Vector3> normals;
     std::vector<Vector2> uvs;
     std::vector<uint32_t> indices;
+    std::vector<Vector2> uvs2;
+    std::vector<Color> colors; // linear
+    std::vector<Vector4> tangents;
+    std::vector<Vector4> joints; // four joint slots
+    std::vector<Vector4> weights;
 };
 
 // Draws into an off-screen colour and depth target the size of the window,
@@ -69,8 +113,11 @@ class GlRenderer {
     int Width() const { return width_; }
     int Height() const { return height_; }
 
-    // RGBA8, rows from the top. Textures sample linearly and clamp.
+    // RGBA8, rows from the top. By default textures sample linearly and clamp;
+    // an sRGB texture is turned linear when a mesh samples it.
     TextureId CreateTexture(int width, int height, const uint8_t* rgba);
+    TextureId CreateTexture(int width, int height, const uint8_t* rgba, const TextureSampler& sampler,
+                            bool srgb);
     void DeleteTexture(TextureId texture);
     TextureId WhiteTexture() const { return white_; }
     // A checkerboard shown where a texture is missing.
@@ -80,12 +127,23 @@ class GlRenderer {
     TextureId GlyphAtlasTexture() const { return atlas_; }
 
     MeshId UploadMesh(const MeshArrays& mesh);
+    // New vertex positions and normals for a mesh of the same size (morphed meshes).
+    void UpdateMeshVertices(MeshId mesh, const std::vector<Vector3>& positions,
+                            const std::vector<Vector3>& normals);
     void DeleteMesh(MeshId mesh);
 
     // 3D state for the following DrawMesh and DrawFlat(depthTest=true) calls.
     void SetCamera(const Matrix4x4& view, const Matrix4x4& projection);
     void SetLighting(Color ambient, Vector3 directionToLight, Color lightColor);
     void DrawMesh(MeshId mesh, const Matrix4x4& model, const SurfaceState& surface);
+    // A skinned mesh: each vertex moved by its joints' matrices (world from bind pose);
+    // at most kMaxJoints, beyond which the mesh is drawn rigidly with `model`.
+    static constexpr size_t kMaxJoints = 64;
+    void DrawSkinnedMesh(MeshId mesh, const Matrix4x4& model, const std::vector<Matrix4x4>& joints,
+                         const SurfaceState& surface);
+
+    void SetQuality(RenderQuality quality) { quality_ = quality; }
+    RenderQuality Quality() const { return quality_; }
 
     // Flat triangles (three vertices each) in the space that `transform` maps to
     // clip space, clipped to `clip` (same space) when given.
@@ -106,6 +164,8 @@ class GlRenderer {
   private:
     struct Gl;
     void EnsureTarget(int width, int height);
+    void Resolve() const;
+    void MakeEnvironment();
     std::unique_ptr<Gl> gl_;
     bool ok_ = false;
     int width_ = 0;
@@ -118,4 +178,5 @@ class GlRenderer {
     Matrix4x4 viewProjection_ = Matrix4x4::Identity();
     int drawCalls_ = 0;
     int triangles_ = 0;
+    RenderQuality quality_ = RenderQuality::Full;
 };

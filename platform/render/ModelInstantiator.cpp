@@ -1,26 +1,81 @@
 #include "platform/render/ModelInstantiator.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "platform/engine/Scene.h"
+#include "platform/engine/components/Light.h"
 #include "platform/engine/components/Material.h"
 #include "platform/engine/components/Mesh.h"
 #include "platform/engine/components/MeshFilter.h"
 #include "platform/engine/components/MeshRenderer.h"
+#include "platform/engine/components/SkinnedMeshRenderer.h"
 #include "platform/engine/ui/Texture.h"
+#include "platform/render/ColorSpace.h"
 
 namespace {
 
-std::shared_ptr<Material> MakeMaterial(const ModelData& model, const ModelMaterial& m,
-                                       const std::string& modelName) {
+// One texture per image and sampler: materials that share both share the texture.
+class TextureCache {
+  public:
+    TextureCache(const ModelData& model, std::string modelName)
+        : model_(model), modelName_(std::move(modelName)) {}
+
+    std::shared_ptr<const Texture> For(const ModelTextureRef& ref, const std::string& materialName) {
+        if (ref.image < 0 || ref.image >= static_cast<int>(model_.images.size()))
+            return nullptr;
+        for (const auto& [key, texture] : made_) {
+            if (key.first == ref.image && key.second == ref.sampler)
+                return texture;
+        }
+        const ModelImage& image = model_.images[static_cast<size_t>(ref.image)];
+        auto texture = std::make_shared<Texture>();
+        texture->name = modelName_ + "/" + (materialName.empty() ? "texture" : materialName) + "/" +
+                        std::to_string(ref.image);
+        texture->width = image.width;
+        texture->height = image.height;
+        texture->pixels = image.rgba; // empty when undecodable: drawn as the placeholder
+        texture->sampler = ref.sampler;
+        made_.emplace_back(std::make_pair(ref.image, ref.sampler), texture);
+        return texture;
+    }
+
+  private:
+    const ModelData& model_;
+    std::string modelName_;
+    std::vector<std::pair<std::pair<int, TextureSampler>, std::shared_ptr<const Texture>>> made_;
+};
+
+void SetTexture(Material& material, const std::string& property, const ModelTextureRef& ref,
+                TextureCache& cache) {
+    auto texture = cache.For(ref, material.name);
+    if (!texture)
+        return;
+    material.SetTexture(property, texture);
+    if (ref.offset != Vector2{0, 0} || ref.scale != Vector2{1, 1})
+        material.SetColor(property + "_ST", {ref.scale.x, ref.scale.y, ref.offset.x, ref.offset.y});
+    if (ref.rotation != 0)
+        material.SetFloat(property + "_Rotation", ref.rotation);
+    if (ref.texCoord != 0)
+        material.SetInt(property + "_UV", ref.texCoord);
+}
+
+std::shared_ptr<Material> MakeMaterial(const ModelMaterial& m, TextureCache& textures) {
     auto material = std::make_shared<Material>();
     material->name = m.name;
-    material->SetColor("_Color", m.baseColor);
-    material->SetColor("_BaseColor", m.baseColor);
-    material->SetColor("_EmissionColor", m.emission);
+    const Color base = LinearToSrgb(m.baseColor);
+    material->SetColor("_Color", base);
+    material->SetColor("_BaseColor", base);
+    material->SetFloat("_Metallic", m.metallic);
+    material->SetFloat("_Roughness", m.roughness);
+    material->SetColor("_EmissionColor", LinearToSrgb(m.emission));
+    material->SetFloat("_EmissionStrength", m.emissiveStrength);
     if (m.emission.r > 0 || m.emission.g > 0 || m.emission.b > 0)
         material->EnableKeyword("_EMISSION");
+    material->SetInt("_Cull", m.doubleSided ? 0 : 2);
+    if (m.unlit)
+        material->SetFloat("_Unlit", 1);
     switch (m.alphaMode) {
     case ModelAlphaMode::Opaque:
         material->SetFloat("_Mode", 0);
@@ -37,35 +92,37 @@ std::shared_ptr<Material> MakeMaterial(const ModelData& model, const ModelMateri
         material->SetInt("_ZWrite", 0);
         break;
     }
-    if (m.baseTexture >= 0 && m.baseTexture < static_cast<int>(model.images.size())) {
-        const ModelImage& image = model.images[static_cast<size_t>(m.baseTexture)];
-        auto texture = std::make_shared<Texture>();
-        texture->name = modelName + "/" + (m.name.empty() ? "texture" : m.name);
-        texture->width = image.width;
-        texture->height = image.height;
-        texture->pixels = image.rgba; // empty when undecodable: drawn as the placeholder
-        material->SetMainTexture(texture);
-    }
+    SetTexture(*material, "_MainTex", m.baseTexture, textures);
+    SetTexture(*material, "_MetallicGlossMap", m.metallicRoughnessTexture, textures);
+    SetTexture(*material, "_BumpMap", m.normalTexture, textures);
+    if (m.normalTexture.image >= 0)
+        material->SetFloat("_BumpScale", m.normalScale);
+    SetTexture(*material, "_OcclusionMap", m.occlusionTexture, textures);
+    if (m.occlusionTexture.image >= 0)
+        material->SetFloat("_OcclusionStrength", m.occlusionStrength);
+    SetTexture(*material, "_EmissionMap", m.emissiveTexture, textures);
     return material;
 }
 
-void AttachPrimitive(SceneObject& object, const ModelPrimitive& primitive, const std::string& meshName,
-                     const std::vector<std::shared_ptr<Material>>& materials,
-                     const std::shared_ptr<Material>& fallback) {
+std::shared_ptr<Mesh> MakeMesh(const ModelPrimitive& primitive, const std::string& meshName) {
     auto mesh = std::make_shared<Mesh>();
     mesh->name = meshName;
-    mesh->positions = primitive.mesh.positions;
-    mesh->normals = primitive.mesh.normals;
-    mesh->uvs = primitive.mesh.uvs;
-    mesh->indices = primitive.mesh.indices;
+    const MeshArrays& a = primitive.mesh;
+    mesh->positions = a.positions;
+    mesh->normals = a.normals;
+    mesh->uvs = a.uvs;
+    mesh->uvs2 = a.uvs2;
+    mesh->colors = a.colors;
+    mesh->tangents = a.tangents;
+    mesh->boneIndices = a.joints;
+    mesh->boneWeights = a.weights;
+    mesh->indices = a.indices;
+    for (size_t t = 0; t < primitive.targets.size(); ++t) {
+        const ModelMorphTarget& target = primitive.targets[t];
+        mesh->blendShapes.push_back({"target" + std::to_string(t), target.positions, target.normals});
+    }
     mesh->RecalculateBounds();
-    auto* filter = object.GetComponent<MeshFilter>();
-    (filter ? filter : object.AddComponent<MeshFilter>())->sharedMesh = mesh;
-    auto* renderer = object.GetComponent<MeshRenderer>();
-    if (!renderer)
-        renderer = object.AddComponent<MeshRenderer>();
-    bool known = primitive.material >= 0 && primitive.material < static_cast<int>(materials.size());
-    renderer->SetSharedMaterial(known ? materials[static_cast<size_t>(primitive.material)] : fallback);
+    return mesh;
 }
 
 // A child that a prefab declared under the node's parent with the node's name
@@ -88,15 +145,20 @@ SceneObject* InstantiateModel(const ModelData& model, Scene& scene, SceneObject*
     return root;
 }
 
-std::vector<SceneObject*> InstantiateModelNodes(const ModelData& model, Scene& scene, SceneObject& parent) {
-    const std::string& name = parent.Name();
+ModelObjects InstantiateModelNodes(const ModelData& model, Scene& scene, SceneObject& parent) {
+    TextureCache textures(model, parent.Name());
     std::vector<std::shared_ptr<Material>> materials;
     for (const ModelMaterial& m : model.materials)
-        materials.push_back(MakeMaterial(model, m, name));
+        materials.push_back(MakeMaterial(m, textures));
     auto fallback = std::make_shared<Material>();
     fallback->SetColor("_Color", Color::White());
+    fallback->SetInt("_Cull", 2);
 
-    std::vector<SceneObject*> objects(model.nodes.size(), nullptr);
+    ModelObjects made;
+    made.nodes.assign(model.nodes.size(), nullptr);
+    made.primitives.resize(model.nodes.size());
+    std::vector<SkinnedMeshRenderer*> skinned;
+    std::vector<int> skinOf;
     // Parents are made before their children: walk from the roots.
     std::vector<std::pair<int, SceneObject*>> pending;
     for (auto it = model.roots.rbegin(); it != model.roots.rend(); ++it)
@@ -105,10 +167,10 @@ std::vector<SceneObject*> InstantiateModelNodes(const ModelData& model, Scene& s
         auto [index, under] = pending.back();
         pending.pop_back();
         const ModelNode& node = model.nodes[static_cast<size_t>(index)];
-        SceneObject* object = DeclaredPart(*under, node.name, objects);
+        SceneObject* object = DeclaredPart(*under, node.name, made.nodes);
         if (!object)
             object = scene.CreateObject(node.name, under);
-        objects[static_cast<size_t>(index)] = object;
+        made.nodes[static_cast<size_t>(index)] = object;
         Transform& t = object->GetTransform();
         t.SetLocalPosition(node.position);
         t.SetLocalRotation(node.rotation);
@@ -116,13 +178,55 @@ std::vector<SceneObject*> InstantiateModelNodes(const ModelData& model, Scene& s
         if (node.mesh >= 0) {
             const ModelMesh& mesh = model.meshes[static_cast<size_t>(node.mesh)];
             for (size_t p = 0; p < mesh.primitives.size(); ++p) {
+                const ModelPrimitive& primitive = mesh.primitives[p];
                 SceneObject* holder =
                     p == 0 ? object : scene.CreateObject(node.name + "_" + std::to_string(p), object);
-                AttachPrimitive(*holder, mesh.primitives[p], mesh.name, materials, fallback);
+                made.primitives[static_cast<size_t>(index)].push_back(holder);
+                auto meshData = MakeMesh(primitive, mesh.name);
+                bool known =
+                    primitive.material >= 0 && primitive.material < static_cast<int>(materials.size());
+                auto material = known ? materials[static_cast<size_t>(primitive.material)] : fallback;
+                const bool skin = node.skin >= 0 && !primitive.mesh.joints.empty();
+                if (skin || !primitive.targets.empty()) {
+                    auto* renderer = holder->AddComponent<SkinnedMeshRenderer>();
+                    renderer->sharedMesh = meshData;
+                    renderer->SetSharedMaterial(material);
+                    renderer->blendShapeWeights.assign(primitive.targets.size(), 0.0f);
+                    for (size_t w = 0; w < primitive.targets.size() && w < mesh.weights.size(); ++w)
+                        renderer->blendShapeWeights[w] = mesh.weights[w];
+                    if (skin) {
+                        skinned.push_back(renderer);
+                        skinOf.push_back(node.skin);
+                    }
+                } else {
+                    // A part the prefab declared may carry its own filter and renderer already.
+                    auto* filter = holder->GetComponent<MeshFilter>();
+                    (filter ? filter : holder->AddComponent<MeshFilter>())->sharedMesh = meshData;
+                    auto* renderer = holder->GetComponent<MeshRenderer>();
+                    (renderer ? renderer : holder->AddComponent<MeshRenderer>())->SetSharedMaterial(material);
+                }
             }
+        }
+        if (node.light) {
+            auto* light = object->AddComponent<Light>();
+            light->type =
+                node.light->type == ModelLightType::Directional ? LightType::Directional : LightType::Point;
+            light->color = LinearToSrgb(node.light->color);
+            light->intensity = node.light->intensity;
+            light->range = node.light->range > 0 ? node.light->range : 1e6f;
         }
         for (auto it = node.children.rbegin(); it != node.children.rend(); ++it)
             pending.emplace_back(*it, object);
     }
-    return objects;
+    // Bones may be made after the meshes they bend.
+    for (size_t s = 0; s < skinned.size(); ++s) {
+        const ModelSkin& skin = model.skins[static_cast<size_t>(skinOf[s])];
+        for (size_t j = 0; j < skin.joints.size(); ++j) {
+            SceneObject* bone =
+                skin.joints[j] >= 0 ? made.nodes[static_cast<size_t>(skin.joints[j])] : nullptr;
+            skinned[s]->bones.emplace_back(bone);
+            skinned[s]->bindposes.push_back(skin.inverseBindMatrices[j]);
+        }
+    }
+    return made;
 }

@@ -1,5 +1,6 @@
 #include "platform/render/ModelRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -10,6 +11,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/components/Animation.h"
 #include "platform/engine/components/Animator.h"
+#include "platform/engine/components/SkinnedMeshRenderer.h"
 #include "platform/engine/registry/TypeBuilder.h"
 #include "platform/render/ModelInstantiator.h"
 
@@ -82,8 +84,19 @@ bool ModelRenderer::Build(const std::string& bytes, const std::string& name, std
 
 void ModelRenderer::Adopt(const ModelData& data, const std::string& name) {
     nodes_.clear();
-    for (SceneObject* node : InstantiateModelNodes(data, Object().GetScene(), Object()))
+    primitives_.clear();
+    ModelObjects made = InstantiateModelNodes(data, Object().GetScene(), Object());
+    for (SceneObject* node : made.nodes)
         nodes_.emplace_back(node);
+    for (const auto& holders : made.primitives) {
+        std::vector<Ref<SkinnedMeshRenderer>> morphed;
+        for (SceneObject* holder : holders) {
+            if (auto* r = holder->GetComponent<SkinnedMeshRenderer>())
+                morphed.emplace_back(r);
+        }
+        primitives_.push_back(std::move(morphed));
+    }
+    ignored_ = data.ignored;
     animations_ = data.animations;
     built_ = true;
     animationTime_ = 0;
@@ -96,21 +109,44 @@ void ModelRenderer::Adopt(const ModelData& data, const std::string& name) {
             }
         }
     }
-    if (!animation.empty() && !FindClip(animation))
-        Log::Warning("ModelRenderer on " + Object().Path() + ": the model " + name + " has no animation '" +
-                     animation + "'");
+    for (const std::string& clip : ClipNames(animation)) {
+        if (!FindClip(clip))
+            Log::Warning("ModelRenderer on " + Object().Path() + ": the model " + name +
+                         " has no animation '" + clip + "'");
+    }
+}
+
+std::vector<std::string> ModelRenderer::ClipNames(std::string_view list) {
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (start <= list.size() && !list.empty()) {
+        size_t comma = list.find(',', start);
+        std::string_view part =
+            list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        while (!part.empty() && part.front() == ' ')
+            part.remove_prefix(1);
+        while (!part.empty() && part.back() == ' ')
+            part.remove_suffix(1);
+        if (!part.empty())
+            names.emplace_back(part);
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    return names;
 }
 
 void ModelRenderer::Update() {
     if (animation.empty() || AnimatedByAPlayer())
         return;
-    const ModelAnimation* clip = FindClip(animation);
-    if (!clip)
-        return;
     animationTime_ += Time::DeltaTime();
-    if (clip->duration > 0)
-        animationTime_ = std::fmod(animationTime_, clip->duration);
-    Sample(animation, animationTime_);
+    // Several clips play at once, each looping over its own length.
+    for (const std::string& name : ClipNames(animation)) {
+        const ModelAnimation* clip = FindClip(name);
+        if (!clip)
+            continue;
+        Sample(name, clip->duration > 0 ? std::fmod(animationTime_, clip->duration) : 0);
+    }
 }
 
 bool ModelRenderer::AnimatedByAPlayer() const {
@@ -128,8 +164,15 @@ bool ModelRenderer::AnimatedByAPlayer() const {
 
 const ModelAnimation* ModelRenderer::FindClip(std::string_view clip) const {
     for (const ModelAnimation& a : animations_) {
-        if (a.name == clip)
+        if (!a.name.empty() && a.name == clip)
             return &a;
+    }
+    // A clip by its index in the file, which is how unnamed clips are reached.
+    if (!clip.empty() && std::all_of(clip.begin(), clip.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+        clip.size() < 6) {
+        size_t index = std::stoul(std::string(clip));
+        if (index < animations_.size())
+            return &animations_[index];
     }
     return nullptr;
 }
@@ -149,6 +192,17 @@ bool ModelRenderer::Sample(std::string_view clip, float seconds) {
         SceneObject* node = nodes_[static_cast<size_t>(channel.node)].Get();
         if (!node)
             continue; // a behaviour destroyed that part
+        if (channel.path == ModelChannelPath::Weights) {
+            weights_.resize(static_cast<size_t>(channel.width));
+            SampleChannel(channel, seconds, weights_.data());
+            for (const auto& ref : primitives_[static_cast<size_t>(channel.node)]) {
+                if (SkinnedMeshRenderer* r = ref.Get()) {
+                    for (size_t w = 0; w < r->blendShapeWeights.size() && w < weights_.size(); ++w)
+                        r->blendShapeWeights[w] = weights_[w];
+                }
+            }
+            continue;
+        }
         const Vector4 v = SampleChannel(channel, seconds);
         Transform& t = node->GetTransform();
         switch (channel.path) {
@@ -160,6 +214,8 @@ bool ModelRenderer::Sample(std::string_view clip, float seconds) {
             break;
         case ModelChannelPath::Scale:
             t.SetLocalScale({v.x, v.y, v.z});
+            break;
+        case ModelChannelPath::Weights:
             break;
         }
     }

@@ -12,6 +12,7 @@
 #include "platform/engine/components/MeshRenderer.h"
 #include "platform/engine/components/ParticleSystem.h"
 #include "platform/engine/components/RenderSettings.h"
+#include "platform/engine/components/SkinnedMeshRenderer.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/Image.h"
@@ -22,6 +23,8 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Sprite.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/render/MeshDeformation.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/render/Theme.h"
 
 namespace {
@@ -110,8 +113,14 @@ std::string Utf8Prefix(const std::string& text, int characters) {
 SceneRenderer::~SceneRenderer() {
     for (auto& [key, mesh] : meshes_)
         renderer_.DeleteMesh(mesh.id);
-    for (auto& [key, texture] : textures_)
-        renderer_.DeleteTexture(texture.id);
+    for (auto* cache : {&textures_, &srgbTextures_}) {
+        for (auto& [key, texture] : *cache) {
+            if (texture.id != renderer_.MissingTexture())
+                renderer_.DeleteTexture(texture.id);
+        }
+    }
+    for (auto& [key, morph] : morphs_)
+        renderer_.DeleteMesh(morph.id);
 }
 
 void SceneRenderer::SetTargetSize(int width, int height) {
@@ -128,7 +137,9 @@ MeshId SceneRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
         cached.id = 0;
     }
     if (!cached.id) {
-        cached.id = renderer_.UploadMesh({mesh->positions, mesh->normals, mesh->uvs, mesh->indices});
+        cached.id =
+            renderer_.UploadMesh({mesh->positions, mesh->normals, mesh->uvs, mesh->indices, mesh->uvs2,
+                                  mesh->colors, mesh->tangents, mesh->boneIndices, mesh->boneWeights});
         cached.source = mesh;
         cached.vertexCount = mesh->positions.size();
         cached.indexCount = mesh->indices.size();
@@ -136,10 +147,10 @@ MeshId SceneRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
     return cached.id;
 }
 
-TextureId SceneRenderer::TextureFor(const std::shared_ptr<const Texture>& texture) {
+TextureId SceneRenderer::TextureFor(const std::shared_ptr<const Texture>& texture, bool srgb) {
     if (!texture)
         return renderer_.WhiteTexture();
-    CachedTexture& cached = textures_[texture.get()];
+    CachedTexture& cached = (srgb ? srgbTextures_ : textures_)[texture.get()];
     if (cached.id && (cached.source.lock() != texture || cached.version != texture->version)) {
         if (cached.id != renderer_.MissingTexture())
             renderer_.DeleteTexture(cached.id);
@@ -156,7 +167,8 @@ TextureId SceneRenderer::TextureFor(const std::shared_ptr<const Texture>& textur
             }
             cached.id = renderer_.MissingTexture();
         } else {
-            cached.id = renderer_.CreateTexture(texture->width, texture->height, texture->pixels.data());
+            cached.id = renderer_.CreateTexture(texture->width, texture->height, texture->pixels.data(),
+                                                texture->sampler, srgb);
         }
     }
     return cached.id;
@@ -169,17 +181,50 @@ SurfaceState SceneRenderer::SurfaceOf(const Material* material) {
     s.baseColor = material->HasProperty("_BaseColor") ? material->GetColor("_BaseColor")
                   : material->HasProperty("_Color")   ? material->GetColor("_Color")
                                                       : Color::White();
-    auto texture = material->GetTexture("_BaseMap");
-    if (!texture)
-        texture = material->mainTexture();
-    if (texture)
-        s.baseTexture = TextureFor(texture);
+    // Each texture with where it reads: "T_ST" scale and offset, "T_Rotation", "T_UV".
+    auto map = [&](const char* property, size_t slot, bool srgb) -> TextureId {
+        auto texture = material->GetTexture(property);
+        if (!texture)
+            return 0;
+        TextureTransform& t = s.transforms[slot];
+        const std::string name(property);
+        if (material->HasProperty(name + "_ST")) {
+            Color st = material->GetColor(name + "_ST");
+            t.scale = {st.r, st.g};
+            t.offset = {st.b, st.a};
+        }
+        t.rotation = material->GetFloat(name + "_Rotation");
+        t.uvSet = material->GetInt(name + "_UV");
+        return TextureFor(texture, srgb);
+    };
+    if (material->GetTexture("_BaseMap"))
+        s.baseTexture = map("_BaseMap", 0, true);
+    else
+        s.baseTexture = map("_MainTex", 0, true);
     if (material->IsKeywordEnabled("_EMISSION")) {
         s.emission = material->GetColor("_EmissionColor");
+        s.emissionTexture = map("_EmissionMap", 1, true);
+        if (material->HasProperty("_EmissionStrength"))
+            s.emissionStrength = material->GetFloat("_EmissionStrength");
         // Glow switched on (a touched part) on a material without a glow colour of its own.
-        if (s.emission.r <= 0 && s.emission.g <= 0 && s.emission.b <= 0)
+        if (s.emission.r <= 0 && s.emission.g <= 0 && s.emission.b <= 0 && !s.emissionTexture)
             s.emission = kHighlightGlow;
     }
+    if (material->HasProperty("_Metallic"))
+        s.metallic = material->GetFloat("_Metallic");
+    if (material->HasProperty("_Roughness"))
+        s.roughness = material->GetFloat("_Roughness");
+    else if (material->HasProperty("_Glossiness"))
+        s.roughness = 1 - material->GetFloat("_Glossiness");
+    s.metalRoughTexture = map("_MetallicGlossMap", 2, false);
+    s.normalTexture = map("_BumpMap", 3, false);
+    if (material->HasProperty("_BumpScale"))
+        s.normalScale = material->GetFloat("_BumpScale");
+    s.occlusionTexture = map("_OcclusionMap", 4, false);
+    if (material->HasProperty("_OcclusionStrength"))
+        s.occlusionStrength = material->GetFloat("_OcclusionStrength");
+    s.lit = material->GetFloat("_Unlit") == 0;
+    s.cullBack = material->GetInt("_Cull") == 2;
     float mode = material->HasProperty("_Mode") ? material->GetFloat("_Mode") : 0;
     bool transparent =
         mode >= kModeFade || (material->HasProperty("_Surface") && material->GetFloat("_Surface") == 1);
@@ -188,6 +233,28 @@ SurfaceState SceneRenderer::SurfaceOf(const Material* material) {
     s.blend = transparent;
     s.depthWrite = !transparent || (material->HasProperty("_ZWrite") && material->GetInt("_ZWrite") == 1);
     return s;
+}
+
+MeshId SceneRenderer::MorphedMeshFor(const SkinnedMeshRenderer& renderer, const std::shared_ptr<Mesh>& mesh) {
+    CachedMorph& cached = morphs_[&renderer];
+    if (cached.id && (cached.source.lock() != mesh || cached.vertexCount != mesh->positions.size())) {
+        renderer_.DeleteMesh(cached.id);
+        cached.id = 0;
+    }
+    if (!cached.id) {
+        cached.id =
+            renderer_.UploadMesh({mesh->positions, mesh->normals, mesh->uvs, mesh->indices, mesh->uvs2,
+                                  mesh->colors, mesh->tangents, mesh->boneIndices, mesh->boneWeights});
+        cached.source = mesh;
+        cached.vertexCount = mesh->positions.size();
+        cached.weights.clear();
+    }
+    if (cached.weights != renderer.blendShapeWeights) {
+        BlendShapes(*mesh, renderer.blendShapeWeights, morphPositions_, morphNormals_);
+        renderer_.UpdateMeshVertices(cached.id, morphPositions_, morphNormals_);
+        cached.weights = renderer.blendShapeWeights;
+    }
+    return cached.id;
 }
 
 void SceneRenderer::Draw(Scene& scene) {
@@ -237,28 +304,47 @@ void SceneRenderer::DrawCamera(Scene& scene, const Camera& camera) {
         Matrix4x4 model;
         SurfaceState surface;
         float distance;
+        std::vector<Matrix4x4> joints;
     };
     std::vector<Item> opaque, transparent;
     Vector3 eye = camera.GetTransform().Position();
     for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
         if (!r->IsActiveAndEnabled())
             continue;
-        auto* filter = r->GetComponent<MeshFilter>();
-        if (!filter || !filter->sharedMesh || filter->sharedMesh->positions.empty())
+        auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(r);
+        std::shared_ptr<Mesh> mesh;
+        if (skinned && skinned->sharedMesh) {
+            mesh = skinned->sharedMesh;
+        } else if (auto* filter = r->GetComponent<MeshFilter>()) {
+            mesh = filter->sharedMesh;
+        }
+        if (!mesh || mesh->positions.empty())
             continue;
-        MeshId id = MeshFor(filter->sharedMesh);
+        const bool morphed = skinned && !mesh->blendShapes.empty();
+        MeshId id = morphed ? MorphedMeshFor(*skinned, mesh) : MeshFor(mesh);
         Matrix4x4 model = r->GetTransform().LocalToWorldMatrix();
         float distance = Vector3::Distance(model.GetPosition(), eye);
         auto material = r->sharedMaterial();
         SurfaceState surface = SurfaceOf(material.get());
-        (surface.blend ? transparent : opaque).push_back({id, model, surface, distance});
+        Item item{id, model, surface, distance, {}};
+        if (skinned && !skinned->bones.empty()) {
+            std::vector<Matrix4x4> bones;
+            for (const auto& bone : skinned->bones) {
+                SceneObject* b = bone.Get();
+                bones.push_back(b ? b->GetTransform().LocalToWorldMatrix() : model);
+            }
+            item.joints = SkinMatrices(bones, skinned->bindposes);
+        }
+        (surface.blend ? transparent : opaque).push_back(std::move(item));
     }
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Item& a, const Item& b) { return a.distance > b.distance; });
     for (const Item& item : opaque)
-        renderer_.DrawMesh(item.mesh, item.model, item.surface);
+        renderer_.DrawSkinnedMesh(item.mesh, item.model, item.joints, item.surface);
+    if (camera.clearFlags == CameraClearFlags::Skybox && renderer_.Quality() == RenderQuality::Full)
+        DrawGroundShadows(scene);
     for (const Item& item : transparent)
-        renderer_.DrawMesh(item.mesh, item.model, item.surface);
+        renderer_.DrawSkinnedMesh(item.mesh, item.model, item.joints, item.surface);
 
     // Lines: a strip facing the camera, width times the multiplier, colour blended along it.
     std::vector<FlatVertex> lines;
@@ -306,6 +392,48 @@ void SceneRenderer::DrawCamera(Scene& scene, const Camera& camera) {
     }
 }
 
+void SceneRenderer::DrawGroundShadows(Scene& scene) {
+    // Under each model on the stage, a soft dark ellipse where it meets the
+    // ground, so that it stands on something; the key light is overhead enough
+    // that a blurred footprint reads as its shadow.
+    std::vector<FlatVertex> quads;
+    for (ModelRenderer* model : scene.FindObjectsOfType<ModelRenderer>()) {
+        if (!model->IsActiveAndEnabled() || !model->Built())
+            continue;
+        std::optional<Bounds> bounds;
+        for (Renderer* r : model->Object().GetComponentsInChildren<Renderer>()) {
+            if (!r->IsActiveAndEnabled() || !dynamic_cast<MeshRenderer*>(r))
+                continue;
+            Bounds b = r->Bounds();
+            if (bounds) {
+                bounds->Encapsulate(b.min());
+                bounds->Encapsulate(b.max());
+            } else {
+                bounds = b;
+            }
+        }
+        if (!bounds || bounds->size().x <= 0 || bounds->size().z <= 0)
+            continue;
+        const Vector3 c = bounds->center;
+        const float y = bounds->min().y + 0.002f * bounds->size().y;
+        const float hx = bounds->extents.x * 1.15f, hz = bounds->extents.z * 1.15f;
+        const float r = std::min(hx, hz);
+        auto corner = [&](float sx, float sz) {
+            FlatVertex v;
+            v.position = {c.x + sx * hx, y, c.z + sz * hz};
+            v.color = Theme::kGroundShadow;
+            v.local = {sx * hx, sz * hz};
+            v.halfSize = {hx, hz};
+            v.radius = r;
+            v.softness = r * 0.9f;
+            return v;
+        };
+        FlatVertex a = corner(-1, -1), b = corner(1, -1), d = corner(1, 1), e = corner(-1, 1);
+        quads.insert(quads.end(), {a, b, d, a, d, e});
+    }
+    renderer_.DrawFlat(quads, renderer_.WhiteTexture(), renderer_.ViewProjection(), std::nullopt, true);
+}
+
 void SceneRenderer::DrawParticles(Scene& scene, const Camera& camera) {
     // Soft round billboards facing the camera, blended from back to front.
     const Transform& eye = camera.GetTransform();
@@ -317,7 +445,9 @@ void SceneRenderer::DrawParticles(Scene& scene, const Camera& camera) {
                 particles.push_back(&p);
         }
     }
-    auto depth = [&](const ParticleSystem::Particle* p) { return Vector3::Dot(p->position - eye.Position(), forward); };
+    auto depth = [&](const ParticleSystem::Particle* p) {
+        return Vector3::Dot(p->position - eye.Position(), forward);
+    };
     std::stable_sort(particles.begin(), particles.end(),
                      [&](auto* a, auto* b) { return depth(a) > depth(b); });
     std::vector<FlatVertex> quads;
@@ -366,8 +496,9 @@ void SceneRenderer::AddCaret(const InputField& field, const Text& text, const Te
         const float anchorX = left + widthOf(anchor);
         UiQuadStyle selection;
         selection.color = Theme::kSelection;
-        painter_.AddRect(Rect::MinMaxRect(std::min(caretX, anchorX), bottom, std::max(caretX, anchorX), bottom + height),
-                         renderer_.WhiteTexture(), selection);
+        painter_.AddRect(
+            Rect::MinMaxRect(std::min(caretX, anchorX), bottom, std::max(caretX, anchorX), bottom + height),
+            renderer_.WhiteTexture(), selection);
     }
     UiQuadStyle bar;
     bar.color = text.color * text.tint;

@@ -22,6 +22,7 @@ class RawImage;
 class Text;
 class Transform;
 class Material;
+class SkinnedMeshRenderer;
 struct Mesh;
 struct Texture;
 
@@ -29,8 +30,9 @@ struct Texture;
 // background, the mesh and line renderers with the scene's ambient colour and
 // first directional light, the particles as billboards, and the world-space
 // canvases that name it; then the screen-space canvases by sorting order, with
-// the caret and selection of the focused input field. Opaque meshes first,
-// transparent ones after them from back to front.
+// the caret and selection of the focused input field. Opaque meshes first, then
+// (on the 3D stage) a soft shadow under each model, then transparent meshes from
+// back to front. Skinned meshes follow their bones and morphed meshes their weights.
 class SceneRenderer : public FrameService {
   public:
     explicit SceneRenderer(GlRenderer& renderer) : renderer_(renderer) {}
@@ -56,6 +58,13 @@ class SceneRenderer : public FrameService {
         TextureId id = 0;
         std::uint64_t version = 0;
     };
+    // A morphed mesh belongs to its renderer: its vertices follow that renderer's weights.
+    struct CachedMorph {
+        std::weak_ptr<Mesh> source;
+        size_t vertexCount = 0;
+        std::vector<float> weights;
+        MeshId id = 0;
+    };
     void DrawCamera(Scene& scene, const Camera& camera);
     void DrawParticles(Scene& scene, const Camera& camera);
     // Where a UI element paints: its rectangle in the canvas plane, its group alpha,
@@ -77,7 +86,10 @@ class SceneRenderer : public FrameService {
     void AddCaret(const InputField& field, const Text& text, const TextStyle& base,
                   const TextLayoutSettings& settings, const Rect& plane, float unit);
     MeshId MeshFor(const std::shared_ptr<Mesh>& mesh);
-    TextureId TextureFor(const std::shared_ptr<const Texture>& texture);
+    // Colour textures are sRGB: the same texture used both ways is made twice.
+    TextureId TextureFor(const std::shared_ptr<const Texture>& texture, bool srgb = false);
+    MeshId MorphedMeshFor(const SkinnedMeshRenderer& renderer, const std::shared_ptr<Mesh>& mesh);
+    void DrawGroundShadows(Scene& scene);
     SurfaceState SurfaceOf(const Material* material);
 
     GlRenderer& renderer_;
@@ -90,5 +102,8 @@ class SceneRenderer : public FrameService {
     UiPainter painter_;
     std::map<const Mesh*, CachedMesh> meshes_;
     std::map<const Texture*, CachedTexture> textures_;
+    std::map<const Texture*, CachedTexture> srgbTextures_;
+    std::map<const SkinnedMeshRenderer*, CachedMorph> morphs_;
+    std::vector<Vector3> morphPositions_, morphNormals_;
     std::set<std::string> reportedTextures_;
 };

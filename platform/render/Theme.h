@@ -23,6 +23,7 @@ constexpr Color kSecondaryText = Rgb(0x5B6675);
 // The 3D and AR stages: a vertical gradient that lets models read well.
 constexpr Color kStageTop = Rgb(0xDDE6F3);
 constexpr Color kStageBottom = Rgb(0xF6F8FB);
+constexpr Color kGroundShadow{0.1f, 0.12f, 0.16f, 0.45f}; // under models on the stage
 constexpr Color kShadow = Rgb(0x1B2330, 0.12f);
 // Behind the selected characters of the field being edited.
 constexpr Color kSelection = Rgb(0x2F6FED, 0.3f);

@@ -254,3 +254,30 @@ TEST_F(AutomationDriverTest, CallActsOnTheFirstMatchInSceneOrderThatCarriesTheBe
 }
 
 } // namespace
+
+// Simulated time runs far ahead of a real server: an `until` also waits its timeout on
+// the wall clock, so an answer that arrives later in real time is still seen.
+TEST_F(AutomationDriverTest, UntilWaitsItsTimeoutOnTheWallClockToo) {
+    SceneObject* done = engine.ActiveScene().Find("Canvas/Done");
+    ASSERT_NE(done, nullptr);
+    auto wall = std::chrono::steady_clock::time_point{};
+    const auto answerAt = wall + std::chrono::milliseconds(400);
+    bool arrives = true;
+    driver.SetWallClock([&] {
+        wall += std::chrono::milliseconds(10);
+        if (arrives && wall >= answerAt)
+            done->SetActive(true);
+        return wall;
+    });
+    const JsonNode seen = Ok(R"({"cmd":"until","path":"Canvas/Done","active":true,"timeout":0.5})");
+    // Past the half second of simulated time: the wall clock kept the wait open.
+    EXPECT_GT(engine.TimeInfo().unscaledTime, 0.5);
+    EXPECT_GT(seen["frames"].AsInt(), 0);
+
+    done->SetActive(false);
+    arrives = false;
+    const auto started = wall;
+    EXPECT_EQ(Error(R"({"cmd":"until","path":"Canvas/Done","active":true,"timeout":0.5})").substr(0, 19),
+              "timeout after 0.5 s");
+    EXPECT_GE(wall - started, std::chrono::milliseconds(500));
+}

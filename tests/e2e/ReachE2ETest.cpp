@@ -331,6 +331,10 @@ TEST_F(ReachE2E, SettingsClearTheDownloadsAndTheClassAndChangeTheBoard) {
     for (const std::string& step : OpenDescription())
         script.push_back(step);
     const std::string settings = "Canvas/SettingsPanel/Card/";
+    // The cache then holds the one bundle opened, as the server serves it.
+    const std::uintmax_t bundleBytes = std::filesystem::file_size(
+        std::filesystem::path(ARCLASS_SOURCE_DIR) / "server/demo/content/bundles/solar_system.zip");
+    const std::string used = "Remove downloads (" + std::to_string((bundleBytes + 512) / 1024) + " KB)";
     for (const std::string& step :
          {Click("Canvas/contentDescriptionPopup/Card/launchGO"),
           std::string(R"({"cmd":"until","scene":"GamePlayNormalMode","timeout":20})"),
@@ -345,7 +349,7 @@ TEST_F(ReachE2E, SettingsClearTheDownloadsAndTheClassAndChangeTheBoard) {
           std::string(R"({"cmd":"wait","seconds":1})"),
           Click("Canvas/SideMenu/SettingsMenuButton"),
           Until("Canvas/SettingsPanel", R"("active":true)", 2),
-          Until(settings + "ClearCacheButton/Text", R"x("text":"Remove downloads (47 KB)")x", 2),
+          Until(settings + "ClearCacheButton/Text", R"("text":")" + used + "\"", 2),
           Click(settings + "ClearCacheButton"),
           Until("Canvas/ClearCachePanel", R"("active":true)", 1),
           Click("Canvas/ClearCachePanel/Card/RemoveButton"),

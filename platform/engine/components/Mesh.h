@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "platform/engine/math/Bounds.h"
+#include "platform/engine/math/Color.h"
 #include "platform/engine/math/Vector2.h"
 #include "platform/engine/math/Vector3.h"
+#include "platform/engine/math/Vector4.h"
 
 // Geometry that a renderer draws and a mesh collider measures. The model loader
 // fills it; the engine only reads the bounds. Triangles index into positions.
@@ -18,6 +20,19 @@ struct Mesh {
     std::vector<Vector3> normals;
     std::vector<Vector2> uvs;
     std::vector<std::uint32_t> indices;
+    // Optional per-vertex arrays: empty, or one entry per position.
+    std::vector<Vector2> uvs2;
+    std::vector<Color> colors;        // linear, multiplied with the base colour
+    std::vector<Vector4> tangents;    // xyz and the bitangent's sign in w
+    std::vector<Vector4> boneIndices; // four bone slots of a skinned renderer
+    std::vector<Vector4> boneWeights;
+    // Morph targets: offsets added in proportion to the renderer's weights.
+    struct BlendShape {
+        std::string name;
+        std::vector<Vector3> deltaPositions;
+        std::vector<Vector3> deltaNormals; // empty or one per position
+    };
+    std::vector<BlendShape> blendShapes;
     // In the mesh's own space.
     Bounds bounds;
 

@@ -57,14 +57,15 @@ TEST(GltfLoader, BadDataIsOneLogLineNamingTheModel) {
 TEST(GltfLoader, RotationKeysAreMirroredAndSlerped) {
     ModelChannel ch;
     ch.path = ModelChannelPath::Rotation;
+    ch.width = 4;
     ch.times = {0, 1};
     Quaternion a = Quaternion::Identity(), b = Quaternion::Euler(0, 90, 0);
-    ch.values = {{a.x, a.y, a.z, a.w}, {b.x, b.y, b.z, b.w}};
+    ch.values = {a.x, a.y, a.z, a.w, b.x, b.y, b.z, b.w};
     Vector4 mid = SampleChannel(ch, 0.5f);
     Quaternion expected = Quaternion::Euler(0, 45, 0);
     EXPECT_NEAR(mid.y, expected.y, 1e-4);
     EXPECT_NEAR(mid.w, expected.w, 1e-4);
-    ch.step = true;
+    ch.interpolation = ModelInterpolation::Step;
     EXPECT_EQ(SampleChannel(ch, 0.9f).w, a.w);
 }
 

@@ -141,9 +141,9 @@ TEST_F(ScreenshotTest, TestSceneHasTheModelThePanelAndBothTexts) {
     ExpectColor(p, 630, 350, Theme::kStageTop, 6);     // the gradient's top
     ExpectColor(p, 630, 2, Theme::kStageBottom, 6);    // and bottom
     Rgba face = p.At(120, 180);                        // the cube's front face, lit
-    EXPECT_GT(face.r, 200);
-    EXPECT_LT(face.g, 30);
-    EXPECT_LT(face.b, 30);
+    EXPECT_GT(face.r, 180);
+    EXPECT_LT(face.g, 60); // the studio's reflection adds a little white
+    EXPECT_LT(face.b, 60);
     EXPECT_GT(p.CountDifferent({340, 255, 240, 35}, Theme::kCard), 150); // Latin ink
     EXPECT_GT(p.CountDifferent({340, 170, 240, 60}, Theme::kCard), 200); // Devanagari ink
     EXPECT_EQ(p.CountDifferent({340, 140, 240, 20}, Theme::kCard), 0);   // between them: clean card
