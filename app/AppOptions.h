@@ -11,7 +11,7 @@ struct AppOptions {
     std::string serverUrl;  // the content server's base address; empty: the build's setting
     double fixedDt = 1.0 / 60.0;
     bool realTime = false; // headless: frames paced to the wall clock
-    std::string script; // a file, or "-" for standard input
+    std::string script;    // a file, or "-" for standard input
     std::string sceneDir;
     std::string startScene = "MainMenu";
     std::string camera; // the AR camera (a number or a video file); empty: the setting

@@ -64,13 +64,15 @@ int main(int argc, char** argv) {
                                        : options.camera;
         return RunCameraCalibration(options, camera);
     }
-    if (!options.headless) return RunWindowed(options);
+    if (!options.headless)
+        return RunWindowed(options);
     if (options.script.empty()) {
         std::cerr << "arclass: --headless runs a --script\n" << kAppUsage;
         return 2;
     }
     HeadlessRunner runner(options);
-    if (options.script == "-") return runner.Run(std::cin, std::cout);
+    if (options.script == "-")
+        return runner.Run(std::cin, std::cout);
     std::ifstream script(options.script);
     if (!script) {
         std::cerr << "arclass: cannot read the script " << options.script << '\n';

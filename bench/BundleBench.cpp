@@ -25,9 +25,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -152,8 +152,10 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::filesystem::path& o
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
@@ -240,7 +242,8 @@ const std::string& BundleUrl() {
         int port = server->bind_to_any_port("127.0.0.1");
         thread = std::thread([] { server->listen_after_bind(); });
         std::string address = "http://127.0.0.1:" + std::to_string(port) + "/bundles/bench_50mb.zip";
-        std::fprintf(stderr, "bundle server: cpp-httplib in the bench (arclass-server not built) %s\n", address.c_str());
+        std::fprintf(stderr, "bundle server: cpp-httplib in the bench (arclass-server not built) %s\n",
+                     address.c_str());
         return address;
     }();
     return url;
@@ -276,8 +279,8 @@ void CurlTool(benchmark::State& state) {
     const std::string& url = BundleUrl();
     const std::filesystem::path file = BenchFolder() / "curl-tool.zip";
     for (auto _ : state) {
-        pid_t pid = Spawn({"/usr/bin/curl", "--silent", "--fail", "--output", file.string(), url}, "/dev/null",
-                          BenchFolder() / "curl-tool.err");
+        pid_t pid = Spawn({"/usr/bin/curl", "--silent", "--fail", "--output", file.string(), url},
+                          "/dev/null", BenchFolder() / "curl-tool.err");
         std::error_code ec;
         if (WaitFor(pid) != 0 || std::filesystem::file_size(file, ec) != BundleBytes().size()) {
             state.SkipWithError("the curl program did not fetch the bundle");

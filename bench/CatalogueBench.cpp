@@ -16,12 +16,11 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/engine/registry/Registry.h"
 #include "platform/engine/components/ComponentRegistration.h"
+#include "platform/engine/registry/Registry.h"
 #include "platform/engine/registry/SubtreeCloner.h"
-#include "platform/engine/ui/Canvas.h"
-#include "platform/scenes/SceneFile.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RawImage.h"
 #include "platform/engine/ui/RectTransform.h"
@@ -30,6 +29,7 @@
 #include "platform/http/HttpTransport.h"
 #include "platform/http/RecordingHttpTransport.h"
 #include "platform/json/JsonNode.h"
+#include "platform/scenes/SceneFile.h"
 #include "platform/store/MemoryPreferenceStore.h"
 
 namespace {
@@ -43,7 +43,8 @@ std::string EntryText(int id) {
     return R"({"id":")" + n + R"(","content_name":"Module )" + n +
            R"(","content_thumbnail_url":"https:\/\/arclass.test\/content\/thumbnails\/m)" + n +
            R"(.png","content_bundle_url":"https:\/\/arclass.test\/content\/bundles\/m)" + n +
-           R"(.zip","content_bundle_name":"Module)" + n + R"(","content_bundle_version":3,"description":")" + description +
+           R"(.zip","content_bundle_name":"Module)" + n + R"(","content_bundle_version":3,"description":")" +
+           description +
            R"(","views":1234,"reviews":56,"rating":3.5,"is_rated":0,"collaborator_image":"https:\/\/arclass.test\/c.png",)"
            R"("collaborator_name":"Ms Rao","collaborator_description":"Biology teacher","pre_launch_status":1,)"
            R"("pre_launch_remaining_days":"0 days","pre_launch_remaining_days_detail":"Available now","challenge":2})";
@@ -54,10 +55,12 @@ std::string CatalogueText() {
     std::string out = R"({"status":true,"data":[)";
     int id = 0;
     for (int c = 0; c < 10; ++c) {
-        out += (c ? "," : "") + std::string(R"({"category_name":"Category )") + std::to_string(c) + R"(","content":{)";
+        out += (c ? "," : "") + std::string(R"({"category_name":"Category )") + std::to_string(c) +
+               R"(","content":{)";
         for (int r = 0; r < kEntries / 10 / kPerRow; ++r) {
             out += (r ? "," : "") + std::string("\"") + std::to_string(r) + "\":[";
-            for (int e = 0; e < kPerRow; ++e) out += (e ? "," : "") + EntryText(++id);
+            for (int e = 0; e < kPerRow; ++e)
+                out += (e ? "," : "") + EntryText(++id);
             out += "]";
         }
         out += "}}";
@@ -112,7 +115,8 @@ struct BuildFixture {
             // Each build starts from an empty list: no rows, no thumbnail requests left
             // waiting from the build before.
             catalogue.StopAllTasks();
-            for (auto& row : rows.Children()) Destroy(row.get());
+            for (auto& row : rows.Children())
+                Destroy(row.get());
             engine.Frame();
             transport = std::make_unique<RecordingHttpTransport>(); // thumbnails stay unanswered
             HttpTransport::SetCurrent(transport.get());
@@ -172,7 +176,8 @@ void BM_BuildRowsAndItemsInTheMenuPanel(benchmark::State& state) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("arclass-catalogue-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "parts");
-    std::filesystem::copy_file(ARCLASS_SCENE_DIR "/parts/CataloguePanel.json", folder / "parts/CataloguePanel.json",
+    std::filesystem::copy_file(ARCLASS_SCENE_DIR "/parts/CataloguePanel.json",
+                               folder / "parts/CataloguePanel.json",
                                std::filesystem::copy_options::overwrite_existing);
     std::ofstream(folder / "Host.json") << R"({"objects":[{"name":"Canvas","rectTransform":{},"components":[
         {"type":"Canvas","fields":{"uiScaleMode":"ScaleWithScreenSize","referenceResolution":[1280,720],

@@ -7,13 +7,13 @@
 namespace {
 
 class Spinner : public Behaviour {
-public:
+  public:
     float angle = 0;
     void Update() override { angle += Time::DeltaTime(); }
 };
 
 class Waiter : public Behaviour {
-public:
+  public:
     int resumed = 0;
     Task Loop() {
         for (;;) {
@@ -25,16 +25,19 @@ public:
 
 void EmptyFrame(benchmark::State& state) {
     Engine engine(std::make_unique<FixedStepClock>(1.0 / 60));
-    for (auto _ : state) engine.Frame();
+    for (auto _ : state)
+        engine.Frame();
 }
 BENCHMARK(EmptyFrame);
 
 void FrameWithBehaviours(benchmark::State& state) {
     Engine engine(std::make_unique<FixedStepClock>(1.0 / 60));
     const int count = static_cast<int>(state.range(0));
-    for (int i = 0; i < count; ++i) engine.ActiveScene().CreateObject("o")->AddComponent<Spinner>();
+    for (int i = 0; i < count; ++i)
+        engine.ActiveScene().CreateObject("o")->AddComponent<Spinner>();
     engine.Frame();
-    for (auto _ : state) engine.Frame();
+    for (auto _ : state)
+        engine.Frame();
     // Seconds per behaviour per frame (shown with an SI prefix: 11n = 11 ns).
     state.counters["per_call"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate |
                                                                benchmark::Counter::kInvert);
@@ -45,9 +48,11 @@ void FrameResumingTasks(benchmark::State& state) {
     Engine engine(std::make_unique<FixedStepClock>(1.0 / 60));
     const int count = static_cast<int>(state.range(0));
     Waiter* owner = engine.ActiveScene().CreateObject("w")->AddComponent<Waiter>();
-    for (int i = 0; i < count; ++i) owner->StartTask(owner->Loop());
+    for (int i = 0; i < count; ++i)
+        owner->StartTask(owner->Loop());
     engine.Frame();
-    for (auto _ : state) engine.Frame();
+    for (auto _ : state)
+        engine.Frame();
     state.counters["per_task"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate |
                                                                benchmark::Counter::kInvert);
 }

@@ -62,7 +62,8 @@ const std::string& Clip() {
         VideoEncoder encoder;
         std::string error;
         std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kWidth) * kHeight * 4);
-        if (!encoder.Open(file, kWidth, kHeight, kFps, error)) return std::string();
+        if (!encoder.Open(file, kWidth, kHeight, kFps, error))
+            return std::string();
         for (int f = 0; f < kFps * kSeconds; ++f) {
             for (int y = 0; y < kHeight; ++y) {
                 for (int x = 0; x < kWidth; ++x) {
@@ -73,7 +74,8 @@ const std::string& Clip() {
                     p[3] = 255;
                 }
             }
-            if (!encoder.AddFrame(rgba.data(), error)) return std::string();
+            if (!encoder.AddFrame(rgba.data(), error))
+                return std::string();
         }
         return encoder.Finish(error) ? file : std::string();
     }();
@@ -108,7 +110,8 @@ struct PlayerStage {
 };
 
 void Decode720pAtFrameRate(benchmark::State& state) {
-    if (Clip().empty()) return state.SkipWithError("cannot encode the clip");
+    if (Clip().empty())
+        return state.SkipWithError("cannot encode the clip");
     for (auto _ : state) {
         PlayerStage stage;
         bool ended = false;
@@ -128,7 +131,8 @@ void Decode720pAtFrameRate(benchmark::State& state) {
 BENCHMARK(Decode720pAtFrameRate)->Unit(benchmark::kSecond)->Iterations(1);
 
 void SetVideoUrlToFirstFrame(benchmark::State& state) {
-    if (Clip().empty()) return state.SkipWithError("cannot encode the clip");
+    if (Clip().empty())
+        return state.SkipWithError("cannot encode the clip");
     for (auto _ : state) {
         PlayerStage stage;
         auto* videos = stage.engine.ActiveScene().CreateObject("Logic")->AddComponent<VideoController>();
@@ -136,18 +140,23 @@ void SetVideoUrlToFirstFrame(benchmark::State& state) {
         stage.engine.Frame();
         const auto start = std::chrono::steady_clock::now();
         videos->SetVideoUrl(Clip());
-        while (!stage.image->texture) stage.engine.Frame();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        while (!stage.image->texture)
+            stage.engine.Frame();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
 BENCHMARK(SetVideoUrlToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 void GamePlayFrameWithVideo(benchmark::State& state) {
-    if (Clip().empty()) return state.SkipWithError("cannot encode the clip");
+    if (Clip().empty())
+        return state.SkipWithError("cannot encode the clip");
     std::unique_ptr<SdlWindow> window = SdlWindow::Open({"bench", kWidth, kHeight, false, false, true});
-    if (!window) return state.SkipWithError("no OpenGL window (run under xvfb-run)");
+    if (!window)
+        return state.SkipWithError("no OpenGL window (run under xvfb-run)");
     GlRenderer renderer;
-    if (!renderer.Ok()) return state.SkipWithError("no OpenGL renderer");
+    if (!renderer.Ok())
+        return state.SkipWithError("no OpenGL renderer");
     SceneRenderer drawer(renderer);
     drawer.SetTargetSize(kWidth, kHeight);
     MemoryPreferenceStore store;
@@ -186,14 +195,17 @@ void GamePlayFrameWithVideo(benchmark::State& state) {
                 state.SkipWithError("no VideoController in the scene");
             } else {
                 videos->SetVideoUrl(Clip());
-                for (int i = 0; i < 30; ++i) engine.Frame(); // opened, first frames up
+                for (int i = 0; i < 30; ++i)
+                    engine.Frame(); // opened, first frames up
                 double cpu = 0;
                 for (auto _ : state) {
                     const auto start = std::chrono::steady_clock::now();
                     engine.Frame();
-                    cpu += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                    cpu += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                               .count();
                     renderer.Finish();
-                    if (!videos->m_video->isPlaying()) videos->ReplayVideo();
+                    if (!videos->m_video->isPlaying())
+                        videos->ReplayVideo();
                 }
                 state.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
             }

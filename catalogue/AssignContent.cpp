@@ -15,12 +15,14 @@
 namespace {
 
 void SetLoader(bool active) {
-    if (MenuFormManager* menu = MenuFormManager::Instance.Get()) menu->SetRequestLoaderActive(active);
+    if (MenuFormManager* menu = MenuFormManager::Instance.Get())
+        menu->SetRequestLoaderActive(active);
 }
 
 // The teacher is told why nothing was assigned, not only the log.
 void Warn(const std::string& message) {
-    if (MenuFormManager* menu = MenuFormManager::Instance.Get()) menu->Display_WarningPopup(message);
+    if (MenuFormManager* menu = MenuFormManager::Instance.Get())
+        menu->Display_WarningPopup(message);
 }
 
 } // namespace
@@ -55,7 +57,8 @@ Task AssignContent::AssignRequest() {
         if (MenuFormManager* menu = MenuFormManager::Instance.Get())
             menu->Display_SuccessPopup(BackendResponse::SuccessMessageText(jsonObj));
         Log::Info("Load game play scene");
-        if (auto* navigation = Object().GetScene().FindObjectOfType<CommonController>(true)) navigation->LoadGamePlayScene();
+        if (auto* navigation = Object().GetScene().FindObjectOfType<CommonController>(true))
+            navigation->LoadGamePlayScene();
         co_return;
     }
     Log::Error(BackendResponse::ErrorsText(jsonObj));

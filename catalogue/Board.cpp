@@ -3,7 +3,8 @@
 #include <algorithm>
 
 void AddBoard(BoardDictionary& dict, const Board& board) {
-    auto it = std::find_if(dict.begin(), dict.end(), [&](const auto& entry) { return entry.first == board.Name; });
+    auto it =
+        std::find_if(dict.begin(), dict.end(), [&](const auto& entry) { return entry.first == board.Name; });
     if (it != dict.end()) {
         it->second = board.classesLists;
     } else {

@@ -15,19 +15,23 @@ namespace {
 // The value's text (a string's characters, a number's JSON text) without backslashes and
 // quotes, so a number and a string of the same digits give the same id and a name shows no
 // escape.
-std::string Cleaned(const JsonNode& value) { return FormUtility::URLCorrection(value.AsString()); }
+std::string Cleaned(const JsonNode& value) {
+    return FormUtility::URLCorrection(value.AsString());
+}
 
 } // namespace
 
 std::vector<Board> BoardListRequest::ReadBoards(const JsonNode& data, bool firstOnly) {
     std::vector<Board> boards;
-    if (!data.IsArray()) return boards;
+    if (!data.IsArray())
+        return boards;
     for (const JsonNode& element : data.Elements()) {
         Board board{Cleaned(element["board_id"]), Cleaned(element["board_name"]), {}};
         for (const JsonNode& schoolClass : element["classes"].Elements())
             board.classesLists.push_back({Cleaned(schoolClass["id"]), Cleaned(schoolClass["name"])});
         boards.push_back(std::move(board));
-        if (firstOnly) break;
+        if (firstOnly)
+            break;
     }
     return boards;
 }
@@ -51,12 +55,15 @@ Task BoardListRequest::Fetch(std::vector<Board>& boards, bool firstOnly, bool& r
     }
     InitialLoadingPanel::Hide();
     const JsonNode body = JsonNode::Parse(text);
-    if (body.IsNull()) co_return;
+    if (body.IsNull())
+        co_return;
     if (!BackendResponse::StatusTrue(body)) {
         Log::Error("Error in getting board data!");
         co_return;
     }
-    if (fresh) KeptAnswers::Keep(KeptAnswers::BoardsName(), text);
-    for (Board& board : ReadBoards(body["data"], firstOnly)) boards.push_back(std::move(board));
+    if (fresh)
+        KeptAnswers::Keep(KeptAnswers::BoardsName(), text);
+    for (Board& board : ReadBoards(body["data"], firstOnly))
+        boards.push_back(std::move(board));
     received = true;
 }

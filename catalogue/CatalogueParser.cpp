@@ -17,30 +17,36 @@ class EntryReader {
 
     bool Text(const char* key, std::string& out) {
         const JsonNode value = entry_[key];
-        if (!value.Exists()) return Missing(key);
+        if (!value.Exists())
+            return Missing(key);
         out = FormUtility::Replace(value.AsString());
         return true;
     }
     bool Address(const char* key, std::string& out) {
         const JsonNode value = entry_[key];
-        if (!value.Exists()) return Missing(key);
+        if (!value.Exists())
+            return Missing(key);
         out = FormUtility::URLCorrection(value.AsString());
         return true;
     }
     bool Integer(const char* key, int& out) {
         std::string text;
-        if (!Text(key, text)) return false;
+        if (!Text(key, text))
+            return false;
         const char* end = text.data() + text.size();
         auto [last, ec] = std::from_chars(text.data(), end, out);
-        if (ec != std::errc() || last != end || text.empty()) return Unparsed(key, text);
+        if (ec != std::errc() || last != end || text.empty())
+            return Unparsed(key, text);
         return true;
     }
     bool Decimal(const char* key, float& out) {
         std::string text;
-        if (!Text(key, text)) return false;
+        if (!Text(key, text))
+            return false;
         const char* end = text.data() + text.size();
         auto [last, ec] = std::from_chars(text.data(), end, out);
-        if (ec != std::errc() || last != end || text.empty() || !std::isfinite(out)) return Unparsed(key, text);
+        if (ec != std::errc() || last != end || text.empty() || !std::isfinite(out))
+            return Unparsed(key, text);
         return true;
     }
 
@@ -67,7 +73,8 @@ bool CatalogueParser::ReadEntry(const JsonNode& entry, bool signedIn, ModuleDeta
               r.Text("content_bundle_name", d.AbName) && r.Integer("content_bundle_version", d.AbVersion) &&
               r.Address("description", d.Description) && r.Text("views", d.Views) &&
               r.Text("reviews", d.Reviews) && r.Decimal("rating", d.Ratings);
-    if (!ok) return false;
+    if (!ok)
+        return false;
     if (signedIn) {
         if (!entry.Has("is_rated")) {
             Log::Error("No key found is_rated");
@@ -87,11 +94,13 @@ bool CatalogueParser::ReadEntry(const JsonNode& entry, bool signedIn, ModuleDeta
 bool CatalogueParser::Parse(const JsonNode& body, bool signedIn, std::vector<Category>& categories,
                             std::string& error) {
     categories.clear();
-    if (!body.Has("data")) return true;
+    if (!body.Has("data"))
+        return true;
     const std::vector<JsonNode> data = body["data"].Elements();
     for (std::size_t i = 0; i < data.size(); ++i) {
         const JsonNode& element = data[i];
-        if (!element.Has("content")) continue;
+        if (!element.Has("content"))
+            continue;
         const JsonNode content = element["content"];
         const std::size_t rows = content.Size();
         for (std::size_t k = 0; k < rows; ++k) {
@@ -107,8 +116,8 @@ bool CatalogueParser::Parse(const JsonNode& body, bool signedIn, std::vector<Cat
             for (std::size_t e = 0; e < entries.size(); ++e) {
                 ModuleDetail detail;
                 if (!ReadEntry(entries[e], signedIn, detail, error)) {
-                    error = "category " + std::to_string(i) + " row " + member + " entry " + std::to_string(e) +
-                            ": " + error;
+                    error = "category " + std::to_string(i) + " row " + member + " entry " +
+                            std::to_string(e) + ": " + error;
                     categories.clear();
                     return false;
                 }

@@ -6,5 +6,7 @@ struct ContentRating {
     static constexpr float MY_RATING_RANGE = 90.0f;
 
     // The visible width of the strip for a rating.
-    static float ContentRatingCalculation(float rating) { return rating * MY_RATING_RANGE / SERVER_RATING_RANGE; }
+    static float ContentRatingCalculation(float rating) {
+        return rating * MY_RATING_RANGE / SERVER_RATING_RANGE;
+    }
 };

@@ -4,10 +4,13 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/registry/TypeBuilder.h"
 
-void ControllVerticalHorizontalScrolling::Start() { SetActive(screenFader, true); }
+void ControllVerticalHorizontalScrolling::Start() {
+    SetActive(screenFader, true);
+}
 
 void ControllVerticalHorizontalScrolling::Update() {
-    if (Input::TouchCount() == 0) return;
+    if (Input::TouchCount() == 0)
+        return;
     const Touch touch = Input::GetTouch(0);
     switch (touch.phase) {
     case TouchPhase::Began:
@@ -24,7 +27,8 @@ void ControllVerticalHorizontalScrolling::Update() {
         SetActive(ColliderPanel, false);
         break;
     case TouchPhase::Stationary:
-    case TouchPhase::Canceled: break;
+    case TouchPhase::Canceled:
+        break;
     }
 }
 

@@ -18,11 +18,14 @@ SceneObject* ChildAt(SceneObject& parent, std::size_t index) {
 
 } // namespace
 
-void DownloadingBanner::Start() { StartTask(InitSlider()); }
+void DownloadingBanner::Start() {
+    StartTask(InitSlider());
+}
 
 Task DownloadingBanner::InitSlider() {
     SceneObject* container = bannerContainer.Get();
-    if (!container) co_return;
+    if (!container)
+        co_return;
     SceneObject* pages = ChildAt(*container, 0);
     SceneObject* dots = ChildAt(*container, 1);
     co_await parseBanner(jsonObj);
@@ -42,18 +45,23 @@ Task DownloadingBanner::InitSlider() {
         if (SceneObject* pageTemplate = imageSlider.Get(); pageTemplate && pages) {
             SceneObject* page = Instantiate(*pageTemplate, pages);
             page->SetActive(true);
-            if (Image* image = page->GetComponent<Image>()) image->sprite = Sprite::Create(texture, rect, {0.5f, 0.5f}, 100);
+            if (Image* image = page->GetComponent<Image>())
+                image->sprite = Sprite::Create(texture, rect, {0.5f, 0.5f}, 100);
         }
-        if (SceneObject* dotTemplate = imageNumber.Get(); dotTemplate && dots) Instantiate(*dotTemplate, dots)->SetActive(true);
+        if (SceneObject* dotTemplate = imageNumber.Get(); dotTemplate && dots)
+            Instantiate(*dotTemplate, dots)->SetActive(true);
     }
-    if (auto* snap = container->GetComponent<ScrollSnapRect>()) snap->SetEnabled(true);
+    if (auto* snap = container->GetComponent<ScrollSnapRect>())
+        snap->SetEnabled(true);
 }
 
 Task DownloadingBanner::parseBanner(JsonNode json) {
-    if (json.IsNull()) co_return;
+    if (json.IsNull())
+        co_return;
     Log::Info("get in");
     bannerList.clear();
-    if (!json.Has("banners")) co_return;
+    if (!json.Has("banners"))
+        co_return;
     Log::Info("get in in");
     for (const JsonNode& entry : json["banners"].Elements()) {
         Banner banner{entry["banner_id"].AsString(), entry["banner_url"].AsString()};

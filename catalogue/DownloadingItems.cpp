@@ -10,9 +10,9 @@
 #include "catalogue/InitialLoadingPanel.h"
 #include "catalogue/Item.h"
 #include "catalogue/KeptAnswers.h"
+#include "catalogue/ModuleCollaboratorDescription.h"
 #include "catalogue/OfflineNotice.h"
 #include "catalogue/PendingReports.h"
-#include "catalogue/ModuleCollaboratorDescription.h"
 #include "core/ActiveSettings.h"
 #include "core/AppLocalDBManager.h"
 #include "core/BackendRequest.h"
@@ -34,7 +34,9 @@
 
 namespace {
 
-MenuFormManager* Menu() { return MenuFormManager::Instance.Get(); }
+MenuFormManager* Menu() {
+    return MenuFormManager::Instance.Get();
+}
 
 std::string UpperCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -43,8 +45,10 @@ std::string UpperCase(std::string text) {
 
 // The build's platform, as the store behaviour beside the catalogue carries it.
 DevicePlatform PlatformOf(const Behaviour& catalogue) {
-    if (auto* db = catalogue.GetComponent<AppLocalDBManager>()) return db->GetDevicePlatform();
-    return DevicePlatformFromName(ActiveSettings::Current().devicePlatform).value_or(DevicePlatform::AndroidVuforia);
+    if (auto* db = catalogue.GetComponent<AppLocalDBManager>())
+        return db->GetDevicePlatform();
+    return DevicePlatformFromName(ActiveSettings::Current().devicePlatform)
+        .value_or(DevicePlatform::AndroidVuforia);
 }
 
 ModuleCollaboratorDescription* DescriptionPanel() {
@@ -79,13 +83,15 @@ void DownloadingItems::GetContents(std::optional<std::string> classId) {
 
 void DownloadingItems::ClearBoardContentSelection() {
     AppLocalDBManager::BoardClassId("");
-    if (auto* strip = Object().GetScene().FindObjectOfType<GetContentByClass>(true)) strip->ResetSelectedClass();
+    if (auto* strip = Object().GetScene().FindObjectOfType<GetContentByClass>(true))
+        strip->ResetSelectedClass();
     GetContents(std::nullopt);
 }
 
 void DownloadingItems::TryAgain() {
     InitialLoadingPanel::Show();
-    for (GetContentByClass* strip : Object().GetScene().FindObjectsOfType<GetContentByClass>()) strip->FetchAgain();
+    for (GetContentByClass* strip : Object().GetScene().FindObjectsOfType<GetContentByClass>())
+        strip->FetchAgain();
     GetContents(AppLocalDBManager::BoardClassId());
 }
 
@@ -93,12 +99,15 @@ Task DownloadingItems::InitCategory(std::optional<std::string> classId) {
     WebForm form;
     form.AddField("content_category", 1);
     BackendRequest::AddPlatform(form, PlatformOf(*this));
-    if (classId) form.AddField("board_class", *classId);
-    if (AppLocalDBManager::LoginStatus()) BackendRequest::AddToken(form);
+    if (classId)
+        form.AddField("board_class", *classId);
+    if (AppLocalDBManager::LoginStatus())
+        BackendRequest::AddToken(form);
     download = BackendRequest::Post(GenericConstant::FREE_CONTENT_API, form);
     download->SendWebRequest();
     MenuFormManager* menu = Menu();
-    if (menu) SetActive(menu->circularLoaderGO, true);
+    if (menu)
+        SetActive(menu->circularLoaderGO, true);
     co_await *download;
 
     menu = Menu();
@@ -107,7 +116,8 @@ Task DownloadingItems::InitCategory(std::optional<std::string> classId) {
     offline = download->IsNetworkError() || download->IsHttpError();
     if (offline) {
         // Hidden, unlike the busy indicator of old: the failure control offers the way on.
-        if (menu) SetActive(menu->circularLoaderGO, false);
+        if (menu)
+            SetActive(menu->circularLoaderGO, false);
         std::optional<std::string> kept = KeptAnswers::Kept(keptName);
         if (!kept) {
             InitialLoadingPanel::ShowFailure(*download);
@@ -119,9 +129,11 @@ Task DownloadingItems::InitCategory(std::optional<std::string> classId) {
         OfflineNotice::Show(true);
         text = std::move(*kept);
     }
-    if (menu) SetActive(menu->circularLoaderGO, false);
+    if (menu)
+        SetActive(menu->circularLoaderGO, false);
     if (SceneObject* container = categoryContainer.Get()) {
-        for (auto& row : container->Children()) Destroy(row.get());
+        for (auto& row : container->Children())
+            Destroy(row.get());
     }
     jsonObj = JsonNode::Parse(text);
     Log::Info("Contents - " + LogExcerpt(text));
@@ -129,7 +141,8 @@ Task DownloadingItems::InitCategory(std::optional<std::string> classId) {
         KeptAnswers::Keep(keptName, text);
         OfflineNotice::Show(false);
         // The server answers again: the reports that found no connection go now.
-        if (menu) menu->StartTask(PendingReports::SendAll());
+        if (menu)
+            menu->StartTask(PendingReports::SendAll());
     }
     co_await parseCategory();
     // The new rows and items wake together once all are made, not the scene once per item.
@@ -151,7 +164,8 @@ std::vector<SceneObject*> DownloadingItems::GetCategoryName() {
     cat_name.clear();
     SceneObject* container = categoryContainer.Get();
     SceneObject* rowTemplate = categotyPanel.Get();
-    if (!container || !rowTemplate) return parents;
+    if (!container || !rowTemplate)
+        return parents;
     for (const Category& category : itemsCategoryList) {
         SceneObject* row = Instantiate(*rowTemplate, container);
         row->SetActive(true);
@@ -166,13 +180,15 @@ std::vector<SceneObject*> DownloadingItems::GetCategoryName() {
 
 void DownloadingItems::GetItemName(const std::vector<SceneObject*>& parents) {
     for (std::size_t k = 0; k < parents.size() && k < itemsCategoryList.size(); ++k) {
-        if (parents[k]) GetItemNameByCategoryList(itemsCategoryList[k], *parents[k]);
+        if (parents[k])
+            GetItemNameByCategoryList(itemsCategoryList[k], *parents[k]);
     }
 }
 
 void DownloadingItems::GetItemNameByCategoryList(const Category& category, SceneObject& parent) {
     SceneObject* itemTemplate = itemPanel.Get();
-    if (!itemTemplate) return;
+    if (!itemTemplate)
+        return;
     for (const ModuleDetail& detail : category.abDetailList) {
         SceneObject* button = Instantiate(*itemTemplate, &parent);
         button->SetActive(true);
@@ -187,13 +203,15 @@ void DownloadingItems::GetItemNameByCategoryList(const Category& category, Scene
             bool unreleased = detail.PreLaunchStatus == 0;
             SetActive(item->preLaunchGO, unreleased);
             SetActive(item->needsConnectionGO, NeedsConnection(detail));
-            if (unreleased) SetText(item->preLaunchRemainingDays, detail.PreLaunchRemainingDays);
+            if (unreleased)
+                SetText(item->preLaunchRemainingDays, detail.PreLaunchRemainingDays);
         }
         // The press names the pressed button, which carries the entry's name.
         if (Button* press = button->GetComponent<Button>()) {
             Ref<SceneObject> pressed(button);
             press->onClick.AddListener([this, pressed] {
-                if (SceneObject* b = pressed.Get()) LoadARScene(b->Name());
+                if (SceneObject* b = pressed.Get())
+                    LoadARScene(b->Name());
             });
         }
     }
@@ -223,9 +241,11 @@ void DownloadingItems::LoadARScene(const std::string& clickedItemName) {
                 break;
             }
         }
-        if (found) break;
+        if (found)
+            break;
     }
-    if (!found) return;
+    if (!found)
+        return;
     // A copy: a fetch started by a listener below may replace the list.
     const ModuleDetail detail = *found;
     Log::Info("Clicked items " + clickedItemName);
@@ -253,18 +273,21 @@ void DownloadingItems::WriteLaunchKeys(const std::string& clickedItemName, const
 
 void DownloadingItems::ShowDescription(const ModuleDetail& detail) {
     ModuleCollaboratorDescription* panel = DescriptionPanel();
-    if (!panel) return;
+    if (!panel)
+        return;
     SetActive(panel->contentDescriptionPopup, true);
     SetText(panel->contentDescription, detail.Description);
     SetText(panel->collaboratorName, detail.CollaboratorName);
     SetText(panel->collaboratorDescription, detail.CollaboratorDescription);
     SetActive(panel->colloabratorTitle, !detail.CollaboratorAvatar.empty());
     Image* avatar = panel->CollaboratorAvatar();
-    if (MenuFormManager* menu = Menu()) menu->StartTask(menu->GetThumbnail(avatar, detail.CollaboratorAvatar));
+    if (MenuFormManager* menu = Menu())
+        menu->StartTask(menu->GetThumbnail(avatar, detail.CollaboratorAvatar));
 
     SetActive(panel->launchGO, false);
     SetActive(panel->signinGO, false);
-    if (Text* prelaunch = panel->prelaunchDate.Get()) prelaunch->Object().SetActive(false);
+    if (Text* prelaunch = panel->prelaunchDate.Get())
+        prelaunch->Object().SetActive(false);
     SetActive(panel->maxAttemptExausted, false);
     SetActive(panel->m_acceptTnC, false);
     SetActive(panel->assignGO, false);
@@ -287,14 +310,16 @@ void DownloadingItems::Decide(const ModuleDetail& detail) {
     if (detail.ArChallenge != 0) {
         if (panel) {
             SetActive(panel->launchGO, true);
-            SetActive(panel->assignGO, AppLocalDBManager::LoginStatus() && AppLocalDBManager::UserType() == "Teacher");
+            SetActive(panel->assignGO,
+                      AppLocalDBManager::LoginStatus() && AppLocalDBManager::UserType() == "Teacher");
         }
         return;
     }
     // The catalogue marks a challenge with 0 in "challenge"; any other value is content to open.
     Log::Info("This is ar challenge");
     if (!AppLocalDBManager::LoginStatus()) {
-        if (panel) SetActive(panel->signinGO, true);
+        if (panel)
+            SetActive(panel->signinGO, true);
         return;
     }
     int challengeId = 0;
@@ -311,19 +336,24 @@ void DownloadingItems::Decide(const ModuleDetail& detail) {
 void DownloadingItems::ShowPrelaunchMessage(const std::string& text) {
     ModuleCollaboratorDescription* panel = DescriptionPanel();
     Text* prelaunch = panel ? panel->prelaunchDate.Get() : nullptr;
-    if (!prelaunch) return;
+    if (!prelaunch)
+        return;
     prelaunch->Object().SetActive(true);
     prelaunch->SetText(text);
 }
 
-void DownloadingItems::ClearAB() { StartTask(ClearAssetsAllBundle()); }
+void DownloadingItems::ClearAB() {
+    StartTask(ClearAssetsAllBundle());
+}
 
 Task DownloadingItems::ClearAssetsAllBundle() {
     MenuFormManager* menu = Menu();
-    if (menu) menu->SetRequestLoaderActive(true);
+    if (menu)
+        menu->SetRequestLoaderActive(true);
     BundleCache::Current().ClearCache();
     co_await WaitSeconds(0.2);
-    if ((menu = Menu())) menu->SetRequestLoaderActive(false);
+    if ((menu = Menu()))
+        menu->SetRequestLoaderActive(false);
 }
 
 void DownloadingItems::Describe(TypeBuilder<DownloadingItems>& b) {

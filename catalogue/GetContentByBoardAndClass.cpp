@@ -17,11 +17,14 @@ namespace {
 
 void DestroyChildren(const Ref<SceneObject>& parent) {
     if (SceneObject* p = parent.Get()) {
-        for (auto& child : p->Children()) Destroy(child.get());
+        for (auto& child : p->Children())
+            Destroy(child.get());
     }
 }
 
-Text* Label(SceneObject& object) { return object.GetComponentInChildren<Text>(true); }
+Text* Label(SceneObject& object) {
+    return object.GetComponentInChildren<Text>(true);
+}
 
 } // namespace
 
@@ -40,7 +43,8 @@ void GetContentByBoardAndClass::OnEnable() {
 
 Task GetContentByBoardAndClass::InitBoard() {
     co_await BoardListRequest::Fetch(boardLists, false, received_);
-    if (received_) BuildBoardButtons();
+    if (received_)
+        BuildBoardButtons();
 }
 
 void GetContentByBoardAndClass::BuildBoardButtons() {
@@ -49,16 +53,20 @@ void GetContentByBoardAndClass::BuildBoardButtons() {
     SceneObject* prefab = boardPrefab.Get();
     for (const Board& board : boardLists) {
         AddBoard(boardDict, board);
-        if (!parent || !prefab) continue;
+        if (!parent || !prefab)
+            continue;
         SceneObject* object = Instantiate(*prefab, parent);
         object->SetActive(true);
-        if (Text* label = Label(*object)) label->SetText(board.Name);
+        if (Text* label = Label(*object))
+            label->SetText(board.Name);
         Button* button = object->GetComponent<Button>();
-        if (!button) continue;
+        if (!button)
+            continue;
         boardButtonList.emplace_back(button);
         button->interactable = !board.classesLists.empty();
         Ref<Button> pressed(button);
-        button->onClick.AddListener([this, pressed, name = board.Name] { PopulateClassList(pressed.Get(), name); });
+        button->onClick.AddListener(
+            [this, pressed, name = board.Name] { PopulateClassList(pressed.Get(), name); });
     }
 }
 
@@ -68,22 +76,28 @@ void GetContentByBoardAndClass::PopulateClassList(Button* button, const std::str
     classDict.clear();
     for (const Ref<Button>& entry : boardButtonList) {
         Button* other = entry.Get();
-        if (!other) continue;
+        if (!other)
+            continue;
         const bool chosen = other == button;
-        if (Image* image = other->GetComponent<Image>()) image->sprite = Sprite::Named(chosen ? selectedSprite : defaultSprite);
-        if (Text* label = Label(other->Object())) label->color = chosen ? Color::White() : Color{0.5f, 0.5f, 0.5f, 1};
+        if (Image* image = other->GetComponent<Image>())
+            image->sprite = Sprite::Named(chosen ? selectedSprite : defaultSprite);
+        if (Text* label = Label(other->Object()))
+            label->color = chosen ? Color::White() : Color{0.5f, 0.5f, 0.5f, 1};
     }
-    if (Text* title = boardNameText.Get()) title->SetText(boardName);
+    if (Text* title = boardNameText.Get())
+        title->SetText(boardName);
     DestroyChildren(classesParent);
     const std::vector<Classes>* classes = FindBoard(boardDict, boardName);
     SceneObject* parent = classesParent.Get();
     SceneObject* prefab = classPrefab.Get();
-    if (!classes || !parent || !prefab) return;
+    if (!classes || !parent || !prefab)
+        return;
     for (const Classes& entry : *classes) {
         classDict.emplace_back(entry.Id, entry.Name);
         SceneObject* object = Instantiate(*prefab, parent);
         object->SetActive(true);
-        if (Text* label = Label(*object)) label->SetText(entry.Name);
+        if (Text* label = Label(*object))
+            label->SetText(entry.Name);
         if (Button* classButton = object->GetComponent<Button>())
             classButton->onClick.AddListener([this, id = entry.Id] { ContentSelection(id); });
     }
@@ -93,7 +107,8 @@ void GetContentByBoardAndClass::ContentSelection(const std::string& classId) {
     SetActive(classPanel, false);
     AppLocalDBManager::BoardClassId(classId);
     MenuFormManager* menu = MenuFormManager::Instance.Get();
-    if (auto* catalogue = menu ? menu->GetComponent<DownloadingItems>() : nullptr) catalogue->GetContents(classId);
+    if (auto* catalogue = menu ? menu->GetComponent<DownloadingItems>() : nullptr)
+        catalogue->GetContents(classId);
 }
 
 void GetContentByBoardAndClass::Describe(TypeBuilder<GetContentByBoardAndClass>& b) {

@@ -22,29 +22,38 @@ SceneObject* Child(SceneObject& panel, std::size_t index) {
 
 void InitialLoadingPanel::Show() {
     SceneObject* panel = Panel();
-    if (!panel) return;
+    if (!panel)
+        return;
     panel->SetActive(true);
     // A failure shown earlier gives way to the busy indicator again.
-    if (SceneObject* indicator = Child(*panel, 0)) indicator->SetActive(true);
+    if (SceneObject* indicator = Child(*panel, 0))
+        indicator->SetActive(true);
     if (SceneObject* message = Child(*panel, 1)) {
-        if (Text* text = message->GetComponentInChildren<Text>(true)) text->SetText("");
+        if (Text* text = message->GetComponentInChildren<Text>(true))
+            text->SetText("");
     }
-    if (SceneObject* retry = Child(*panel, 2)) retry->SetActive(false);
+    if (SceneObject* retry = Child(*panel, 2))
+        retry->SetActive(false);
 }
 
 void InitialLoadingPanel::Hide() {
-    if (SceneObject* panel = Panel()) panel->SetActive(false);
+    if (SceneObject* panel = Panel())
+        panel->SetActive(false);
 }
 
 void InitialLoadingPanel::ShowFailure(const WebRequest& request) {
     Log::Error("Error downloading " + request.Error());
     SceneObject* panel = Panel();
-    if (!panel) return;
+    if (!panel)
+        return;
     // The catalogue may fail after the board list has hidden the panel: the message must show.
     panel->SetActive(true);
-    if (SceneObject* indicator = Child(*panel, 0)) indicator->SetActive(false);
+    if (SceneObject* indicator = Child(*panel, 0))
+        indicator->SetActive(false);
     if (SceneObject* message = Child(*panel, 1)) {
-        if (Text* text = message->GetComponentInChildren<Text>(true)) text->SetText(BackendResponse::FailureMessage(request));
+        if (Text* text = message->GetComponentInChildren<Text>(true))
+            text->SetText(BackendResponse::FailureMessage(request));
     }
-    if (SceneObject* retry = Child(*panel, 2)) retry->SetActive(true);
+    if (SceneObject* retry = Child(*panel, 2))
+        retry->SetActive(true);
 }

@@ -14,14 +14,17 @@ std::shared_ptr<const Texture> Item::ModuleIcon() const {
 }
 
 void Item::ModuleIcon(std::shared_ptr<const Texture> texture) {
-    if (RawImage* icon = moduleIcon.Get()) icon->texture = std::move(texture);
+    if (RawImage* icon = moduleIcon.Get())
+        icon->texture = std::move(texture);
 }
 
 void Item::CalculateRatingPercentage(float rating) {
     Image* mask = ratingMask.Get();
-    if (!mask) return;
+    if (!mask)
+        return;
     RectTransform* rect = mask->GetRectTransform();
-    if (!rect) return;
+    if (!rect)
+        return;
     float right = -(rating * ContentRating::MY_RATING_RANGE / -ContentRating::SERVER_RATING_RANGE +
                     ContentRating::MY_RATING_RANGE);
     rect->SetOffsetMax({right, rect->OffsetMax().y});

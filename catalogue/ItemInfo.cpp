@@ -5,12 +5,15 @@
 #include "platform/engine/math/Vector3.h"
 #include "platform/engine/registry/TypeBuilder.h"
 
-void ItemInfo::StartRotation() { canRotate = true; }
+void ItemInfo::StartRotation() {
+    canRotate = true;
+}
 
 void ItemInfo::Update() {
     Transform& transform = GetTransform();
     if (!turning_) {
-        if (!canRotate) return;
+        if (!canRotate)
+            return;
         turning_ = true;
         elapsed_ = 0;
         from_ = transform.Rotation();

@@ -32,8 +32,8 @@ class ModuleCollaboratorDescription : public Behaviour {
     Ref<SceneObject> signinGO;
     Ref<SceneObject> maxAttemptExausted; // its first child carries the text
     Ref<SceneObject> m_acceptTnC;
-    Ref<SceneObject> assignGO; // optional: a signed-in teacher assigns the module to their class
-    Ref<Toggle> m_challengeTncToggle;    // found in m_acceptTnC when created
+    Ref<SceneObject> assignGO;        // optional: a signed-in teacher assigns the module to their class
+    Ref<Toggle> m_challengeTncToggle; // found in m_acceptTnC when created
 
     void Awake() override;
     void OnEnable() override;

@@ -18,7 +18,8 @@
 #include "platform/engine/ui/Sprite.h"
 
 void PagedScrollView::Start() {
-    if (autoAdvances_) Screen::SetFullScreen(false);
+    if (autoAdvances_)
+        Screen::SetFullScreen(false);
     _scrollRectComponent = GetComponent<ScrollRect>();
     _scrollRectRect = GetComponent<RectTransform>();
     ScrollRect* scroll = _scrollRectComponent.Get();
@@ -39,9 +40,12 @@ void PagedScrollView::Start() {
     SetPagePositions();
     SetPage(startingPage);
     InitPageSelection();
-    if (_showPageSelection) SetPageSelection(startingPage);
-    if (Button* next = nextButton.Get()) next->onClick.AddListener([this] { NextScreen(); });
-    if (Button* prev = prevButton.Get()) prev->onClick.AddListener([this] { PreviousScreen(); });
+    if (_showPageSelection)
+        SetPageSelection(startingPage);
+    if (Button* next = nextButton.Get())
+        next->onClick.AddListener([this] { NextScreen(); });
+    if (Button* prev = prevButton.Get())
+        prev->onClick.AddListener([this] { PreviousScreen(); });
 }
 
 void PagedScrollView::Update() {
@@ -52,17 +56,21 @@ void PagedScrollView::Update() {
         if ((position - _lerpTo).SqrMagnitude() < 0.25f) {
             SetContentPosition(_lerpTo);
             _lerp = false;
-            if (ScrollRect* scroll = _scrollRectComponent.Get()) scroll->velocity = {0, 0};
+            if (ScrollRect* scroll = _scrollRectComponent.Get())
+                scroll->velocity = {0, 0};
         }
-        if (_showPageSelection) SetPageSelection(GetNearestPage());
+        if (_showPageSelection)
+            SetPageSelection(GetNearestPage());
     }
-    if (autoAdvances_ && !_dragging) AutoScrollSlider();
+    if (autoAdvances_ && !_dragging)
+        AutoScrollSlider();
 }
 
 void PagedScrollView::SetPagePositions() {
     RectTransform* view = _scrollRectRect.Get();
     RectTransform* container = _container.Get();
-    if (!view || !container) return;
+    if (!view || !container)
+        return;
     // Whole layout units, as the pages are laid out on an integer grid.
     int width = 0;
     int height = 0;
@@ -84,35 +92,43 @@ void PagedScrollView::SetPagePositions() {
     _pagePositions.clear();
     const auto& pages = container->Object().Children();
     for (int i = 0; i < _pageCount; ++i) {
-        Vector2 position = _horizontal
-                               ? Vector2{static_cast<float>(i * pageSize - width / 2 + offset), 0}
-                               : Vector2{0, -static_cast<float>(i * pageSize - height / 2 + offset)};
-        if (auto* page = pages[static_cast<std::size_t>(i)]->GetComponent<RectTransform>()) page->SetAnchoredPosition(position);
+        Vector2 position = _horizontal ? Vector2{static_cast<float>(i * pageSize - width / 2 + offset), 0}
+                                       : Vector2{0, -static_cast<float>(i * pageSize - height / 2 + offset)};
+        if (auto* page = pages[static_cast<std::size_t>(i)]->GetComponent<RectTransform>())
+            page->SetAnchoredPosition(position);
         _pagePositions.push_back(-position);
     }
 }
 
-int PagedScrollView::Clamped(int index) const { return std::clamp(index, 0, std::max(_pageCount - 1, 0)); }
+int PagedScrollView::Clamped(int index) const {
+    return std::clamp(index, 0, std::max(_pageCount - 1, 0));
+}
 
 void PagedScrollView::SetPage(int index) {
     // An empty strip (no banner arrived) has no position to show.
-    if (_pagePositions.empty()) return;
+    if (_pagePositions.empty())
+        return;
     index = Clamped(index);
     SetContentPosition(_pagePositions[static_cast<std::size_t>(index)]);
     _currentPage = index;
 }
 
 void PagedScrollView::LerpToPage(int index) {
-    if (_pagePositions.empty()) return;
+    if (_pagePositions.empty())
+        return;
     index = Clamped(index);
     _lerpTo = _pagePositions[static_cast<std::size_t>(index)];
     _lerp = true;
     _currentPage = index;
 }
 
-void PagedScrollView::NextScreen() { LerpToPage(_currentPage + 1); }
+void PagedScrollView::NextScreen() {
+    LerpToPage(_currentPage + 1);
+}
 
-void PagedScrollView::PreviousScreen() { LerpToPage(_currentPage - 1); }
+void PagedScrollView::PreviousScreen() {
+    LerpToPage(_currentPage - 1);
+}
 
 int PagedScrollView::GetNearestPage() const {
     const Vector2 current = ContentPosition();
@@ -133,8 +149,10 @@ void PagedScrollView::InitPageSelection() {
     SceneObject* icons = pageSelectionIcons.Get();
     _showPageSelection = sprites && icons && static_cast<int>(icons->Children().size()) == _pageCount;
     if (!_showPageSelection) {
-        if (sprites) Log::Warning("Different count of pages and selection icons - will not show page selection");
-        if (icons) icons->SetActive(false);
+        if (sprites)
+            Log::Warning("Different count of pages and selection icons - will not show page selection");
+        if (icons)
+            icons->SetActive(false);
         return;
     }
     _previousPageSelectionIndex = -1;
@@ -142,13 +160,15 @@ void PagedScrollView::InitPageSelection() {
     for (std::size_t i = 0; i < icons->Children().size(); ++i) {
         Image* image = icons->Children()[i]->GetComponent<Image>();
         if (!image)
-            Log::Warning("Page selection icon at position " + std::to_string(i) + " is missing Image component");
+            Log::Warning("Page selection icon at position " + std::to_string(i) +
+                         " is missing Image component");
         _pageSelectionImages.emplace_back(image);
     }
 }
 
 void PagedScrollView::SetPageSelection(int index) {
-    if (index == _previousPageSelectionIndex) return;
+    if (index == _previousPageSelectionIndex)
+        return;
     auto dot = [this](int i) -> Image* {
         return i >= 0 && static_cast<std::size_t>(i) < _pageSelectionImages.size()
                    ? _pageSelectionImages[static_cast<std::size_t>(i)].Get()
@@ -219,7 +239,8 @@ Vector2 PagedScrollView::ContentPosition() const {
 }
 
 void PagedScrollView::SetContentPosition(Vector2 position) {
-    if (RectTransform* container = _container.Get()) container->SetAnchoredPosition(position);
+    if (RectTransform* container = _container.Get())
+        container->SetAnchoredPosition(position);
 }
 
 template <class T> void PagedScrollView::Describe(TypeBuilder<T>& b) {

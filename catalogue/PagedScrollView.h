@@ -19,21 +19,24 @@ class ScrollRect;
 // A scroll view that snaps to whole pages and turns a quick swipe into a page change,
 // with optional page dots and previous/next buttons. ARProductSliderScrolling and
 // ScrollSnapRect are this behaviour; the banner strip's copy also advances by itself.
-class PagedScrollView : public Behaviour, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class PagedScrollView : public Behaviour,
+                        public IBeginDragHandler,
+                        public IDragHandler,
+                        public IEndDragHandler {
   public:
     // For both kinds (T is ARProductSliderScrolling or ScrollSnapRect).
     template <class T> static void Describe(TypeBuilder<T>& b);
 
     int startingPage = 0;
-    float fastSwipeThresholdTime = 0.3f;   // seconds
-    int fastSwipeThresholdDistance = 100;  // layout units
+    float fastSwipeThresholdTime = 0.3f;  // seconds
+    int fastSwipeThresholdDistance = 100; // layout units
     float decelerationRate = 10.0f;
-    Ref<Button> prevButton;                // optional
-    Ref<Button> nextButton;                // optional
-    std::string unselectedPage;            // sprite names, optional
+    Ref<Button> prevButton;     // optional
+    Ref<Button> nextButton;     // optional
+    std::string unselectedPage; // sprite names, optional
     std::string selectedPage;
-    Ref<SceneObject> pageSelectionIcons;   // optional; one child per page
-    float changeTime = 10.0f;              // automatic advance interval (banner strip)
+    Ref<SceneObject> pageSelectionIcons; // optional; one child per page
+    float changeTime = 10.0f;            // automatic advance interval (banner strip)
     int currentSlide = 0;
     float timeSinceLast = 1.0f;
 

@@ -5,7 +5,9 @@
 #include "platform/rating/AppRatingPrompt.h"
 #include "platform/store/PreferenceStore.h"
 
-void RatingGameManager::Start() { Init(); }
+void RatingGameManager::Start() {
+    Init();
+}
 
 void RatingGameManager::Init() {
     PreferenceStore& store = PreferenceStore::Current();

@@ -9,7 +9,8 @@ void SetContentPanelLayout::Awake() {
     gridLayoutGroup = GetComponent<GridLayoutGroup>();
     screenWidth = static_cast<float>(Screen::Width());
     screenHeight = static_cast<float>(Screen::Height());
-    if (GridLayoutGroup* grid = gridLayoutGroup.Get()) grid->cellSize.x = screenWidth * screenRatio;
+    if (GridLayoutGroup* grid = gridLayoutGroup.Get())
+        grid->cellSize.x = screenWidth * screenRatio;
 }
 
 void SetContentPanelLayout::Describe(TypeBuilder<SetContentPanelLayout>& b) {

@@ -18,13 +18,15 @@ void SlideShow::Update() {
         ++currentSlide;
         timeSinceLast = 0;
     }
-    if (currentSlide == count) currentSlide = 0;
+    if (currentSlide == count)
+        currentSlide = 0;
     timeSinceLast += Time::DeltaTime();
 }
 
 void SlideShow::Show(int index) {
     RawImage* image = GetComponent<RawImage>();
-    if (!image || index < 0 || index >= static_cast<int>(slides.size())) return;
+    if (!image || index < 0 || index >= static_cast<int>(slides.size()))
+        return;
     image->texture = TextureByName(slides[static_cast<std::size_t>(index)]);
     image->uvRect = {uvXPos, 0, 1, 1};
 }

@@ -36,7 +36,8 @@ void UpdateUserRatings::Start() {
 void UpdateUserRatings::InitRating() {
     // -1 -> 0, 0 -> 1, 1 -> 2, 2 -> 3, then back to 0: the panel may show on every fourth exit.
     _ratePanelDisplayCounter = _ratePanelDisplayCounter >= 3 ? 0 : _ratePanelDisplayCounter + 1;
-    PreferenceStore::Current().SetInt(GenericConstant::RATING_PANEL_DISPLAY_COUNTER_KEY, _ratePanelDisplayCounter);
+    PreferenceStore::Current().SetInt(GenericConstant::RATING_PANEL_DISPLAY_COUNTER_KEY,
+                                      _ratePanelDisplayCounter);
     if (!AppLocalDBManager::LoginStatus() || _isRated || _ratePanelDisplayCounter != 0) {
         SetActive(_spinner, true);
         BackToMenu(kBackAfterSkip);
@@ -44,7 +45,8 @@ void UpdateUserRatings::InitRating() {
     }
     // Nothing to send until a star is chosen.
     _ratedApp = 0;
-    if (Button* accept = acceptButton.Get()) accept->interactable = false;
+    if (Button* accept = acceptButton.Get())
+        accept->interactable = false;
     ShowRatingMessage("");
     SetActive(_ratingPanel, true);
 }
@@ -52,18 +54,22 @@ void UpdateUserRatings::InitRating() {
 void UpdateUserRatings::RateApplication(int rate) {
     _ratedApp = rate;
     if (rate >= 1) {
-        if (Button* accept = acceptButton.Get()) accept->interactable = true;
+        if (Button* accept = acceptButton.Get())
+            accept->interactable = true;
     }
     for (std::size_t i = 0; i < starButton.size(); ++i) {
         Button* star = starButton[i].Get();
-        if (!star) continue;
+        if (!star)
+            continue;
         const bool filled = rate >= 1 && static_cast<int>(i) < rate;
-        for (auto& child : star->Object().Children()) child->SetActive(filled);
+        for (auto& child : star->Object().Children())
+            child->SetActive(filled);
     }
 }
 
 void UpdateUserRatings::AcceptRating() {
-    if (_ratedApp < 1) return; // the server refuses a rating without stars
+    if (_ratedApp < 1)
+        return; // the server refuses a rating without stars
     ShowRatingMessage("");
     SetActive(_spinner, true);
     StartTask(SendRating());
@@ -107,7 +113,8 @@ Task UpdateUserRatings::SendRating() {
 
 void UpdateUserRatings::ShowRatingMessage(const std::string& text) {
     Text* message = _ratingMessage.Get();
-    if (!message) return;
+    if (!message)
+        return;
     message->SetText(text);
     message->Object().SetActive(!text.empty());
 }
@@ -121,7 +128,9 @@ void UpdateUserRatings::BackToMenu(float backWaitTime) {
     InvokeDelayed("InvokeBack", backWaitTime, [this] { InvokeBack(); });
 }
 
-void UpdateUserRatings::InvokeBack() { SceneManager::LoadSceneAsync("MainMenu"); }
+void UpdateUserRatings::InvokeBack() {
+    SceneManager::LoadSceneAsync("MainMenu");
+}
 
 void UpdateUserRatings::Describe(TypeBuilder<UpdateUserRatings>& b) {
     b.ARCLASS_FIELD(UpdateUserRatings, starButton)

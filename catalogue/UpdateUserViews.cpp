@@ -10,22 +10,30 @@
 #include "platform/engine/registry/TypeBuilder.h"
 #include "platform/http/WebRequest.h"
 
-void UpdateUserViews::Start() { SendUpdateViewRequest(); }
+void UpdateUserViews::Start() {
+    SendUpdateViewRequest();
+}
 
-void UpdateUserViews::Update() { _timeDuration += Time::DeltaTime(); }
+void UpdateUserViews::Update() {
+    _timeDuration += Time::DeltaTime();
+}
 
-void UpdateUserViews::SendUpdateViewRequest() { StartTask(ViewStart()); }
+void UpdateUserViews::SendUpdateViewRequest() {
+    StartTask(ViewStart());
+}
 
 Task UpdateUserViews::ViewStart() {
     WebForm form;
-    if (OpenModule::HasToken()) form.AddField(GenericConstant::HEADER_KEY, OpenModule::ApiToken());
+    if (OpenModule::HasToken())
+        form.AddField(GenericConstant::HEADER_KEY, OpenModule::ApiToken());
     form.AddField("content_id", OpenModule::ContentId());
     BackendRequest::AddDeviceId(form);
     _uwr = BackendRequest::Post(GenericConstant::VIEW_API, form);
     _uwr->SendWebRequest();
     co_await *_uwr;
     if (BackendResponse::LogBackgroundFailure(*_uwr)) {
-        if (_uwr->IsNetworkError()) PendingReports::Queue(PendingReports::Kind::View, BackendRequest::HasToken(), form);
+        if (_uwr->IsNetworkError())
+            PendingReports::Queue(PendingReports::Kind::View, BackendRequest::HasToken(), form);
         co_return;
     }
     Log::Info("Update view success!");
@@ -35,7 +43,8 @@ Task UpdateUserViews::ViewStart() {
     } else if (_josnObj.Has("data")) {
         // Only a JSON number is an id; a quoted one is not accepted.
         const JsonNode id = _josnObj["data"]["update_id"];
-        if (id.IsNumber()) _updateId = id.AsInt();
+        if (id.IsNumber())
+            _updateId = id.AsInt();
     }
 }
 
@@ -58,7 +67,8 @@ Task UpdateUserViews::ViewTime() {
     _uwr->SendWebRequest();
     co_await *_uwr;
     if (BackendResponse::LogBackgroundFailure(*_uwr)) {
-        if (_uwr->IsNetworkError()) PendingReports::Queue(PendingReports::Kind::View, true, form);
+        if (_uwr->IsNetworkError())
+            PendingReports::Queue(PendingReports::Kind::View, true, form);
         co_return;
     }
     _josnObj = JsonNode::Parse(_uwr->Text());

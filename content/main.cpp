@@ -9,9 +9,9 @@
 #include "content/ContentBuilder.h"
 #include "content/DemoClip.h"
 #include "content/DemoModule.h"
+#include "content/ModelPacker.h"
 #include "platform/ar/BundleTargets.h"
 #include "platform/ar/TargetPicture.h"
-#include "content/ModelPacker.h"
 
 #include <cstdio>
 #include <cstdlib>

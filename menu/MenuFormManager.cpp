@@ -94,7 +94,8 @@ void MenuFormManager::AnswerAccountForm(Behaviour& form, AccountForm which, cons
     ClassifiedResponse response = BackendResponse::Classify(request);
     if (!response.Failed())
         answer = response.body;
-    form.StartTask(AccountFormCycle::AnswerStatus(AccountFormCycle(*menu, which), request, response, success));
+    form.StartTask(
+        AccountFormCycle::AnswerStatus(AccountFormCycle(*menu, which), request, response, success));
 }
 
 void MenuFormManager::Awake() {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/AccountFormScreen.h"
-#include "platform/json/JsonNode.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
+#include "platform/json/JsonNode.h"
 
 template <class T> class TypeBuilder;
 
@@ -37,8 +37,8 @@ class MenuFormManager : public Behaviour, public AccountFormScreen {
     // The end of a form request whose success is "status" and "success_message" both
     // present: the background failure line, the parsed answer kept in `answer`, and the
     // status task that follows, run by `form`. Nothing while no controller is live.
-    static void AnswerAccountForm(Behaviour& form, AccountForm which, const WebRequest& request, JsonNode& answer,
-                                  const std::function<Task(std::string)>& success);
+    static void AnswerAccountForm(Behaviour& form, AccountForm which, const WebRequest& request,
+                                  JsonNode& answer, const std::function<Task(std::string)>& success);
 
     Ref<SceneObject> _helpVideoPanel;
     Ref<Text> version;

@@ -22,7 +22,9 @@ void AnimationControllerManagerBase::PreviousAnimation() {
     LogIndex();
 }
 
-void AnimationControllerManagerBase::ResetAnimation() { JumpOnAnimation(0); }
+void AnimationControllerManagerBase::ResetAnimation() {
+    JumpOnAnimation(0);
+}
 
 void AnimationControllerManagerBase::JumpOnAnimation(int index) {
     _animIndex = index;
@@ -30,11 +32,13 @@ void AnimationControllerManagerBase::JumpOnAnimation(int index) {
 }
 
 void AnimationControllerManagerBase::SetParameter() {
-    if (Animator* animator = _animator.Get()) animator->SetInteger(_animIndexName, _animIndex);
+    if (Animator* animator = _animator.Get())
+        animator->SetInteger(_animIndexName, _animIndex);
 }
 
 void AnimationControllerManagerBase::LogIndex() const {
-    if (logsIndex_) Log::Info("Anim index " + std::to_string(_animIndex));
+    if (logsIndex_)
+        Log::Info("Anim index " + std::to_string(_animIndex));
 }
 
 template <class T> void AnimationControllerManagerBase::Describe(TypeBuilder<T>& b) {

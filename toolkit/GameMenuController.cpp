@@ -11,14 +11,17 @@
 namespace {
 
 void ShowIcon(const Ref<Image>& icon, const std::string& sprite) {
-    if (Image* image = icon.Get()) image->sprite = Sprite::Named(sprite);
+    if (Image* image = icon.Get())
+        image->sprite = Sprite::Named(sprite);
 }
 
 // The button that holds the icon: on the icon's object or above it.
 void SetButtonInteractable(const Ref<Image>& icon, bool interactable) {
     Image* image = icon.Get();
-    if (!image) return;
-    if (Button* button = image->Object().GetComponentInParent<Button>()) button->interactable = interactable;
+    if (!image)
+        return;
+    if (Button* button = image->Object().GetComponentInParent<Button>())
+        button->interactable = interactable;
 }
 
 } // namespace
@@ -33,24 +36,28 @@ void GameMenuController::Start() {
 
 void GameMenuController::OpenScrollMenu() {
     m_menuFlag = !m_menuFlag;
-    if (Animator* animator = m_scrollMenuAnimator.Get()) animator->SetBool("open", m_menuFlag);
+    if (Animator* animator = m_scrollMenuAnimator.Get())
+        animator->SetBool("open", m_menuFlag);
 }
 
 void GameMenuController::ClickOnMusic() {
     UtilityContent* utility = UtilityContent::Instance();
-    if (!utility) return;
+    if (!utility)
+        return;
     ShowIcon(m_musicUI, utility->MusicOffOn() ? m_musicIconOn : m_musicIconOff);
 }
 
 void GameMenuController::ClickOnVoiceOver() {
     UtilityContent* utility = UtilityContent::Instance();
-    if (!utility) return;
+    if (!utility)
+        return;
     ShowIcon(m_voiceOverUI, utility->VoiceOverOffOn() ? m_voiceOverIconOn : m_voiceOverIconOff);
 }
 
 Task GameMenuController::CheckForMusicAndVoiceoverExistance() {
     co_await EndOfFrame();
-    while (!UtilityContent::Instance()) co_await NextFrame();
+    while (!UtilityContent::Instance())
+        co_await NextFrame();
     UtilityContent* utility = UtilityContent::Instance();
     SetButtonInteractable(m_musicUI, utility->CheckForMusic());
     SetButtonInteractable(m_voiceOverUI, utility->CheckForVoiceOver());

@@ -19,7 +19,7 @@ class GameMenuController : public Behaviour {
     Ref<Animator> m_scrollMenuAnimator; // bool parameter "open"
     Ref<Image> m_musicUI;               // icon on or under the music button
     Ref<Image> m_voiceOverUI;
-    std::string m_musicIconOn;          // sprite names
+    std::string m_musicIconOn; // sprite names
     std::string m_musicIconOff;
     std::string m_voiceOverIconOn;
     std::string m_voiceOverIconOff;

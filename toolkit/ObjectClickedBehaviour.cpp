@@ -8,10 +8,10 @@
 #include "platform/engine/components/AudioBackend.h"
 #include "platform/engine/components/AudioSource.h"
 #include "platform/engine/components/Material.h"
-#include "platform/timeline/PlayableDirector.h"
 #include "platform/engine/components/Renderer.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/timeline/PlayableDirector.h"
 #include "toolkit/RecordFields.h"
 
 namespace {

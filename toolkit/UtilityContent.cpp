@@ -19,28 +19,34 @@ void UtilityContent::Awake() {
     _cam = Camera::Main();
     if (SceneObject* holder = m_voiceOverACObj.Get()) {
         m_voiceOverAcs.clear();
-        for (AudioSource* source : holder->GetComponentsInChildren<AudioSource>(true)) m_voiceOverAcs.emplace_back(source);
+        for (AudioSource* source : holder->GetComponentsInChildren<AudioSource>(true))
+            m_voiceOverAcs.emplace_back(source);
     }
 }
 
-void UtilityContent::SetAudioSource(AudioSource* source) { audioSource.Reset(source); }
+void UtilityContent::SetAudioSource(AudioSource* source) {
+    audioSource.Reset(source);
+}
 
 void UtilityContent::PlaySound(std::shared_ptr<AudioClip> clip) {
     AudioSource* source = audioSource.Get();
-    if (!clip || !source) return;
+    if (!clip || !source)
+        return;
     source->PlayOneShot(std::move(clip));
 }
 
 void UtilityContent::PlaySound(std::shared_ptr<AudioClip> clip, bool loop) {
     AudioSource* source = audioSource.Get();
-    if (!clip || !source) return;
+    if (!clip || !source)
+        return;
     source->PlayOneShot(std::move(clip));
     source->loop = loop;
 }
 
 Task UtilityContent::ObjectAppear(Ref<SceneObject> go, float delay) {
     co_await WaitSeconds(delay);
-    if (SceneObject* object = go.Get()) object->SetActive(true);
+    if (SceneObject* object = go.Get())
+        object->SetActive(true);
 }
 
 bool UtilityContent::CheckForMusic() const {
@@ -50,14 +56,16 @@ bool UtilityContent::CheckForMusic() const {
 
 bool UtilityContent::CheckForVoiceOver() const {
     for (const Ref<AudioSource>& source : m_voiceOverAcs) {
-        if (source) return true;
+        if (source)
+            return true;
     }
     return false;
 }
 
 bool UtilityContent::MusicOffOn() {
     AudioSource* music = m_musicAC.Get();
-    if (!music) return m_musicFlag;
+    if (!music)
+        return m_musicFlag;
     if (m_musicFlag) {
         music->Pause();
     } else {
@@ -68,30 +76,38 @@ bool UtilityContent::MusicOffOn() {
 }
 
 bool UtilityContent::VoiceOverOffOn() {
-    if (!CheckForVoiceOver()) return m_voiceOverFlag;
+    if (!CheckForVoiceOver())
+        return m_voiceOverFlag;
     m_voiceOverFlag = !m_voiceOverFlag;
     for (const Ref<AudioSource>& source : m_voiceOverAcs) {
-        if (AudioSource* s = source.Get()) s->SetEnabled(m_voiceOverFlag);
+        if (AudioSource* s = source.Get())
+            s->SetEnabled(m_voiceOverFlag);
     }
     return m_voiceOverFlag;
 }
 
 bool UtilityContent::IsPointerOverUIObject() {
     EventSystem* events = EventSystem::Current();
-    if (!events) return false;
+    if (!events)
+        return false;
     Vector2 pointer = Input::TouchCount() > 0 ? Input::GetTouch(0).position : Input::MousePosition();
     return !events->RaycastAll(pointer).empty();
 }
 
-void UtilityContent::RestartCurrentScene() { SceneManager::LoadSceneAsync(SceneManager::ActiveSceneName()); }
+void UtilityContent::RestartCurrentScene() {
+    SceneManager::LoadSceneAsync(SceneManager::ActiveSceneName());
+}
 
-void UtilityContent::LoadScene(const std::string& sceneName) { SceneManager::LoadSceneAsync(sceneName); }
+void UtilityContent::LoadScene(const std::string& sceneName) {
+    SceneManager::LoadSceneAsync(sceneName);
+}
 
 void UtilityContent::OpaqueTranparentMaterialOnPlayMode() {
     for (Renderer* renderer : Object().GetComponentsInChildren<Renderer>(true)) {
         // Only a transparent surface is touched; material() gives this renderer its own copy.
         std::shared_ptr<Material> shared = renderer->sharedMaterial();
-        if (!shared || shared->GetFloat("_Surface") != 1.0f) continue;
+        if (!shared || shared->GetFloat("_Surface") != 1.0f)
+            continue;
         renderer->material()->SetInt("_ZWrite", 1);
     }
 }

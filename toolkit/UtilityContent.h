@@ -26,7 +26,7 @@ class UtilityContent : public Behaviour {
     std::vector<std::shared_ptr<AudioClip>> clips;
 
     // State.
-    Ref<AudioSource> audioSource;            // the one on the same object
+    Ref<AudioSource> audioSource;                 // the one on the same object
     std::vector<Ref<AudioSource>> m_voiceOverAcs; // inactive ones included
     bool m_musicFlag = true;
     bool m_voiceOverFlag = true;

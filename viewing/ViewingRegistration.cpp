@@ -1,8 +1,8 @@
 #include "viewing/ViewingRegistration.h"
 
 #include "platform/engine/registry/Registry.h"
-#include "viewing/AssignCamToWorldCanvas.h"
 #include "viewing/Assessment.h"
+#include "viewing/AssignCamToWorldCanvas.h"
 #include "viewing/ContentManager.h"
 #include "viewing/ContentViewMode.h"
 #include "viewing/HelpVideoProgress.h"

@@ -21,7 +21,7 @@ struct Collision;
 // Disabling a behaviour stops its per-frame calls but lets its tasks and delayed
 // calls run on; deactivating its object or destroying it ends them.
 class Behaviour : public Component {
-public:
+  public:
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     // Enabled, and its object active in the hierarchy.
@@ -55,7 +55,7 @@ public:
     void CancelAllInvokes();
     bool IsInvoking(std::string_view name) const;
 
-private:
+  private:
     friend class Scene;
     friend class SceneObject;
     friend class TaskScheduler;

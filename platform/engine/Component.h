@@ -18,7 +18,7 @@ class Transform;
 // Anything attached to a scene object. Components are owned by their object and
 // destroyed with it.
 class Component {
-public:
+  public:
     Component();
     virtual ~Component();
     Component(const Component&) = delete;
@@ -31,14 +31,11 @@ public:
     const std::shared_ptr<LifeFlag>& Life() const { return life_; }
 
     // Defined in SceneObject.h: include it where these are called.
-    template <class T>
-    T* GetComponent() const;
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T>
-    T* GetComponentInParent() const;
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
 
-private:
+  private:
     friend class SceneObject;
     friend class Scene;
     SceneObject* owner_ = nullptr;
@@ -50,9 +47,8 @@ private:
 // dynamic_cast<T*>(component), with the answer for each dynamic type remembered:
 // the UI asks objects for their components many times a frame, and a failed
 // dynamic_cast walks the whole class tree comparing type names.
-template <class T>
-T* ComponentCast(Component* component) {
-    if constexpr (requires(Component* c) { static_cast<T*>(c); }) {
+template <class T> T* ComponentCast(Component* component) {
+    if constexpr (requires(Component * c) { static_cast<T*>(c); }) {
         struct Entry {
             const std::type_info* type;
             bool is;
@@ -64,7 +60,8 @@ T* ComponentCast(Component* component) {
         const std::type_info* type = &typeid(*component);
         constexpr int kBits = sizeof(std::uintptr_t) * 8;
         constexpr auto kGolden = static_cast<std::uintptr_t>(0x9E3779B97F4A7C15ull);
-        const std::size_t slot = ((reinterpret_cast<std::uintptr_t>(type) * kGolden) >> (kBits - 6)) & ~std::size_t{1};
+        const std::size_t slot =
+            ((reinterpret_cast<std::uintptr_t>(type) * kGolden) >> (kBits - 6)) & ~std::size_t{1};
         Entry& newer = memo[slot];
         Entry& older = memo[slot + 1];
         if (newer.type != type) {

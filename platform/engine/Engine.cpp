@@ -25,9 +25,13 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-bool Engine::Exists() { return g_current != nullptr; }
+bool Engine::Exists() {
+    return g_current != nullptr;
+}
 
-void Engine::AddService(FrameService* service) { services_.push_back(service); }
+void Engine::AddService(FrameService* service) {
+    services_.push_back(service);
+}
 
 void Engine::RemoveService(FrameService* service) {
     services_.erase(std::remove(services_.begin(), services_.end(), service), services_.end());
@@ -43,7 +47,8 @@ Scene& Engine::ReplaceScene(std::string name, int buildIndex) {
 }
 
 void Engine::SetPaused(bool paused) {
-    if (paused_ == paused) return;
+    if (paused_ == paused)
+        return;
     paused_ = paused;
     scene_->RunApplicationPause(paused);
 }
@@ -57,8 +62,10 @@ void Engine::Frame() {
     ++time_.frameCount;
     input_.BeginFrame();
 
-    if (scenes_.HasPending()) scenes_.ProcessPending(*this);
-    for (size_t i = 0; i < services_.size(); ++i) services_[i]->BeginFrame();
+    if (scenes_.HasPending())
+        scenes_.ProcessPending(*this);
+    for (size_t i = 0; i < services_.size(); ++i)
+        services_[i]->BeginFrame();
 
     Scene& scene = *scene_;
     scene.RunStarts();
@@ -68,7 +75,8 @@ void Engine::Frame() {
         time_.fixedAccumulator -= TimeState::kFixedStep;
         time_.inFixedStep = true;
         scene.RunFixedUpdate();
-        if (physics_) physics_->Step(scene, static_cast<float>(TimeState::kFixedStep));
+        if (physics_)
+            physics_->Step(scene, static_cast<float>(TimeState::kFixedStep));
         time_.inFixedStep = false;
     }
 
@@ -76,14 +84,16 @@ void Engine::Frame() {
     tasks_.RunDelayedCalls();
     tasks_.ResumeFrameTasks();
     scene.RunLateUpdate();
-    for (size_t i = 0; i < services_.size(); ++i) services_[i]->Draw(scene);
+    for (size_t i = 0; i < services_.size(); ++i)
+        services_[i]->Draw(scene);
     tasks_.ResumeEndOfFrameTasks();
     scene.ProcessDestroys();
 }
 
 bool Engine::RunUntil(const std::function<bool()>& done, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
-        if (done()) return true;
+        if (done())
+            return true;
         Frame();
     }
     return done();
@@ -98,6 +108,10 @@ SceneObject* Instantiate(const SceneObject& original, SceneObject* parent) {
     return cloner(original, parent);
 }
 
-void Application::Quit() { Engine::Current().RequestQuit(); }
+void Application::Quit() {
+    Engine::Current().RequestQuit();
+}
 
-bool Application::IsQuitting() { return Engine::Current().QuitRequested(); }
+bool Application::IsQuitting() {
+    return Engine::Current().QuitRequested();
+}

@@ -14,7 +14,7 @@
 // A platform service that takes part in every frame: the HTTP client polls its
 // transfers, the window feeds input and draws.
 class FrameService {
-public:
+  public:
     virtual ~FrameService() = default;
     // Before any behaviour runs this frame.
     virtual void BeginFrame() {}
@@ -29,7 +29,7 @@ struct RaycastHit;
 // Steps physics after each round of FixedUpdate calls, reports contacts, and
 // answers the ray casts of `Physics` while it is installed.
 class PhysicsWorld {
-public:
+  public:
     virtual ~PhysicsWorld() = default;
     virtual void Step(Scene& scene, float dt) = 0;
     // A collider stops taking part (disabled, deactivated, destroyed): its
@@ -49,7 +49,7 @@ using ObjectCloner = std::function<SceneObject*(const SceneObject& original, Sce
 // One exists at a time; behaviours reach it through the static facades (Time,
 // Input, Screen, SceneManager, Application).
 class Engine {
-public:
+  public:
     explicit Engine(std::unique_ptr<Clock> clock);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -84,7 +84,7 @@ public:
     // Replaces the active scene now (used by the scene manager).
     Scene& ReplaceScene(std::string name, int buildIndex);
 
-private:
+  private:
     std::unique_ptr<Clock> clock_;
     TimeState time_;
     Input input_;
@@ -106,8 +106,7 @@ SceneObject* Instantiate(const SceneObject& original, SceneObject* parent = null
 // The singleton rule: the first live instance stays; a later one destroys its
 // own object; an instance whose object was destroyed counts as absent.
 // Call from Awake: `if (!ClaimSingleton(s_instance, this)) return;`
-template <class T>
-bool ClaimSingleton(Ref<T>& slot, T* self) {
+template <class T> bool ClaimSingleton(Ref<T>& slot, T* self) {
     T* current = slot.Get();
     if (current && current != self && current->Object().IsAlive()) {
         Destroy(&self->Object());

@@ -9,36 +9,50 @@ namespace {
 constexpr float kMouseAxisPerPixel = 0.1f;
 
 const char* const kKeyNames[] = {
-    "None", "Escape", "Return", "Backspace", "Delete", "Tab", "Space", "LeftArrow", "RightArrow", "UpArrow",
-    "DownArrow", "Home", "End", "LeftControl", "RightControl", "LeftShift", "RightShift", "LeftAlt",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U",
-    "V", "W", "X", "Y", "Z",
-    "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9",
+    "None",      "Escape",     "Return",    "Backspace",   "Delete",
+    "Tab",       "Space",      "LeftArrow", "RightArrow",  "UpArrow",
+    "DownArrow", "Home",       "End",       "LeftControl", "RightControl",
+    "LeftShift", "RightShift", "LeftAlt",   "A",           "B",
+    "C",         "D",          "E",         "F",           "G",
+    "H",         "I",          "J",         "K",           "L",
+    "M",         "N",          "O",         "P",           "Q",
+    "R",         "S",          "T",         "U",           "V",
+    "W",         "X",          "Y",         "Z",           "Alpha0",
+    "Alpha1",    "Alpha2",     "Alpha3",    "Alpha4",      "Alpha5",
+    "Alpha6",    "Alpha7",     "Alpha8",    "Alpha9",
 };
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<size_t>(KeyCode::Count));
 
-Input& I() { return Engine::Current().GetInput(); }
+Input& I() {
+    return Engine::Current().GetInput();
+}
 } // namespace
 
 KeyCode KeyCodeFromName(std::string_view name) {
     for (size_t i = 1; i < static_cast<size_t>(KeyCode::Count); ++i) {
-        if (name == kKeyNames[i]) return static_cast<KeyCode>(i);
+        if (name == kKeyNames[i])
+            return static_cast<KeyCode>(i);
     }
     return KeyCode::None;
 }
 
-const char* KeyCodeName(KeyCode key) { return kKeyNames[static_cast<size_t>(key)]; }
+const char* KeyCodeName(KeyCode key) {
+    return kKeyNames[static_cast<size_t>(key)];
+}
 
 void Input::SetMouseButton(int button, bool pressed) {
-    if (button < 0 || button >= 3) return;
+    if (button < 0 || button >= 3)
+        return;
     mouseLive_[button] = pressed;
-    if (pressed) mouseLatched_[button] = true;
+    if (pressed)
+        mouseLatched_[button] = true;
 }
 
 void Input::SetKey(KeyCode key, bool pressed) {
     auto k = static_cast<size_t>(key);
     keysLive_[k] = pressed;
-    if (pressed) keysLatched_[k] = true;
+    if (pressed)
+        keysLatched_[k] = true;
 }
 
 void Input::SetTouchesForOneFrame(std::vector<Touch> touches) {
@@ -73,26 +87,50 @@ void Input::BeginFrame() {
     }
 }
 
-int Input::TouchCount() { return static_cast<int>(I().touches_.size()); }
+int Input::TouchCount() {
+    return static_cast<int>(I().touches_.size());
+}
 Touch Input::GetTouch(int index) {
     const auto& t = I().touches_;
     return index >= 0 && index < static_cast<int>(t.size()) ? t[static_cast<size_t>(index)] : Touch{};
 }
-bool Input::GetMouseButton(int button) { return button >= 0 && button < 3 && I().MouseButton(button); }
-bool Input::GetMouseButtonDown(int button) { return button >= 0 && button < 3 && I().MouseButtonDown(button); }
-bool Input::GetMouseButtonUp(int button) { return button >= 0 && button < 3 && I().MouseButtonUp(button); }
-Vector2 Input::MousePosition() { return I().Mouse(); }
-Vector2 Input::MouseScrollDelta() { return I().scrollFrame_; }
-bool Input::GetKey(KeyCode key) { return I().Key(key); }
-bool Input::GetKeyDown(KeyCode key) { return I().KeyDown(key); }
-bool Input::GetKeyUp(KeyCode key) { return I().KeyUp(key); }
-const std::string& Input::InputString() { return I().textFrame_; }
+bool Input::GetMouseButton(int button) {
+    return button >= 0 && button < 3 && I().MouseButton(button);
+}
+bool Input::GetMouseButtonDown(int button) {
+    return button >= 0 && button < 3 && I().MouseButtonDown(button);
+}
+bool Input::GetMouseButtonUp(int button) {
+    return button >= 0 && button < 3 && I().MouseButtonUp(button);
+}
+Vector2 Input::MousePosition() {
+    return I().Mouse();
+}
+Vector2 Input::MouseScrollDelta() {
+    return I().scrollFrame_;
+}
+bool Input::GetKey(KeyCode key) {
+    return I().Key(key);
+}
+bool Input::GetKeyDown(KeyCode key) {
+    return I().KeyDown(key);
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return I().KeyUp(key);
+}
+const std::string& Input::InputString() {
+    return I().textFrame_;
+}
 
 float Input::GetAxis(std::string_view name) {
     Input& in = I();
-    if (name == "Mouse X") return in.mouseDelta_.x * kMouseAxisPerPixel;
-    if (name == "Mouse Y") return in.mouseDelta_.y * kMouseAxisPerPixel;
-    if (name == "Horizontal") return (in.Key(KeyCode::RightArrow) ? 1.f : 0.f) - (in.Key(KeyCode::LeftArrow) ? 1.f : 0.f);
-    if (name == "Vertical") return (in.Key(KeyCode::UpArrow) ? 1.f : 0.f) - (in.Key(KeyCode::DownArrow) ? 1.f : 0.f);
+    if (name == "Mouse X")
+        return in.mouseDelta_.x * kMouseAxisPerPixel;
+    if (name == "Mouse Y")
+        return in.mouseDelta_.y * kMouseAxisPerPixel;
+    if (name == "Horizontal")
+        return (in.Key(KeyCode::RightArrow) ? 1.f : 0.f) - (in.Key(KeyCode::LeftArrow) ? 1.f : 0.f);
+    if (name == "Vertical")
+        return (in.Key(KeyCode::UpArrow) ? 1.f : 0.f) - (in.Key(KeyCode::DownArrow) ? 1.f : 0.f);
     return 0;
 }

@@ -11,7 +11,7 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
     int fingerId = 0;
-    Vector2 position{0, 0};     // screen pixels, origin bottom left
+    Vector2 position{0, 0}; // screen pixels, origin bottom left
     Vector2 deltaPosition{0, 0};
     float deltaTime = 0;
     int tapCount = 1;
@@ -19,10 +19,60 @@ struct Touch {
 };
 
 enum class KeyCode {
-    None, Escape, Return, Backspace, Delete, Tab, Space, LeftArrow, RightArrow, UpArrow, DownArrow,
-    Home, End, LeftControl, RightControl, LeftShift, RightShift, LeftAlt,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    None,
+    Escape,
+    Return,
+    Backspace,
+    Delete,
+    Tab,
+    Space,
+    LeftArrow,
+    RightArrow,
+    UpArrow,
+    DownArrow,
+    Home,
+    End,
+    LeftControl,
+    RightControl,
+    LeftShift,
+    RightShift,
+    LeftAlt,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Alpha0,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
     Count
 };
 
@@ -34,7 +84,7 @@ const char* KeyCodeName(KeyCode key);
 // automation driver) feeds it between frames; behaviours read it through the
 // static functions.
 class Input {
-public:
+  public:
     // Readers for behaviours.
     static int TouchCount();
     static Touch GetTouch(int index);
@@ -71,16 +121,20 @@ public:
     Vector2 Mouse() const { return mouseFramePosition_; }
     Vector2 MouseDelta() const { return mouseDelta_; }
     bool Key(KeyCode key) const { return keys_[static_cast<size_t>(key)]; }
-    bool KeyDown(KeyCode key) const { return keys_[static_cast<size_t>(key)] && !keysPrev_[static_cast<size_t>(key)]; }
-    bool KeyUp(KeyCode key) const { return !keys_[static_cast<size_t>(key)] && keysPrev_[static_cast<size_t>(key)]; }
+    bool KeyDown(KeyCode key) const {
+        return keys_[static_cast<size_t>(key)] && !keysPrev_[static_cast<size_t>(key)];
+    }
+    bool KeyUp(KeyCode key) const {
+        return !keys_[static_cast<size_t>(key)] && keysPrev_[static_cast<size_t>(key)];
+    }
 
-private:
+  private:
     static constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
-    std::vector<Touch> touches_;      // seen this frame
-    std::vector<Touch> liveTouches_;  // fed by the window
+    std::vector<Touch> touches_;     // seen this frame
+    std::vector<Touch> liveTouches_; // fed by the window
     std::vector<Touch> oneFrameTouches_;
     bool hasOneFrameTouches_ = false;
-    Vector2 mousePosition_{0, 0};     // live
+    Vector2 mousePosition_{0, 0}; // live
     Vector2 mouseFramePosition_{0, 0};
     Vector2 mouseDelta_{0, 0};
     Vector2 scroll_{0, 0};

@@ -14,9 +14,15 @@ bool& ConsoleEnabled() {
 }
 } // namespace
 
-void Log::Info(std::string_view line) { Write(LogLevel::Info, line); }
-void Log::Warning(std::string_view line) { Write(LogLevel::Warning, line); }
-void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
+void Log::Info(std::string_view line) {
+    Write(LogLevel::Info, line);
+}
+void Log::Warning(std::string_view line) {
+    Write(LogLevel::Warning, line);
+}
+void Log::Error(std::string_view line) {
+    Write(LogLevel::Error, line);
+}
 
 void Log::Write(LogLevel level, std::string_view line) {
     if (ConsoleEnabled()) {
@@ -29,14 +35,18 @@ void Log::Write(LogLevel level, std::string_view line) {
     }
 }
 
-void Log::AddSink(LogSink* sink) { Sinks().push_back(sink); }
+void Log::AddSink(LogSink* sink) {
+    Sinks().push_back(sink);
+}
 
 void Log::RemoveSink(LogSink* sink) {
     auto& sinks = Sinks();
     sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
 }
 
-void Log::SetConsoleEnabled(bool enabled) { ConsoleEnabled() = enabled; }
+void Log::SetConsoleEnabled(bool enabled) {
+    ConsoleEnabled() = enabled;
+}
 
 bool CapturingLogSink::Contains(std::string_view text) const {
     return std::any_of(lines.begin(), lines.end(), [&](const Line& l) { return l.text == text; });
@@ -50,13 +60,15 @@ std::vector<CapturingLogSink::Line> CapturingLogSink::Take() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "info";
 }
-
 
 std::string Log::Excerpt(std::string_view text, std::size_t shown) {
     if (text.size() <= shown)

@@ -9,7 +9,7 @@ enum class LogLevel { Info, Warning, Error };
 // Receives every log line. Sinks are registered by their owner and must be
 // removed before they are destroyed.
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void Write(LogLevel level, std::string_view line) = 0;
 };
@@ -17,7 +17,7 @@ public:
 // Plain text lines at three levels. The texts that behaviours log are the
 // system's own and are asserted by tests, so nothing is added to them here.
 class Log {
-public:
+  public:
     static void Info(std::string_view line);
     static void Warning(std::string_view line);
     static void Error(std::string_view line);
@@ -35,7 +35,7 @@ public:
 
 // Keeps every line for later inspection (tests, the automation driver's `logs`).
 class CapturingLogSink : public LogSink {
-public:
+  public:
     struct Line {
         LogLevel level;
         std::string text;
@@ -45,7 +45,9 @@ public:
     CapturingLogSink(const CapturingLogSink&) = delete;
     CapturingLogSink& operator=(const CapturingLogSink&) = delete;
 
-    void Write(LogLevel level, std::string_view line) override { lines.push_back({level, std::string(line)}); }
+    void Write(LogLevel level, std::string_view line) override {
+        lines.push_back({level, std::string(line)});
+    }
     bool Contains(std::string_view text) const;
     // Lines since the last call, then forgets them.
     std::vector<Line> Take();
@@ -54,4 +56,3 @@ public:
 };
 
 const char* LogLevelName(LogLevel level);
-

@@ -12,14 +12,12 @@ struct LifeFlag {
 // A weak reference to a scene object or component. Behaviour fields that point at
 // other objects hold these: an object destroyed by a scene change or by Destroy()
 // reads as null afterwards.
-template <class T>
-class Ref {
-public:
+template <class T> class Ref {
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) { Reset(target); }
-    template <class U>
-    Ref(const Ref<U>& other) : target_(other.target_), life_(other.life_) {}
+    template <class U> Ref(const Ref<U>& other) : target_(other.target_), life_(other.life_) {}
 
     void Reset(T* target) {
         target_ = target;
@@ -32,9 +30,8 @@ public:
     bool operator==(const Ref& other) const { return Get() == other.Get(); }
     bool operator==(const T* other) const { return Get() == other; }
 
-private:
-    template <class U>
-    friend class Ref;
+  private:
+    template <class U> friend class Ref;
     T* target_ = nullptr;
     std::shared_ptr<LifeFlag> life_;
 };

@@ -9,11 +9,14 @@
 Scene::Scene(TaskScheduler& tasks, const TimeState& time, std::string name, int buildIndex)
     : tasks_(tasks), time_(time), name_(std::move(name)), buildIndex_(buildIndex) {}
 
-Scene::~Scene() { DiscardAll(); }
+Scene::~Scene() {
+    DiscardAll();
+}
 
 void Scene::DiscardAll() {
     tearingDown_ = true;
-    while (!roots_.empty()) DestroyNow(*roots_.back());
+    while (!roots_.empty())
+        DestroyNow(*roots_.back());
     tearingDown_ = false;
 }
 
@@ -31,18 +34,24 @@ SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
 }
 
 SceneObject* Scene::Find(std::string_view path) const {
-    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    while (!path.empty() && path.front() == '/')
+        path.remove_prefix(1);
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
     for (auto& root : roots_) {
-        if (root->Name() != first || !root->IsAlive()) continue;
-        if (slash == std::string_view::npos) return root.get();
-        if (SceneObject* found = root->Find(path.substr(slash + 1))) return found;
+        if (root->Name() != first || !root->IsAlive())
+            continue;
+        if (slash == std::string_view::npos)
+            return root.get();
+        if (SceneObject* found = root->Find(path.substr(slash + 1)))
+            return found;
     }
     return nullptr;
 }
 
-void Scene::AttachRoot(std::unique_ptr<SceneObject> object) { roots_.push_back(std::move(object)); }
+void Scene::AttachRoot(std::unique_ptr<SceneObject> object) {
+    roots_.push_back(std::move(object));
+}
 
 std::unique_ptr<SceneObject> Scene::DetachFromParent(SceneObject& object) {
     auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
@@ -59,7 +68,8 @@ void Scene::Register(Behaviour& behaviour) {
 }
 
 void Scene::SyncBehaviour(Behaviour& b) {
-    if (tearingDown_ || !b.IsAlive()) return;
+    if (tearingDown_ || !b.IsAlive())
+        return;
     if (wakeSuspensions_ > 0) {
         NoteWake(b.Object());
         return;
@@ -84,13 +94,17 @@ void Scene::SyncBehaviour(Behaviour& b) {
 }
 
 void Scene::SyncSubtree(SceneObject& object) {
-    if (!object.activeInHierarchy_) return;
+    if (!object.activeInHierarchy_)
+        return;
     // Index loops: a hook may add components or children while we walk.
     for (size_t i = 0; i < object.components_.size(); ++i) {
-        if (Behaviour* b = object.components_[i]->behaviour_) SyncBehaviour(*b);
-        if (!object.activeInHierarchy_) return;
+        if (Behaviour* b = object.components_[i]->behaviour_)
+            SyncBehaviour(*b);
+        if (!object.activeInHierarchy_)
+            return;
     }
-    for (size_t i = 0; i < object.children_.size(); ++i) SyncSubtree(*object.children_[i]);
+    for (size_t i = 0; i < object.children_.size(); ++i)
+        SyncSubtree(*object.children_[i]);
 }
 
 void Scene::ObjectDeactivated(SceneObject& object) {
@@ -100,18 +114,23 @@ void Scene::ObjectDeactivated(SceneObject& object) {
             tasks_.EndAllOf(*b);
         }
     }
-    for (size_t i = 0; i < object.children_.size(); ++i) ObjectDeactivated(*object.children_[i]);
+    for (size_t i = 0; i < object.children_.size(); ++i)
+        ObjectDeactivated(*object.children_[i]);
 }
 
-Scene::WakeSuspension::WakeSuspension(Scene& scene) : scene_(scene) { ++scene_.wakeSuspensions_; }
+Scene::WakeSuspension::WakeSuspension(Scene& scene) : scene_(scene) {
+    ++scene_.wakeSuspensions_;
+}
 
 Scene::WakeSuspension::~WakeSuspension() {
-    if (--scene_.wakeSuspensions_ > 0) return;
+    if (--scene_.wakeSuspensions_ > 0)
+        return;
     scene_.WakeNoted();
 }
 
 void Scene::NoteWake(SceneObject& object) {
-    if (object.wakePending_) return;
+    if (object.wakePending_)
+        return;
     object.wakePending_ = true;
     wakeQueue_.emplace_back(&object);
 }
@@ -129,7 +148,8 @@ void Scene::WakeNoted() {
         if (!object)
             continue;
         bool covered = false;
-        for (SceneObject* p = object->parent_; p && !covered; p = p->parent_) covered = p->wakePending_;
+        for (SceneObject* p = object->parent_; p && !covered; p = p->parent_)
+            covered = p->wakePending_;
         if (!covered)
             tops.push_back(object);
     }
@@ -143,7 +163,8 @@ void Scene::WakeNoted() {
     }
     // The next build notes as many objects again: keep the room.
     queue.clear();
-    if (wakeQueue_.empty()) wakeQueue_.swap(queue);
+    if (wakeQueue_.empty())
+        wakeQueue_.swap(queue);
 }
 
 void Scene::RunStarts() {
@@ -187,7 +208,8 @@ void Scene::RunApplicationPause(bool paused) {
 }
 
 void Scene::Destroy(SceneObject* object, double delay) {
-    if (!object || !object->IsAlive()) return;
+    if (!object || !object->IsAlive())
+        return;
     if (delay > 0) {
         timedDestroys_.push_back({time_.time + delay, object, nullptr});
         return;
@@ -198,7 +220,8 @@ void Scene::Destroy(SceneObject* object, double delay) {
 }
 
 void Scene::Destroy(Component* component, double delay) {
-    if (!component || !component->IsAlive()) return;
+    if (!component || !component->IsAlive())
+        return;
     if (delay > 0) {
         timedDestroys_.push_back({time_.time + delay, nullptr, component});
         return;
@@ -243,7 +266,8 @@ void Scene::ProcessDestroys() {
     if (freeSlots_ > 64 && freeSlots_ * 4 > behaviours_.size()) {
         size_t out = 0;
         for (Behaviour* b : behaviours_) {
-            if (!b) continue;
+            if (!b)
+                continue;
             b->slot_ = out;
             behaviours_[out++] = b;
         }
@@ -253,14 +277,16 @@ void Scene::ProcessDestroys() {
 }
 
 void Scene::TearDownComponent(Component& component) {
-    if (!component.life_->alive) return;
+    if (!component.life_->alive)
+        return;
     if (Behaviour* b = component.behaviour_) {
         if (b->activeAndEnabled_) {
             b->activeAndEnabled_ = false;
             b->OnDisable();
         }
         tasks_.EndAllOf(*b);
-        if (b->awakened_) b->OnDestroy();
+        if (b->awakened_)
+            b->OnDestroy();
         tasks_.EndAllOf(*b); // OnDestroy may have started more
         if (b->startQueued_) {
             startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), b), startQueue_.end());
@@ -278,22 +304,27 @@ void Scene::DestroyNow(Component& component) {
     SceneObject& owner = component.Object();
     TearDownComponent(component);
     auto& list = owner.components_;
-    list.erase(std::remove_if(list.begin(), list.end(), [&](auto& c) { return c.get() == &component; }), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [&](auto& c) { return c.get() == &component; }),
+               list.end());
 }
 
 void Scene::DestroyNow(SceneObject& object) {
     // Children first so that a child's OnDestroy still finds its parent.
-    while (!object.children_.empty()) DestroyNow(*object.children_.back());
-    for (size_t i = 0; i < object.components_.size(); ++i) TearDownComponent(*object.components_[i]);
+    while (!object.children_.empty())
+        DestroyNow(*object.children_.back());
+    for (size_t i = 0; i < object.components_.size(); ++i)
+        TearDownComponent(*object.components_[i]);
     object.life_->alive = false;
     std::unique_ptr<SceneObject> owned = DetachFromParent(object);
     owned.reset();
 }
 
 void Destroy(SceneObject* object, double delay) {
-    if (object) object->GetScene().Destroy(object, delay);
+    if (object)
+        object->GetScene().Destroy(object, delay);
 }
 
 void Destroy(Component* component, double delay) {
-    if (component) component->Object().GetScene().Destroy(component, delay);
+    if (component)
+        component->Object().GetScene().Destroy(component, delay);
 }

@@ -16,7 +16,7 @@ struct TimeState;
 // lifecycle. Destruction is deferred to the end of the frame so that nothing is
 // freed while the frame iterates over it.
 class Scene {
-public:
+  public:
     // The scheduler ends the tasks of behaviours that go away; the time dates delayed
     // destruction.
     Scene(TaskScheduler& tasks, const TimeState& time, std::string name, int buildIndex);
@@ -32,17 +32,17 @@ public:
     // An object by "/"-separated path of names from a root.
     SceneObject* Find(std::string_view path) const;
 
-    template <class T>
-    T* FindObjectOfType(bool includeInactive = false) const {
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const {
         for (auto& root : roots_) {
-            if (auto* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+            if (auto* t = root->GetComponentInChildren<T>(includeInactive))
+                return t;
         }
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (auto& root : roots_) root->GetComponentsInChildren<T>(out, includeInactive);
+        for (auto& root : roots_)
+            root->GetComponentsInChildren<T>(out, includeInactive);
         return out;
     }
 
@@ -57,13 +57,13 @@ public:
     // OnEnable; when the last one ends, everything active wakes in hierarchy
     // order. Scene files and templates use it so that every field is set first.
     class WakeSuspension {
-    public:
+      public:
         explicit WakeSuspension(Scene& scene);
         ~WakeSuspension();
         WakeSuspension(const WakeSuspension&) = delete;
         WakeSuspension& operator=(const WakeSuspension&) = delete;
 
-    private:
+      private:
         Scene& scene_;
     };
 
@@ -81,7 +81,7 @@ public:
     void ProcessDestroys();
     size_t BehaviourCount() const { return behaviours_.size() - freeSlots_; }
 
-private:
+  private:
     friend class SceneObject;
     friend class Behaviour;
     friend class Transform;
@@ -97,8 +97,7 @@ private:
     void AttachRoot(std::unique_ptr<SceneObject> object);
     // Calls `hook` on each behaviour registered when the round starts that is active and
     // enabled (and started, when `startedOnly`); ones added meanwhile wait for the next round.
-    template <class Hook>
-    void EachEnabled(bool startedOnly, Hook hook);
+    template <class Hook> void EachEnabled(bool startedOnly, Hook hook);
     std::unique_ptr<SceneObject> DetachFromParent(SceneObject& object);
 
     struct TimedDestroy {

@@ -26,9 +26,11 @@ std::shared_ptr<SceneLoadOperation> SceneManager::Request(std::string_view name)
 }
 
 std::shared_ptr<SceneLoadOperation> SceneManager::Request(int buildIndex) {
-    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.buildIndex == buildIndex; });
+    auto it = std::find_if(entries_.begin(), entries_.end(),
+                           [&](const Entry& e) { return e.buildIndex == buildIndex; });
     if (it == entries_.end()) {
-        Log::Error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded because it is not registered");
+        Log::Error("Scene with build index " + std::to_string(buildIndex) +
+                   " couldn't be loaded because it is not registered");
         auto operation = std::make_shared<SceneLoadOperation>();
         operation->done_ = true;
         return operation;
@@ -45,8 +47,8 @@ void SceneManager::ProcessPending(Engine& engine) {
         {
             Scene::WakeSuspension hold(*scene);
             built = p.entry->builder(*scene);
-            if (!built) scene->DiscardAll(); // never leave half a scene
-
+            if (!built)
+                scene->DiscardAll(); // never leave half a scene
         }
         p.operation->succeeded_ = built;
         p.operation->done_ = true;
@@ -61,6 +63,10 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex)
     return Engine::Current().Scenes().Request(buildIndex);
 }
 
-const std::string& SceneManager::ActiveSceneName() { return Engine::Current().ActiveScene().Name(); }
+const std::string& SceneManager::ActiveSceneName() {
+    return Engine::Current().ActiveScene().Name();
+}
 
-Scene& SceneManager::ActiveScene() { return Engine::Current().ActiveScene(); }
+Scene& SceneManager::ActiveScene() {
+    return Engine::Current().ActiveScene();
+}

@@ -15,11 +15,11 @@ class Scene;
 using SceneBuilder = std::function<bool(Scene&)>;
 
 class SceneLoadOperation : public AsyncOperation {
-public:
+  public:
     bool IsDone() const override { return done_; }
     bool Succeeded() const { return succeeded_; }
 
-private:
+  private:
     friend class SceneManager;
     bool done_ = false;
     bool succeeded_ = false;
@@ -29,7 +29,7 @@ private:
 // start of the next frame, replacing the current scene. Two loads asked for in
 // the same frame both run in order, so the one that completes last decides.
 class SceneManager {
-public:
+  public:
     void Register(std::string name, int buildIndex, SceneBuilder builder);
     bool IsRegistered(std::string_view name) const;
 
@@ -45,7 +45,7 @@ public:
     // Builds the pending scenes in order; each replaces the one before.
     void ProcessPending(class Engine& engine);
 
-private:
+  private:
     struct Entry {
         std::string name;
         int buildIndex;
@@ -60,7 +60,7 @@ private:
 };
 
 class Application {
-public:
+  public:
     static void Quit();
     static bool IsQuitting();
 };

@@ -15,17 +15,21 @@ SceneObject::~SceneObject() {
 
 std::string SceneObject::Path() const {
     std::string path = name_;
-    for (const SceneObject* o = parent_; o; o = o->parent_) path = o->name_ + "/" + path;
+    for (const SceneObject* o = parent_; o; o = o->parent_)
+        path = o->name_ + "/" + path;
     return path;
 }
 
 void SceneObject::SetActive(bool active) {
-    if (activeSelf_ == active) return;
+    if (activeSelf_ == active)
+        return;
     activeSelf_ = active;
-    if (parent_) ++parent_->childrenVersion_;
+    if (parent_)
+        ++parent_->childrenVersion_;
     const bool was = activeInHierarchy_;
     RefreshActiveInHierarchy();
-    if (was == activeInHierarchy_) return;
+    if (was == activeInHierarchy_)
+        return;
     if (activeInHierarchy_) {
         scene_.SyncSubtree(*this);
     } else {
@@ -35,14 +39,16 @@ void SceneObject::SetActive(bool active) {
 
 void SceneObject::RefreshActiveInHierarchy() {
     activeInHierarchy_ = activeSelf_ && (parent_ ? parent_->activeInHierarchy_ : true);
-    for (auto& child : children_) child->RefreshActiveInHierarchy();
+    for (auto& child : children_)
+        child->RefreshActiveInHierarchy();
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component* raw = component.get();
     components_.push_back(std::move(component));
-    if (parent_) ++parent_->childrenVersion_;
+    if (parent_)
+        ++parent_->childrenVersion_;
     raw->behaviour_ = ComponentCast<Behaviour>(raw);
     if (Behaviour* b = raw->behaviour_) {
         scene_.Register(*b);
@@ -51,11 +57,14 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
 }
 
 void SceneObject::SetParentInternal(SceneObject* parent) {
-    if (parent == parent_) return;
+    if (parent == parent_)
+        return;
     for (SceneObject* p = parent; p; p = p->parent_) {
-        if (p == this) return; // would make a cycle
+        if (p == this)
+            return; // would make a cycle
     }
-    if (parent_) ++parent_->childrenVersion_;
+    if (parent_)
+        ++parent_->childrenVersion_;
     std::unique_ptr<SceneObject> self = scene_.DetachFromParent(*this);
     const bool was = activeInHierarchy_;
     parent_ = parent;
@@ -66,7 +75,8 @@ void SceneObject::SetParentInternal(SceneObject* parent) {
         scene_.AttachRoot(std::move(self));
     }
     RefreshActiveInHierarchy();
-    if (was == activeInHierarchy_) return;
+    if (was == activeInHierarchy_)
+        return;
     if (activeInHierarchy_) {
         scene_.SyncSubtree(*this);
     } else {
@@ -80,7 +90,8 @@ SceneObject* SceneObject::Find(std::string_view path) const {
         size_t slash = path.find('/');
         std::string_view name = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        if (name.empty()) continue;
+        if (name.empty())
+            continue;
         const SceneObject* next = nullptr;
         for (auto& child : current->children_) {
             if (child->name_ == name && child->IsAlive()) {

@@ -15,7 +15,7 @@ class Scene;
 // components and its children. Objects are owned by their parent (or by the scene
 // for roots) and are destroyed with it.
 class SceneObject {
-public:
+  public:
     SceneObject(Scene& scene, std::string name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
@@ -49,8 +49,7 @@ public:
     bool IsAlive() const { return life_->alive && !destroyPending_; }
     const std::shared_ptr<LifeFlag>& Life() const { return life_; }
 
-    template <class T, class... Args>
-    T* AddComponent(Args&&... args) {
+    template <class T, class... Args> T* AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
         Attach(std::move(component));
@@ -58,55 +57,59 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
-    template <class T>
-    T* GetComponent() const {
+    template <class T> T* GetComponent() const {
         for (auto& c : components_) {
-            if (T* t = ComponentCast<T>(c.get()); t && c->IsAlive()) return t;
+            if (T* t = ComponentCast<T>(c.get()); t && c->IsAlive())
+                return t;
         }
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> GetComponents() const {
+    template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (auto& c : components_) {
-            if (T* t = ComponentCast<T>(c.get()); t && c->IsAlive()) found.push_back(t);
+            if (T* t = ComponentCast<T>(c.get()); t && c->IsAlive())
+                found.push_back(t);
         }
         return found;
     }
     // Searches this object and its descendants, depth first in child order.
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_) return nullptr;
-        if (auto* t = GetComponent<T>()) return t;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_)
+            return nullptr;
+        if (auto* t = GetComponent<T>())
+            return t;
         for (auto& child : children_) {
-            if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+            if (auto* t = child->GetComponentInChildren<T>(includeInactive))
+                return t;
         }
         return nullptr;
     }
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_) return;
-        for (T* t : GetComponents<T>()) out.push_back(t);
-        for (auto& child : children_) child->GetComponentsInChildren<T>(out, includeInactive);
+        if (!includeInactive && !activeInHierarchy_)
+            return;
+        for (T* t : GetComponents<T>())
+            out.push_back(t);
+        for (auto& child : children_)
+            child->GetComponentsInChildren<T>(out, includeInactive);
     }
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         GetComponentsInChildren<T>(out, includeInactive);
         return out;
     }
     // Searches this object and its ancestors.
-    template <class T>
-    T* GetComponentInParent() const {
+    template <class T> T* GetComponentInParent() const {
         for (const SceneObject* o = this; o; o = o->parent_) {
-            if (auto* t = o->GetComponent<T>()) return t;
+            if (auto* t = o->GetComponent<T>())
+                return t;
         }
         return nullptr;
     }
     // A descendant by name or "/"-separated path of names.
     SceneObject* Find(std::string_view path) const;
 
-private:
+  private:
     friend class Scene;
     friend class Transform;
     void Attach(std::unique_ptr<Component> component);
@@ -129,16 +132,13 @@ private:
     std::shared_ptr<LifeFlag> life_ = std::make_shared<LifeFlag>();
 };
 
-template <class T>
-T* Component::GetComponent() const {
+template <class T> T* Component::GetComponent() const {
     return owner_->GetComponent<T>();
 }
-template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return owner_->GetComponentInChildren<T>(includeInactive);
 }
-template <class T>
-T* Component::GetComponentInParent() const {
+template <class T> T* Component::GetComponentInParent() const {
     return owner_->GetComponentInParent<T>();
 }
 

@@ -5,7 +5,7 @@ enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, Land
 // The display as behaviours see it. The window layer reads the flags and applies
 // what the desktop allows (orientation is recorded only).
 class Screen {
-public:
+  public:
     static constexpr int kNeverSleep = -1;
     static constexpr int kSystemSetting = -2;
 

@@ -51,7 +51,7 @@ struct WaitForOperation;
 // Write `Task Run() { ...; co_await NextFrame(); ... }` and start it with
 // Behaviour::StartTask(Run()).
 class Task {
-public:
+  public:
     struct promise_type {
         TaskWait wait;
         std::shared_ptr<bool> done = std::make_shared<bool>(false);
@@ -59,19 +59,12 @@ public:
 
         // A request, download or scene load can be awaited directly.
         template <class Op>
-            requires std::derived_from<Op, AsyncOperation>
-        auto await_transform(Op& operation) {
-            return WaitForOperation(operation);
-        }
+        requires std::derived_from<Op, AsyncOperation>
+        auto await_transform(Op& operation) { return WaitForOperation(operation); }
         template <class Op>
-            requires std::derived_from<Op, AsyncOperation>
-        auto await_transform(const std::shared_ptr<Op>& operation) {
-            return WaitForOperation(*operation);
-        }
-        template <class A>
-        A&& await_transform(A&& awaitable) {
-            return std::forward<A>(awaitable);
-        }
+        requires std::derived_from<Op, AsyncOperation>
+        auto await_transform(const std::shared_ptr<Op>& operation) { return WaitForOperation(*operation); }
+        template <class A> A&& await_transform(A&& awaitable) { return std::forward<A>(awaitable); }
 
         Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -105,7 +98,7 @@ public:
     bool await_suspend(std::coroutine_handle<promise_type> parent);
     void await_resume() const noexcept {}
 
-private:
+  private:
     void Reset() {
         if (handle_) {
             handle_.destroy();

@@ -29,18 +29,28 @@ struct WaitIsOver {
 
 TaskScheduler::~TaskScheduler() {
     for (auto& r : tasks_) {
-        if (r.handle) r.handle.destroy();
+        if (r.handle)
+            r.handle.destroy();
     }
 }
 
-TaskScheduler& TaskScheduler::Current() { return Engine::Current().Tasks(); }
+TaskScheduler& TaskScheduler::Current() {
+    return Engine::Current().Tasks();
+}
 
-uint64_t TaskScheduler::NextFrameNumber() const { return time_.frameCount + 1; }
-double TaskScheduler::Now() const { return time_.time; }
-double TaskScheduler::UnscaledNow() const { return time_.unscaledTime; }
+uint64_t TaskScheduler::NextFrameNumber() const {
+    return time_.frameCount + 1;
+}
+double TaskScheduler::Now() const {
+    return time_.time;
+}
+double TaskScheduler::UnscaledNow() const {
+    return time_.unscaledTime;
+}
 
 TaskHandle TaskScheduler::Start(Behaviour& owner, Task task) {
-    if (!task.Valid()) return {};
+    if (!task.Valid())
+        return {};
     return Launch(&owner, task.Release());
 }
 
@@ -55,7 +65,8 @@ TaskHandle TaskScheduler::Launch(const Ref<const Behaviour>& owner, Task::Handle
 }
 
 bool TaskScheduler::StartChild(Task::Handle parent, Task::Handle child) {
-    if (!child) return false;
+    if (!child)
+        return false;
     auto& promise = parent.promise();
     std::shared_ptr<bool> childDone = child.promise().done;
     promise.wait = task_wait::Child{childDone};
@@ -68,10 +79,12 @@ bool TaskScheduler::StartChild(Task::Handle parent, Task::Handle child) {
     // child's code were its own.
     uint64_t parentId = 0;
     for (auto& r : tasks_) {
-        if (r.handle == parent) parentId = r.id;
+        if (r.handle == parent)
+            parentId = r.id;
     }
     for (auto& r : tasks_) {
-        if (r.id == childTask.id) r.parentId = parentId;
+        if (r.id == childTask.id)
+            r.parentId = parentId;
     }
     return true;
 }
@@ -88,7 +101,8 @@ bool TaskScheduler::ResumeAt(size_t index) {
         const bool finished = handle.done();
         const uint64_t parentId = r.parentId;
         Retire(r);
-        if (finished && parentId) ResumeParentOf(parentId);
+        if (finished && parentId)
+            ResumeParentOf(parentId);
         return false;
     }
     return true;
@@ -97,7 +111,8 @@ bool TaskScheduler::ResumeAt(size_t index) {
 void TaskScheduler::ResumeParentOf(uint64_t parentId) {
     for (size_t i = 0; i < tasks_.size(); ++i) {
         Record& r = tasks_[i];
-        if (r.id != parentId) continue;
+        if (r.id != parentId)
+            continue;
         if (!r.stopped && !r.running && r.owner && Ready(r.handle.promise().wait))
             ResumeAt(i);
         return;
@@ -122,12 +137,14 @@ void TaskScheduler::ResumeFrameTasks() {
     const size_t count = tasks_.size();
     for (size_t i = 0; i < count; ++i) {
         Record& r = tasks_[i];
-        if (r.stopped) continue;
+        if (r.stopped)
+            continue;
         if (!r.owner) {
             Retire(r);
             continue;
         }
-        if (Ready(r.handle.promise().wait)) ResumeAt(i);
+        if (Ready(r.handle.promise().wait))
+            ResumeAt(i);
     }
     resuming_ = false;
     Compact();
@@ -148,10 +165,12 @@ void TaskScheduler::ResumeEndOfFrameTasks() {
 }
 
 void TaskScheduler::Compact() {
-    if (!hasFinished_) return;
+    if (!hasFinished_)
+        return;
     tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(),
                                 [](const Record& r) {
-                                    if (!r.stopped || r.handle) return false;
+                                    if (!r.stopped || r.handle)
+                                        return false;
                                     if (const Behaviour* b = r.owner.Get())
                                         --b->scheduled_;
                                     return true;
@@ -162,11 +181,13 @@ void TaskScheduler::Compact() {
 
 void TaskScheduler::Stop(const Behaviour& owner, TaskHandle handle) {
     for (auto& r : tasks_) {
-        if (r.id != handle.id || r.owner != &owner || r.stopped) continue;
+        if (r.id != handle.id || r.owner != &owner || r.stopped)
+            continue;
         Retire(r);
         break;
     }
-    if (!resuming_) Compact();
+    if (!resuming_)
+        Compact();
 }
 
 void TaskScheduler::StopAll(const Behaviour& owner) {
@@ -176,7 +197,8 @@ void TaskScheduler::StopAll(const Behaviour& owner) {
         // A task that stops its own behaviour's tasks ends at its next wait.
         Retire(r);
     }
-    if (!resuming_) Compact();
+    if (!resuming_)
+        Compact();
 }
 
 void TaskScheduler::Invoke(Behaviour& owner, std::string name, double delay, double interval,
@@ -187,13 +209,15 @@ void TaskScheduler::Invoke(Behaviour& owner, std::string name, double delay, dou
 
 void TaskScheduler::CancelInvoke(const Behaviour& owner, std::string_view name) {
     for (auto& c : calls_) {
-        if (c.owner == &owner && c.name == name) c.cancelled = true;
+        if (c.owner == &owner && c.name == name)
+            c.cancelled = true;
     }
 }
 
 void TaskScheduler::CancelAllInvokes(const Behaviour& owner) {
     for (auto& c : calls_) {
-        if (c.owner == &owner) c.cancelled = true;
+        if (c.owner == &owner)
+            c.cancelled = true;
     }
 }
 
@@ -204,7 +228,8 @@ bool TaskScheduler::IsInvoking(const Behaviour& owner, std::string_view name) co
 }
 
 void TaskScheduler::EndAllOf(const Behaviour& owner) {
-    if (owner.scheduled_ == 0) return;
+    if (owner.scheduled_ == 0)
+        return;
     StopAll(owner);
     CancelAllInvokes(owner);
 }
@@ -233,7 +258,8 @@ void TaskScheduler::RunDelayedCalls() {
     if (anyCancelled) {
         calls_.erase(std::remove_if(calls_.begin(), calls_.end(),
                                     [](const DelayedCall& c) {
-                                        if (!c.cancelled) return false;
+                                        if (!c.cancelled)
+                                            return false;
                                         if (const Behaviour* b = c.owner.Get())
                                             --b->scheduled_;
                                         return true;

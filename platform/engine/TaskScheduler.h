@@ -17,7 +17,7 @@ struct TimeState;
 // call belongs to a behaviour and holds a weak handle to it: once the behaviour
 // is gone, its tasks are dropped without being resumed.
 class TaskScheduler {
-public:
+  public:
     explicit TaskScheduler(const TimeState& time) : time_(time) {}
     ~TaskScheduler();
     TaskScheduler(const TaskScheduler&) = delete;
@@ -29,7 +29,8 @@ public:
     void Stop(const Behaviour& owner, TaskHandle handle);
     void StopAll(const Behaviour& owner);
 
-    void Invoke(Behaviour& owner, std::string name, double delay, double interval, std::function<void()> call);
+    void Invoke(Behaviour& owner, std::string name, double delay, double interval,
+                std::function<void()> call);
     void CancelInvoke(const Behaviour& owner, std::string_view name);
     void CancelAllInvokes(const Behaviour& owner);
     bool IsInvoking(const Behaviour& owner, std::string_view name) const;
@@ -51,7 +52,7 @@ public:
     double Now() const;
     double UnscaledNow() const;
 
-private:
+  private:
     struct Record {
         uint64_t id;
         Task::Handle handle;

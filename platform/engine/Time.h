@@ -6,34 +6,34 @@
 // Supplies the length of each frame. Tests and the automation driver use a
 // fixed step so that every timing rule is exact; windowed runs use real time.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Seconds since the previous frame.
     virtual double NextFrameDelta() = 0;
 };
 
 class FixedStepClock : public Clock {
-public:
+  public:
     explicit FixedStepClock(double step) : step_(step) {}
     double NextFrameDelta() override { return step_; }
     double Step() const { return step_; }
 
-private:
+  private:
     double step_;
 };
 
 class RealClock : public Clock {
-public:
+  public:
     double NextFrameDelta() override;
 
-private:
+  private:
     std::chrono::steady_clock::time_point last_{};
     bool started_ = false;
 };
 
 // Frame time as behaviours read it. Inside a physics step DeltaTime() is the fixed step.
 class Time {
-public:
+  public:
     static float DeltaTime();
     static float UnscaledDeltaTime();
     // Scaled seconds since start, at the start of this frame.

@@ -6,14 +6,22 @@
 #include "platform/engine/SceneObject.h"
 
 namespace {
-float SafeDivide(float a, float b) { return b == 0 ? 0 : a / b; }
+float SafeDivide(float a, float b) {
+    return b == 0 ? 0 : a / b;
+}
 } // namespace
 
-Transform* Transform::Parent() const { return owner_.parent_ ? &owner_.parent_->transform_ : nullptr; }
+Transform* Transform::Parent() const {
+    return owner_.parent_ ? &owner_.parent_->transform_ : nullptr;
+}
 
-int Transform::ChildCount() const { return static_cast<int>(owner_.children_.size()); }
+int Transform::ChildCount() const {
+    return static_cast<int>(owner_.children_.size());
+}
 
-Transform& Transform::GetChild(int index) const { return owner_.children_.at(static_cast<size_t>(index))->transform_; }
+Transform& Transform::GetChild(int index) const {
+    return owner_.children_.at(static_cast<size_t>(index))->transform_;
+}
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 position = Position();
@@ -21,7 +29,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 scale = LossyScale();
     owner_.SetParentInternal(parent ? &parent->owner_ : nullptr);
     ++s_changes;
-    if (!worldPositionStays) return;
+    if (!worldPositionStays)
+        return;
     SetPosition(position);
     SetRotation(rotation);
     const Vector3 parentScale = parent ? parent->LossyScale() : Vector3::One();
@@ -37,7 +46,8 @@ Transform* Transform::Find(std::string_view path) const {
 int Transform::SiblingIndex() const {
     const auto& siblings = owner_.parent_ ? owner_.parent_->children_ : owner_.scene_.Roots();
     for (size_t i = 0; i < siblings.size(); ++i) {
-        if (siblings[i].get() == &owner_) return static_cast<int>(i);
+        if (siblings[i].get() == &owner_)
+            return static_cast<int>(i);
     }
     return 0;
 }
@@ -50,14 +60,18 @@ void Transform::SetSiblingIndex(int index) {
     auto owned = std::move(siblings[static_cast<size_t>(current)]);
     siblings.erase(siblings.begin() + current);
     siblings.insert(siblings.begin() + index, std::move(owned));
-    if (owner_.parent_) ++owner_.parent_->childrenVersion_;
+    if (owner_.parent_)
+        ++owner_.parent_->childrenVersion_;
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 Matrix4x4 Transform::LocalToWorldMatrix() const {
     Matrix4x4 m = LocalMatrix();
-    for (const SceneObject* p = owner_.parent_; p; p = p->parent_) m = p->transform_.LocalMatrix() * m;
+    for (const SceneObject* p = owner_.parent_; p; p = p->parent_)
+        m = p->transform_.LocalMatrix() * m;
     return m;
 }
 
@@ -74,7 +88,8 @@ void Transform::SetPosition(Vector3 p) {
 
 Quaternion Transform::Rotation() const {
     Quaternion q = localRotation_;
-    for (const SceneObject* p = owner_.parent_; p; p = p->parent_) q = p->transform_.localRotation_ * q;
+    for (const SceneObject* p = owner_.parent_; p; p = p->parent_)
+        q = p->transform_.localRotation_ * q;
     return q;
 }
 
@@ -86,7 +101,8 @@ void Transform::SetRotation(Quaternion q) {
 
 Vector3 Transform::LossyScale() const {
     Vector3 s = localScale_;
-    for (const SceneObject* p = owner_.parent_; p; p = p->parent_) s = Vector3::Scale(p->transform_.localScale_, s);
+    for (const SceneObject* p = owner_.parent_; p; p = p->parent_)
+        s = Vector3::Scale(p->transform_.localScale_, s);
     return s;
 }
 
@@ -126,6 +142,7 @@ void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {
 
 void Transform::LookAt(Vector3 target, Vector3 worldUp) {
     const Vector3 forward = target - Position();
-    if (forward.SqrMagnitude() < 1e-12f) return;
+    if (forward.SqrMagnitude() < 1e-12f)
+        return;
     SetRotation(Quaternion::LookRotation(forward, worldUp));
 }

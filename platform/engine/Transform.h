@@ -12,7 +12,7 @@ enum class Space { Self, World };
 // parent. The hierarchy itself is kept by SceneObject; Transform reads it.
 // Angles are in degrees; the world is left-handed with y up.
 class Transform {
-public:
+  public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
 
     SceneObject& Object() const { return owner_; }
@@ -77,7 +77,7 @@ public:
     // (the physics world's) can tell in one comparison that nothing moved.
     static std::uint64_t Changes() { return s_changes; }
 
-private:
+  private:
     static inline std::uint64_t s_changes = 0;
     SceneObject& owner_;
     Vector3 localPosition_{0, 0, 0};

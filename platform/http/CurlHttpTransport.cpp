@@ -70,7 +70,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         transfer.statusLine = std::move(line);
         std::shared_ptr<WebRequest> request = transfer.request.lock();
         // A resumed download answered with the whole body (200) starts its file again.
-        const bool whole = request && request->ResumeFrom() > 0 && transfer.statusLine.find(" 200") != std::string::npos;
+        const bool whole =
+            request && request->ResumeFrom() > 0 && transfer.statusLine.find(" 200") != std::string::npos;
         if (request && (transfer.received > 0 || whole))
             request->RestartBody();
         transfer.received = 0;
@@ -79,7 +80,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         std::shared_ptr<WebRequest> request = transfer.request.lock();
         const std::size_t digits = line.find_first_of("0123456789");
         if (request && request->ResumeFrom() > 0 &&
-            (digits == std::string::npos || std::strtoull(line.c_str() + digits, nullptr, 10) != request->ResumeFrom()))
+            (digits == std::string::npos ||
+             std::strtoull(line.c_str() + digits, nullptr, 10) != request->ResumeFrom()))
             return 0;
     }
     return bytes;

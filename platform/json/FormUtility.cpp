@@ -8,10 +8,13 @@ namespace {
 // any of the characters: a quick search first, then a table lookup a character.
 std::string RemoveAll(std::string text, std::string_view characters) {
     bool found = false;
-    for (char c : characters) found = found || text.find(c) != std::string::npos;
-    if (!found) return text;
+    for (char c : characters)
+        found = found || text.find(c) != std::string::npos;
+    if (!found)
+        return text;
     std::array<bool, 256> removed{};
-    for (unsigned char c : characters) removed[c] = true;
+    for (unsigned char c : characters)
+        removed[c] = true;
     std::erase_if(text, [&](char c) { return removed[static_cast<unsigned char>(c)]; });
     return text;
 }

@@ -43,7 +43,8 @@ constexpr std::size_t kMaxDepth = 512;
 // storage of its own, so nodes of different texts never share it.
 dom::parser& Parser() {
     thread_local dom::parser parser;
-    thread_local const simdjson::error_code sized = parser.allocate(dom::MINIMAL_DOCUMENT_CAPACITY, kMaxDepth);
+    thread_local const simdjson::error_code sized =
+        parser.allocate(dom::MINIMAL_DOCUMENT_CAPACITY, kMaxDepth);
     (void)sized; // a failed allocation shows as a failed parse
     return parser;
 }
@@ -63,7 +64,8 @@ bool FitsInt(double value) {
 JsonNode JsonNode::Parse(std::string_view text) {
     // Some servers start their answers with a byte-order mark; the parser would refuse it.
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
     auto document = std::make_shared<dom::document>();
     dom::element root;
     if (Parser().parse_into_document(*document, text.data(), text.size()).get(root) != simdjson::SUCCESS) {
@@ -114,8 +116,10 @@ JsonNode JsonNode::operator[](std::size_t index) const {
 
 std::size_t JsonNode::Size() const {
     const dom::element value = Access::Value(*this);
-    if (IsObject()) return Read<dom::object>(value).size();
-    if (IsArray()) return Read<dom::array>(value).size();
+    if (IsObject())
+        return Read<dom::object>(value).size();
+    if (IsArray())
+        return Read<dom::array>(value).size();
     return 0;
 }
 
@@ -157,7 +161,8 @@ bool JsonNode::AsBool(bool fallback) const {
 }
 
 int JsonNode::AsInt(int fallback) const {
-    if (!document_) return fallback;
+    if (!document_)
+        return fallback;
     const dom::element value = Access::Value(*this);
     switch (value.type()) {
     case element_type::INT64: {
@@ -166,7 +171,8 @@ int JsonNode::AsInt(int fallback) const {
     }
     case element_type::UINT64: {
         const std::uint64_t n = Read<std::uint64_t>(value);
-        return n <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(n) : fallback;
+        return n <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(n)
+                                                                                : fallback;
     }
     case element_type::DOUBLE: {
         const double n = std::trunc(Read<double>(value));
@@ -178,7 +184,8 @@ int JsonNode::AsInt(int fallback) const {
 }
 
 double JsonNode::AsDouble(double fallback) const {
-    if (!document_) return fallback;
+    if (!document_)
+        return fallback;
     const dom::element value = Access::Value(*this);
     switch (value.type()) {
     case element_type::INT64:

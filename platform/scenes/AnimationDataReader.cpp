@@ -307,7 +307,8 @@ bool ReadTransition(const Json& j, const AnimatorController& controller, Animato
 } // namespace
 
 bool AnimationDataReader::ReadClips(const Json& list, std::string& where, std::string& error) {
-    return ReadList(list, "clip", "\"animationClips\" is a list of clips", &AnimationDataReader::ReadClip, where, error);
+    return ReadList(list, "clip", "\"animationClips\" is a list of clips", &AnimationDataReader::ReadClip,
+                    where, error);
 }
 
 bool AnimationDataReader::ReadControllers(const Json& list, std::string& where, std::string& error) {

@@ -219,15 +219,16 @@ TEST_F(AutomationDriverTest, ClickOnAnObjectWithAColliderGoesThroughTheMainCamer
 
 TEST_F(AutomationDriverTest, UntilInteractableCountsCanvasGroupsAndUntilSceneFollowsALoad) {
     Scene& scene = engine.ActiveScene();
-    EXPECT_EQ(Ok(R"({"cmd":"until","path":"**/GreetButton","interactable":true,"timeout":0})")["frames"].AsInt(),
-              0);
+    EXPECT_EQ(
+        Ok(R"({"cmd":"until","path":"**/GreetButton","interactable":true,"timeout":0})")["frames"].AsInt(),
+        0);
     // A canvas group above the control locks it too.
     auto* group = scene.Find("Canvas")->AddComponent<CanvasGroup>();
     group->interactable = false;
     Ok(R"({"cmd":"until","path":"**/GreetButton","interactable":false,"timeout":0})");
-    EXPECT_EQ(Error(R"({"cmd":"until","path":"**/GreetButton","interactable":true,"timeout":0.05})")
-                  .substr(0, 20),
-              "timeout after 0.05 s");
+    EXPECT_EQ(
+        Error(R"({"cmd":"until","path":"**/GreetButton","interactable":true,"timeout":0.05})").substr(0, 20),
+        "timeout after 0.05 s");
     group->interactable = true;
     scene.Find("Canvas/GreetButton")->GetComponent<Selectable>()->interactable = false;
     EXPECT_FALSE(Ok(R"({"cmd":"dump","path":"**/GreetButton"})")["objects"][0]["interactable"].AsBool());

@@ -27,11 +27,11 @@
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
 #include "platform/engine/ui/UiRegistration.h"
+#include "platform/video/VideoRegistration.h"
 #include "tests/support/EngineHarness.h"
 #include "toolkit/ContentUtilityRegistration.h"
-#include "platform/video/VideoRegistration.h"
-#include "viewing/ViewingRegistration.h"
 #include "toolkit/ToolkitRegistration.h"
+#include "viewing/ViewingRegistration.h"
 
 // The shared harness with the registered types and a cloner.
 struct CatalogueFixture : EngineHarness {
@@ -55,7 +55,8 @@ struct CatalogueFixture : EngineHarness {
 
     SceneObject* Make(const std::string& name, SceneObject* parent, bool rect = true) {
         SceneObject* o = SceneNow().CreateObject(name, parent);
-        if (rect) o->AddComponent<RectTransform>();
+        if (rect)
+            o->AddComponent<RectTransform>();
         return o;
     }
     template <class T> T* MakeWith(const std::string& name, SceneObject* parent) {
@@ -66,13 +67,15 @@ struct CatalogueFixture : EngineHarness {
     int RequestTo(const std::string& path, int from = 0) const {
         const auto& all = transport.Requests();
         for (std::size_t i = static_cast<std::size_t>(from); i < all.size(); ++i) {
-            if (all[i].url == std::string(kBase) + path) return static_cast<int>(i);
+            if (all[i].url == std::string(kBase) + path)
+                return static_cast<int>(i);
         }
         return -1;
     }
     int CountTo(const std::string& path) const {
         int n = 0;
-        for (const auto& r : transport.Requests()) n += r.url == std::string(kBase) + path;
+        for (const auto& r : transport.Requests())
+            n += r.url == std::string(kBase) + path;
         return n;
     }
 };
@@ -195,28 +198,35 @@ inline std::string Entry(const std::string& id, const std::string& name,
                 found = true;
             }
         }
-        if (!found) members.emplace_back(key, value);
+        if (!found)
+            members.emplace_back(key, value);
     }
     std::string out = "{";
     for (const auto& [key, value] : members) {
-        if (value.empty()) continue;
-        if (out.size() > 1) out += ",";
+        if (value.empty())
+            continue;
+        if (out.size() > 1)
+            out += ",";
         out += "\"" + key + "\":" + value;
     }
     return out + "}";
 }
 
 // A catalogue answer: categories of (title, rows of entries).
-inline std::string Catalogue(const std::vector<std::pair<std::string, std::vector<std::vector<std::string>>>>& categories) {
+inline std::string
+Catalogue(const std::vector<std::pair<std::string, std::vector<std::vector<std::string>>>>& categories) {
     std::string out = R"({"status":true,"data":[)";
     for (std::size_t c = 0; c < categories.size(); ++c) {
-        if (c) out += ",";
+        if (c)
+            out += ",";
         out += R"({"category_name":")" + categories[c].first + R"(","content":{)";
         const auto& rows = categories[c].second;
         for (std::size_t r = 0; r < rows.size(); ++r) {
-            if (r) out += ",";
+            if (r)
+                out += ",";
             out += "\"" + std::to_string(r) + "\":[";
-            for (std::size_t e = 0; e < rows[r].size(); ++e) out += (e ? "," : "") + rows[r][e];
+            for (std::size_t e = 0; e < rows[r].size(); ++e)
+                out += (e ? "," : "") + rows[r][e];
             out += "]";
         }
         out += "}}";

@@ -19,23 +19,47 @@ std::vector<ParseCase> Cases() {
     const std::string a = Entry("1", "Heart");
     const std::string b = Entry("2", "Solar");
     return {
-        {"two numbered members give two rows of one title", Catalogue({{"Biology", {{a}, {b}}}}), false, true,
+        {"two numbered members give two rows of one title",
+         Catalogue({{"Biology", {{a}, {b}}}}),
+         false,
+         true,
          {"Biology", "Biology"}},
         {"elements without content are skipped",
-         R"({"data":[{"category_name":"Empty"},{"category_name":"Space","content":{"0":[)" + b + "]}}]}", false, true,
+         R"({"data":[{"category_name":"Empty"},{"category_name":"Space","content":{"0":[)" + b + "]}}]}",
+         false,
+         true,
          {"Space"}},
         {"no data gives an empty catalogue", R"({"status":true})", false, true, {}},
         {"a missing field stops the whole catalogue",
-         Catalogue({{"Biology", {{a}}}, {"Space", {{Entry("3", "X", {{"views", ""}})}}}}), false, false, {}},
+         Catalogue({{"Biology", {{a}}}, {"Space", {{Entry("3", "X", {{"views", ""}})}}}}),
+         false,
+         false,
+         {}},
         {"a number that does not parse stops it",
-         Catalogue({{"Biology", {{Entry("3", "X", {{"content_bundle_version", R"("v3")"}})}}}}), false, false, {}},
+         Catalogue({{"Biology", {{Entry("3", "X", {{"content_bundle_version", R"("v3")"}})}}}}),
+         false,
+         false,
+         {}},
         {"a numbered member that is not found stops it",
-         R"({"data":[{"category_name":"B","content":{"0":[)" + a + R"(],"2":[)" + b + "]}}]}", false, false, {}},
-        {"is_rated is not required while signed out", Catalogue({{"Biology", {{a}}}}), false, true, {"Biology"}},
-        {"is_rated missing while signed in is logged, not fatal", Catalogue({{"Biology", {{a}}}}), true, true,
+         R"({"data":[{"category_name":"B","content":{"0":[)" + a + R"(],"2":[)" + b + "]}}]}",
+         false,
+         false,
+         {}},
+        {"is_rated is not required while signed out",
+         Catalogue({{"Biology", {{a}}}}),
+         false,
+         true,
+         {"Biology"}},
+        {"is_rated missing while signed in is logged, not fatal",
+         Catalogue({{"Biology", {{a}}}}),
+         true,
+         true,
          {"Biology"}},
         {"is_rated that does not parse while signed in stops it",
-         Catalogue({{"Biology", {{Entry("3", "X", {{"is_rated", R"("yes")"}})}}}}), true, false, {}},
+         Catalogue({{"Biology", {{Entry("3", "X", {{"is_rated", R"("yes")"}})}}}}),
+         true,
+         false,
+         {}},
     };
 }
 
@@ -47,9 +71,11 @@ TEST(CatalogueParserTest, RowsFromNumberedMembersAndTheFailuresThatEmptyTheCatal
         CapturingLogSink logs;
         std::vector<Category> categories{Category{"old", {}}};
         std::string error;
-        EXPECT_EQ(CatalogueParser::Parse(JsonNode::Parse(c.body), c.signedIn, categories, error), c.ok) << error;
+        EXPECT_EQ(CatalogueParser::Parse(JsonNode::Parse(c.body), c.signedIn, categories, error), c.ok)
+            << error;
         std::vector<std::string> titles;
-        for (const Category& category : categories) titles.push_back(category.categoryName);
+        for (const Category& category : categories)
+            titles.push_back(category.categoryName);
         EXPECT_EQ(titles, c.titles);
         EXPECT_EQ(logs.Contains("No key found is_rated"), c.signedIn && c.ok);
     }
@@ -85,11 +111,12 @@ TEST(CatalogueParserTest, FieldsAreCleanedAsTheirJsonText) {
 }
 
 TEST(CatalogueParserTest, TextsShowTheirDecodedCharacters) {
-    const std::string body = Catalogue({{"Biology",
-                                         {{Entry("7", "Heart",
-                                                 {{"content_name", R"("Heart \u0939\u0943\u0926\u092f")"},
-                                                  {"description", R"("Two lines\nof \"text\"")"},
-                                                  {"content_thumbnail_url", R"("https:\/\/arclass.test\/t.png")"}})}}}});
+    const std::string body =
+        Catalogue({{"Biology",
+                    {{Entry("7", "Heart",
+                            {{"content_name", R"("Heart \u0939\u0943\u0926\u092f")"},
+                             {"description", R"("Two lines\nof \"text\"")"},
+                             {"content_thumbnail_url", R"("https:\/\/arclass.test\/t.png")"}})}}}});
     std::vector<Category> categories;
     std::string error;
     ASSERT_TRUE(CatalogueParser::Parse(JsonNode::Parse(body), false, categories, error)) << error;

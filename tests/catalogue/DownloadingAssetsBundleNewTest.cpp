@@ -40,7 +40,8 @@ struct DownloaderTest : CatalogueFixture, ::testing::Test {
             MakeWith<Text>("Message", error);
             MakeWith<RawImage>("Icon", error);
             SceneObject* cautionPanel = caution ? Make("Caution", canvas) : nullptr;
-            if (cautionPanel) cautionPanel->SetActive(false);
+            if (cautionPanel)
+                cautionPanel->SetActive(false);
             resize = MakeWith<Button>("Resize", canvas);
             SceneObject* musicButton = Make("Music", canvas);
             music = musicButton->AddComponent<Button>();
@@ -57,7 +58,8 @@ struct DownloaderTest : CatalogueFixture, ::testing::Test {
             loader->networkErrorIcon = "NetworkErrorIcon";
             loader->resizePanel = resize;
             loader->m_ContentNotes = MakeWith<Text>("Notes", canvas);
-            if (cautionPanel) loader->_cautionPanel = cautionPanel;
+            if (cautionPanel)
+                loader->_cautionPanel = cautionPanel;
             return true;
         });
         SceneManager::LoadSceneAsync("GamePlayNormalMode");
@@ -98,8 +100,8 @@ TEST_F(DownloaderTest, DownloadsWithProgressSpawnsUnderTheParentAndCachesTheVers
     EXPECT_FALSE(progress->ActiveSelf());
     EXPECT_FALSE(loader->internetErrorMsg->ActiveSelf());
     EXPECT_TRUE(resize->interactable);
-    EXPECT_FALSE(music->interactable); // no background music in this module
-    EXPECT_EQ(loader->bundle, nullptr);  // unloaded, the model kept
+    EXPECT_FALSE(music->interactable);  // no background music in this module
+    EXPECT_EQ(loader->bundle, nullptr); // unloaded, the model kept
     EXPECT_TRUE(cache.cache.IsVersionCached(kUrl, 3));
 
     // The same version again: served from the cache, no request at all.
@@ -143,14 +145,18 @@ TEST_F(DownloaderTest, FailuresShowTheirMessageAndIconAndSpawnNothing) {
         std::string message, icon;
     };
     const std::vector<Case> cases = {
-        {"null address", "null", "HumanHeart", -1, GenericConstant::CONTENTNOTAVAILABLE_ERROR_MSG, "ServerErrorIcon"},
+        {"null address", "null", "HumanHeart", -1, GenericConstant::CONTENTNOTAVAILABLE_ERROR_MSG,
+         "ServerErrorIcon"},
         {"null name", kUrl, "null", 200, GenericConstant::CONTENTNOTAVAILABLE_ERROR_MSG, "ServerErrorIcon"},
         {"network", kUrl, "HumanHeart", 0, GenericConstant::NETWORK_ERROR_MSG, "NetworkErrorIcon"},
         {"http", kUrl, "HumanHeart", 404, GenericConstant::SERVER_ERROR_MSG, "ServerErrorIcon"},
         // Half an archive that arrived as a whole answer: the bundle is damaged, the network fine.
-        {"truncated archive", kUrl, "HumanHeart", -2, GenericConstant::CONTENTNOTAVAILABLE_ERROR_MSG, "ServerErrorIcon"},
-        {"not an archive", kUrl, "HumanHeart", -3, GenericConstant::CONTENTNOTAVAILABLE_ERROR_MSG, "ServerErrorIcon"},
-        {"unknown template", kUrl, "Liver", 200, GenericConstant::CONTENTNOTAVAILABLE_ERROR_MSG, "ServerErrorIcon"},
+        {"truncated archive", kUrl, "HumanHeart", -2, GenericConstant::CONTENTNOTAVAILABLE_ERROR_MSG,
+         "ServerErrorIcon"},
+        {"not an archive", kUrl, "HumanHeart", -3, GenericConstant::CONTENTNOTAVAILABLE_ERROR_MSG,
+         "ServerErrorIcon"},
+        {"unknown template", kUrl, "Liver", 200, GenericConstant::CONTENTNOTAVAILABLE_ERROR_MSG,
+         "ServerErrorIcon"},
     };
     const std::string bytes = MakeBundle("human_heart", {{"HumanHeart", kPrefab}});
     for (const Case& c : cases) {
@@ -181,7 +187,8 @@ TEST_F(DownloaderTest, FailuresShowTheirMessageAndIconAndSpawnNothing) {
     }
     EXPECT_TRUE(logs.Contains("Bundle address is \"null\""));
     EXPECT_TRUE(std::any_of(logs.lines.begin(), logs.lines.end(), [](const auto& line) {
-        return line.text.starts_with("The module could not be opened: downloaded file is not a readable bundle");
+        return line.text.starts_with(
+            "The module could not be opened: downloaded file is not a readable bundle");
     }));
 }
 

@@ -22,12 +22,14 @@ struct CatalogueTest : CatalogueFixture, ::testing::Test {
     std::vector<SceneObject*> Rows() {
         std::vector<SceneObject*> out;
         for (auto& row : ui->rows->Children())
-            if (row->IsAlive()) out.push_back(row.get());
+            if (row->IsAlive())
+                out.push_back(row.get());
         return out;
     }
     SceneObject* ItemButton(const std::string& name) {
         for (SceneObject* row : Rows())
-            if (SceneObject* item = row->Find("Items/" + name)) return item;
+            if (SceneObject* item = row->Find("Items/" + name))
+                return item;
         return nullptr;
     }
 };
@@ -56,9 +58,11 @@ TEST(CatalogueRequestTest, CarriesPlatformClassAndTokenAsFormFieldsInOrder) {
         CatalogueFixture f;
         f.store.SetInt("loginstatus", c.signedIn ? 1 : 0);
         f.store.SetString("api_token", "tok+1");
-        if (c.stored) f.store.SetString("boardclassid", *c.stored);
+        if (c.stored)
+            f.store.SetString("boardclassid", *c.stored);
         MenuCatalogue ui(f);
-        const auto& request = f.transport.Requests().at(static_cast<std::size_t>(f.RequestTo("api/contents/")));
+        const auto& request =
+            f.transport.Requests().at(static_cast<std::size_t>(f.RequestTo("api/contents/")));
         EXPECT_EQ(request.method, "POST");
         EXPECT_EQ(request.body, c.body);
         EXPECT_FALSE(RecordingHttpTransport::Header(request, "X-API-KEY"));
@@ -78,11 +82,14 @@ TEST_F(CatalogueTest, ClearingTheClassOmitsTheField) {
 
 TEST_F(CatalogueTest, RowsShowTheTitleOnceUpperCasedAndItemsCarryTheirEntry) {
     Open();
-    Answer(Catalogue({{"Biology", {{Entry("1", "Heart"), Entry("2", "Lungs", {{"pre_launch_status", "0"}})}, {Entry("3", "Eye")}}},
-                      {"Biology", {{Entry("4", "Cell")}}},
-                      {"Space", {{Entry("5", "Solar", {{"rating", "5"}})}}}}));
+    Answer(Catalogue(
+        {{"Biology",
+          {{Entry("1", "Heart"), Entry("2", "Lungs", {{"pre_launch_status", "0"}})}, {Entry("3", "Eye")}}},
+         {"Biology", {{Entry("4", "Cell")}}},
+         {"Space", {{Entry("5", "Solar", {{"rating", "5"}})}}}}));
     std::vector<std::string> titles;
-    for (SceneObject* row : Rows()) titles.push_back(row->GetComponentInChildren<Text>(true)->GetText());
+    for (SceneObject* row : Rows())
+        titles.push_back(row->GetComponentInChildren<Text>(true)->GetText());
     EXPECT_EQ(titles, (std::vector<std::string>{"BIOLOGY", "", "", "SPACE"}));
     EXPECT_FALSE(ui->circularLoader->ActiveSelf());
 
@@ -97,7 +104,8 @@ TEST_F(CatalogueTest, RowsShowTheTitleOnceUpperCasedAndItemsCarryTheirEntry) {
     Item* lungs = ItemButton("Lungs")->GetComponent<Item>();
     EXPECT_TRUE(lungs->preLaunchGO->ActiveSelf());
     EXPECT_EQ(lungs->preLaunchRemainingDays->GetText(), "0 days");
-    EXPECT_FLOAT_EQ(ItemButton("Solar")->GetComponent<Item>()->ratingMask->GetRectTransform()->OffsetMax().x, 0);
+    EXPECT_FLOAT_EQ(ItemButton("Solar")->GetComponent<Item>()->ratingMask->GetRectTransform()->OffsetMax().x,
+                    0);
 
     // Thumbnails are plain GETs of the entry's address; a failed one keeps the template image.
     const int thumbnail = RequestTo("content/t.png");
@@ -198,13 +206,14 @@ TEST(CatalogueLaunchTest, PressingAnItemWritesTheHandOverAndPicksTheControl) {
         MenuCatalogue ui(f);
         ChallengeProbe* challenge = f.Make("Challenge", nullptr, false)->AddComponent<ChallengeProbe>();
         f.Frames(1);
-        f.transport.Respond(static_cast<std::size_t>(f.RequestTo("api/contents/")), 200,
-                            Catalogue({{"Biology",
-                                        {{Entry("42", "Heart",
-                                                {{"pre_launch_status", c.preLaunch},
-                                                 {"challenge", c.challenge},
-                                                 {"is_rated", "1"},
-                                                 {"collaborator_image", R"("https:\/\/arclass.test\/a.png")"}})}}}}));
+        f.transport.Respond(
+            static_cast<std::size_t>(f.RequestTo("api/contents/")), 200,
+            Catalogue({{"Biology",
+                        {{Entry("42", "Heart",
+                                {{"pre_launch_status", c.preLaunch},
+                                 {"challenge", c.challenge},
+                                 {"is_rated", "1"},
+                                 {"collaborator_image", R"("https:\/\/arclass.test\/a.png")"}})}}}}));
         f.Frames(2);
         const std::size_t before = f.transport.Requests().size();
         ui.items->LoadARScene("Heart");
@@ -244,8 +253,8 @@ TEST(CatalogueLaunchTest, PressingAnItemWritesTheHandOverAndPicksTheControl) {
 
 TEST_F(CatalogueTest, APressLaunchesTheFirstEntryOfThatNameAndAnUnknownNameNothing) {
     Open();
-    Answer(Catalogue({{"Biology", {{Entry("1", "Heart", {{"challenge", "1"}})}}},
-                      {"Space", {{Entry("2", "Heart")}}}}));
+    Answer(Catalogue(
+        {{"Biology", {{Entry("1", "Heart", {{"challenge", "1"}})}}}, {"Space", {{Entry("2", "Heart")}}}}));
     store.SetString("content_id", "before");
     ui->items->LoadARScene("Nobody");
     EXPECT_EQ(store.GetString("content_id"), "before");
@@ -294,7 +303,8 @@ TEST_F(CatalogueTest, TryAgainAfterFailuresFetchesTheBoardsAndTheCatalogueOnce) 
     classes->classPrefab->AddComponent<Button>();
     classes->classPrefab->SetActive(false);
     Frames(1);
-    for (std::size_t i = 0; i < transport.Requests().size(); ++i) transport.FailWithNetworkError(i, "refused");
+    for (std::size_t i = 0; i < transport.Requests().size(); ++i)
+        transport.FailWithNetworkError(i, "refused");
     Frames(2);
     ASSERT_TRUE(ui->loadingPanel->Children()[2]->ActiveSelf());
 
@@ -309,8 +319,9 @@ TEST_F(CatalogueTest, TryAgainAfterFailuresFetchesTheBoardsAndTheCatalogueOnce) 
     EXPECT_EQ(CountTo("api/get-board"), boards + 1);
     EXPECT_EQ(CountTo("api/contents/"), contents + 1);
 
-    transport.Respond(static_cast<std::size_t>(RequestTo("api/get-board", static_cast<int>(before))), 200,
-                      R"({"status":true,"data":[{"board_id":1,"board_name":"CBSE","classes":[{"id":6,"name":"Class 6"}]}]})");
+    transport.Respond(
+        static_cast<std::size_t>(RequestTo("api/get-board", static_cast<int>(before))), 200,
+        R"({"status":true,"data":[{"board_id":1,"board_name":"CBSE","classes":[{"id":6,"name":"Class 6"}]}]})");
     Answer(Catalogue({{"Biology", {{Entry("1", "Heart")}}}}), static_cast<int>(before));
     EXPECT_FALSE(ui->loadingPanel->ActiveSelf());
     EXPECT_NE(ItemButton("Heart"), nullptr);
@@ -328,15 +339,17 @@ TEST(CatalogueLaunchTest, OnlyASignedInTeacherSeesTheAssignControlAndTheLaunchKe
         const char* userType;
         bool assign;
     };
-    for (const Case& c : std::vector<Case>{{true, "Teacher", true}, {true, "Student", false}, {false, "", false}}) {
+    for (const Case& c :
+         std::vector<Case>{{true, "Teacher", true}, {true, "Student", false}, {false, "", false}}) {
         SCOPED_TRACE(c.userType);
         CatalogueFixture f;
         f.store.SetInt("loginstatus", c.signedIn ? 1 : 0);
         f.store.SetString("user_type", c.userType);
         MenuCatalogue ui(f);
         f.Frames(1);
-        f.transport.Respond(static_cast<std::size_t>(f.RequestTo("api/contents/")), 200,
-                            Catalogue({{"Biology", {{Entry("42", "Heart"), Entry("7", "Cell", {{"challenge", "0"}})}}}}));
+        f.transport.Respond(
+            static_cast<std::size_t>(f.RequestTo("api/contents/")), 200,
+            Catalogue({{"Biology", {{Entry("42", "Heart"), Entry("7", "Cell", {{"challenge", "0"}})}}}}));
         f.Frames(2);
         ui.items->LoadARScene("Heart");
         EXPECT_EQ(ui.description->assignGO->ActiveSelf(), c.assign);

@@ -4,8 +4,8 @@
 #include "catalogue/OfflineNotice.h"
 #include "catalogue/PendingReports.h"
 #include "catalogue/UpdateUserViews.h"
-#include "viewing/ContentManager.h"
 #include "tests/catalogue/CatalogueFixture.h"
+#include "viewing/ContentManager.h"
 
 namespace {
 

@@ -25,13 +25,15 @@ struct PagingTest : CatalogueFixture, ::testing::Test {
         scroll->movementType = ScrollRect::MovementType::Unrestricted; // the pages alone move it
         SceneObject* content = Make("Content", view);
         scroll->content = content->GetComponent<RectTransform>();
-        for (int i = 0; i < pages; ++i) Make("Page" + std::to_string(i), content);
+        for (int i = 0; i < pages; ++i)
+            Make("Page" + std::to_string(i), content);
         auto* scroller = view->AddComponent<Scroller>();
         if (dots >= 0) {
             scroller->unselectedPage = "Dot";
             scroller->selectedPage = "DotOn";
             SceneObject* icons = Make("Dots", canvas);
-            for (int i = 0; i < dots; ++i) MakeWith<Image>("Dot" + std::to_string(i), icons);
+            for (int i = 0; i < dots; ++i)
+                MakeWith<Image>("Dot" + std::to_string(i), icons);
             scroller->pageSelectionIcons = icons;
         }
         return scroller;
@@ -48,7 +50,8 @@ TEST_F(PagingTest, ThreePagesOfWidth300) {
     EXPECT_EQ(content->SizeDelta(), (Vector2{900, 0}));
     EXPECT_EQ(content->AnchoredPosition(), (Vector2{300, 0})); // page 0 shown
     std::vector<float> pages;
-    for (auto& page : content->Object().Children()) pages.push_back(page->GetComponent<RectTransform>()->AnchoredPosition().x);
+    for (auto& page : content->Object().Children())
+        pages.push_back(page->GetComponent<RectTransform>()->AnchoredPosition().x);
     EXPECT_EQ(pages, (std::vector<float>{-300, 0, 300}));
     ASSERT_EQ(s->_pagePositions.size(), 3u);
     EXPECT_EQ(s->_pagePositions[0], (Vector2{300, 0}));
@@ -90,7 +93,8 @@ TEST_F(PagingTest, BothDirectionsWarnAndPageHorizontally) {
     auto* s = Build(2, true, true);
     Frames(1);
     EXPECT_TRUE(s->_horizontal);
-    EXPECT_TRUE(logs.Contains("Confusing setting of horizontal/vertical direction. Default set to horizontal."));
+    EXPECT_TRUE(
+        logs.Contains("Confusing setting of horizontal/vertical direction. Default set to horizontal."));
 }
 
 TEST_F(PagingTest, PageDotsNeedOneIconPerPage) {
@@ -108,7 +112,8 @@ TEST_F(PagingTest, DotsFollowThePage) {
     s->LerpToPage(2);
     Seconds(1);
     std::vector<std::string> sprites;
-    for (auto& image : s->_pageSelectionImages) sprites.push_back(image->sprite ? image->sprite->name : "");
+    for (auto& image : s->_pageSelectionImages)
+        sprites.push_back(image->sprite ? image->sprite->name : "");
     EXPECT_EQ(sprites, (std::vector<std::string>{"Dot", "Dot", "DotOn"}));
 }
 

@@ -7,9 +7,9 @@
 #include "catalogue/GetContentByClass.h"
 #include "core/CoreRegistration.h"
 #include "menu/MenuRegistration.h"
-#include "toolkit/ToolkitRegistration.h"
 #include "platform/scenes/SceneFile.h"
 #include "tests/catalogue/CatalogueFixture.h"
+#include "toolkit/ToolkitRegistration.h"
 
 #ifndef ARCLASS_SOURCE_DIR
 #define ARCLASS_SOURCE_DIR "."
@@ -35,8 +35,8 @@ struct SceneFilesTest : CatalogueFixture, ::testing::Test {
 TEST_F(SceneFilesTest, GamePlayNormalModeReadsAndBuilds) {
     SceneFile file;
     std::string error;
-    ASSERT_TRUE(file.Read(ReadText(ARCLASS_SOURCE_DIR "/scenes/GamePlayNormalMode.json"), "GamePlayNormalMode", error,
-                          ARCLASS_SOURCE_DIR "/scenes"))
+    ASSERT_TRUE(file.Read(ReadText(ARCLASS_SOURCE_DIR "/scenes/GamePlayNormalMode.json"),
+                          "GamePlayNormalMode", error, ARCLASS_SOURCE_DIR "/scenes"))
         << error;
     std::vector<SceneObject*> created;
     ASSERT_TRUE(file.Build(SceneNow(), nullptr, created, error)) << error;

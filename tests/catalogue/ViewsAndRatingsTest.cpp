@@ -17,7 +17,8 @@ struct ViewsTest : CatalogueFixture, ::testing::Test {
     void Open(const std::string& token) {
         store.SetString("api_token", token);
         store.SetString("content_id", "42");
-        if (manager) Destroy(&manager->Object());
+        if (manager)
+            Destroy(&manager->Object());
         manager = Make("Content", nullptr, false)->AddComponent<ContentManager>();
         views = Make("Views", nullptr, false)->AddComponent<UpdateUserViews>();
         Frames(1);
@@ -40,8 +41,8 @@ TEST_F(ViewsTest, ViewStartSendsTheTokenOnlyWhenNotBlankAndTakesANumericId) {
         Open(c.token);
         const auto& request = transport.Requests().at(index);
         EXPECT_EQ(request.url, std::string(kBase) + "api/content-view/");
-        EXPECT_EQ(request.body, (c.token == "tok" ? "X-API-KEY=tok&" : "") + std::string("content_id=42&device_id=") +
-                                    DeviceId());
+        EXPECT_EQ(request.body, (c.token == "tok" ? "X-API-KEY=tok&" : "") +
+                                    std::string("content_id=42&device_id=") + DeviceId());
         transport.Respond(index, 200, c.answer);
         Frames(1);
         EXPECT_EQ(views->_updateId, c.updateId);
@@ -57,7 +58,8 @@ TEST_F(ViewsTest, ViewTimeSendsTheWholeSecondsSinceTheSceneStarted) {
     views->_timeDuration = 125.9f;
     views->SubmitContentViewTime();
     ASSERT_EQ(transport.Requests().size(), 2u);
-    EXPECT_EQ(transport.Requests()[1].body, "X-API-KEY=tok&content_id=42&update_id=7&duration=125&device_id=" + DeviceId());
+    EXPECT_EQ(transport.Requests()[1].body,
+              "X-API-KEY=tok&content_id=42&update_id=7&duration=125&device_id=" + DeviceId());
     transport.Respond(1, 200, R"({"status":true,"success_message":"View time updated"})");
     Frames(1);
     EXPECT_TRUE(logs.Contains("View time updated"));
@@ -132,7 +134,8 @@ TEST(RatingTest, StarsAcceptAndBackToTheMenu) {
     ratings->RateApplication(3);
     ratings->RateApplication(1);
     std::vector<bool> filled;
-    for (auto& star : ratings->starButton) filled.push_back(star->Object().Children()[0]->ActiveSelf());
+    for (auto& star : ratings->starButton)
+        filled.push_back(star->Object().Children()[0]->ActiveSelf());
     EXPECT_EQ(filled, (std::vector<bool>{true, false, false, false, false}));
     EXPECT_TRUE(ratings->acceptButton->interactable);
 
@@ -187,13 +190,15 @@ TEST(AssignContentTest, AcceptedAnswerOpensTheGamePlaySceneARefusalLogsTheErrors
     const auto& request = f.transport.Requests()[static_cast<std::size_t>(index)];
     EXPECT_EQ(request.body, "content_id=42");
     EXPECT_EQ(RecordingHttpTransport::Header(request, "X-API-KEY"), "tok");
-    f.transport.Respond(static_cast<std::size_t>(index), 200, R"({"status":false,"errors":["Only teachers, ","may assign"]})");
+    f.transport.Respond(static_cast<std::size_t>(index), 200,
+                        R"({"status":false,"errors":["Only teachers, ","may assign"]})");
     f.Frames(1);
     EXPECT_TRUE(f.logs.Contains("Only teachers may assign"));
     EXPECT_FALSE(ui.requestLoader->ActiveSelf());
 
     assign->SendAssignContentRequest();
-    f.transport.Respond(f.transport.Requests().size() - 1, 200, R"({"status":false,"success_message":"Assigned, ok"})");
+    f.transport.Respond(f.transport.Requests().size() - 1, 200,
+                        R"({"status":false,"success_message":"Assigned, ok"})");
     f.Frames(1);
     EXPECT_TRUE(f.logs.Contains("Assigned ok"));
     EXPECT_TRUE(f.logs.Contains("Load game play scene"));

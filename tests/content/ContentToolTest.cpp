@@ -300,7 +300,8 @@ TEST_F(ContentToolTest, ArModulesCarryTargetsThatTheTrackerAcceptsAndPrintablePa
     ContentBuilder printing{ARCLASS_SOURCE_DIR "/content/modules", output.Path(), pages.Path()};
     int withTargets = 0;
     for (const DemoModule& module : DemoModule::All()) {
-        if (module.targets.empty()) continue;
+        if (module.targets.empty())
+            continue;
         SCOPED_TRACE(module.bundleFile);
         ++withTargets;
         std::string error;

@@ -92,8 +92,7 @@ TEST_F(CatalogueE2E, SignedInStudentLaunchesAModuleRatesOnFirstExitAndRelaunches
     };
     add({Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
          R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
-         Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
-         Click("Canvas/TopBar/displayProfile"),
+         Until("Canvas/initialLoadingPanel", R"("active":false)", 30), Click("Canvas/TopBar/displayProfile"),
          Until("Canvas/signin_form", R"("active":true)", 1),
          R"({"cmd":"type","path":"Canvas/signin_form/Card/u_emailId","text":"student@arclass.demo"})",
          R"({"cmd":"type","path":"Canvas/signin_form/Card/u_pin","text":"Student123"})",

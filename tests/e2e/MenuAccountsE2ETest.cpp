@@ -78,7 +78,8 @@ TEST_F(MenuAccountsE2E, FirstStartSignInProfileAndSignOutWithTheDemoStudent) {
     EXPECT_EQ(fresh["helpvideostatus"].AsString(), "1");
     EXPECT_EQ(fresh["loginstatus"].AsString(), "0");
 
-    const size_t dumpAt = static_cast<size_t>(std::find(script.begin(), script.end(), dumpProfile) - script.begin());
+    const size_t dumpAt =
+        static_cast<size_t>(std::find(script.begin(), script.end(), dumpProfile) - script.begin());
     JsonNode signedIn = answers[dumpAt + 1]["prefs"];
     EXPECT_EQ(signedIn["loginstatus"].AsString(), "1");
     EXPECT_EQ(signedIn["email_id"].AsString(), "student@arclass.demo");

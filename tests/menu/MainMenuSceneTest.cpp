@@ -9,10 +9,10 @@
 #include "platform/engine/registry/SubtreeCloner.h"
 #include "platform/engine/ui/UiRegistration.h"
 #include "platform/scenes/SceneFile.h"
+#include "platform/video/VideoRegistration.h"
 #include "tests/menu/MenuFixture.h"
 #include "toolkit/ContentUtilityRegistration.h"
 #include "toolkit/ToolkitRegistration.h"
-#include "platform/video/VideoRegistration.h"
 #include "viewing/ViewingRegistration.h"
 
 namespace {

@@ -192,7 +192,8 @@ TEST_F(ServerCommandsTest, AddAdminReadsThePasswordFromStandardInput) {
     EXPECT_EQ(Scalar("SELECT count(*) FROM admin"), 1);
     EXPECT_NE(Text("SELECT password_hash FROM admin"), first);
     for (const auto& [email, typed, reason] : std::vector<std::tuple<std::string, std::string, std::string>>{
-             {"office@school.example", "short1\n", "at least 8"}, {"not-an-address", "Console123\n", "e-mail"}}) {
+             {"office@school.example", "short1\n", "at least 8"},
+             {"not-an-address", "Console123\n", "e-mail"}}) {
         password = typed;
         std::string error;
         EXPECT_FALSE(Command({"add-admin", "--email", email}, error));

@@ -26,12 +26,30 @@ TEST(ServerOptionsTest, DefaultsListenOnLoopback) {
 
 TEST(ServerOptionsTest, ReadsEveryOption) {
     std::string error;
-    const auto options =
-        Parse({"--demo", "--port", "0", "--bind", "0.0.0.0", "--db", "x.db", "--public-url",
-               "https://school.example/", "--cert", "c.pem", "--key", "k.pem", "--session-days", "7",
-               "--smtp-url", "smtps://mail.school.example:465", "--mail-from", "office@school.example",
-               "--smtp-credentials", "smtp.txt", "--outbox", "mails"},
-              error);
+    const auto options = Parse({"--demo",
+                                "--port",
+                                "0",
+                                "--bind",
+                                "0.0.0.0",
+                                "--db",
+                                "x.db",
+                                "--public-url",
+                                "https://school.example/",
+                                "--cert",
+                                "c.pem",
+                                "--key",
+                                "k.pem",
+                                "--session-days",
+                                "7",
+                                "--smtp-url",
+                                "smtps://mail.school.example:465",
+                                "--mail-from",
+                                "office@school.example",
+                                "--smtp-credentials",
+                                "smtp.txt",
+                                "--outbox",
+                                "mails"},
+                               error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->demo);
     EXPECT_EQ(options->config.port, 0);

@@ -121,7 +121,8 @@ TEST_F(ContentUtilityTest, AnimationSteppersStayWithinZeroAndTheMaximum) {
         EXPECT_EQ(animator->GetInteger("NextAnim"), 0);
     }
     int lines = 0;
-    for (const auto& line : logs.lines) lines += line.text.rfind("Anim index ", 0) == 0;
+    for (const auto& line : logs.lines)
+        lines += line.text.rfind("Anim index ", 0) == 0;
     EXPECT_EQ(lines, 4); // the global copy only, changed or not
     EXPECT_TRUE(logs.Contains("Anim index 2"));
 }

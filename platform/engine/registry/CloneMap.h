@@ -38,10 +38,10 @@ class CloneMap {
     Component* CopyOf(const Component* original) const { return Find(components_, original); }
 
   private:
-    template <class T>
-    static T* Find(const std::vector<std::pair<const T*, T*>>& pairs, const T* original) {
-        auto it = std::lower_bound(pairs.begin(), pairs.end(), original,
-                                   [](const std::pair<const T*, T*>& pair, const T* key) { return pair.first < key; });
+    template <class T> static T* Find(const std::vector<std::pair<const T*, T*>>& pairs, const T* original) {
+        auto it = std::lower_bound(
+            pairs.begin(), pairs.end(), original,
+            [](const std::pair<const T*, T*>& pair, const T* key) { return pair.first < key; });
         return it != pairs.end() && it->first == original ? it->second : nullptr;
     }
 

@@ -74,5 +74,6 @@ void Slider::Describe(TypeBuilder<Slider>& b) {
         .ARCLASS_FIELD(Slider, fillImage)
         .ARCLASS_FIELD(Slider, handleRect)
         .Property<float>(
-            "value", [](const Slider& s) { return s.Value(); }, [](Slider& s, float v) { s.SetValueWithoutNotify(v); });
+            "value", [](const Slider& s) { return s.Value(); },
+            [](Slider& s, float v) { s.SetValueWithoutNotify(v); });
 }

@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                           f.engine.Frame();
                       },
                       {"a:FixedUpdate", "a:Update", "b:Awake", "b:OnEnable", "a:LateUpdate", "b:Start",
-                       "a:FixedUpdate", "b:FixedUpdate", "a:Update", "b:Update", "a:LateUpdate", "b:LateUpdate"}},
+                       "a:FixedUpdate", "b:FixedUpdate", "a:Update", "b:Update", "a:LateUpdate",
+                       "b:LateUpdate"}},
         LifecycleCase{"DeactivatingParentDisablesChildren",
                       [](EngineFixture& f, Scene& s) {
                           SceneObject* parent = s.CreateObject("p");

@@ -8,33 +8,37 @@
 
 // Records every lifecycle call of itself into a shared journal as "name:Hook".
 class Probe : public Behaviour {
-public:
+  public:
     std::vector<std::string>* journal = nullptr;
     std::string label;
     std::function<void(Probe&)> onAwake, onStart, onUpdate;
 
     void Awake() override {
         Note("Awake");
-        if (onAwake) onAwake(*this);
+        if (onAwake)
+            onAwake(*this);
     }
     void OnEnable() override { Note("OnEnable"); }
     void Start() override {
         Note("Start");
-        if (onStart) onStart(*this);
+        if (onStart)
+            onStart(*this);
     }
     void FixedUpdate() override { Note("FixedUpdate"); }
     void Update() override {
         Note("Update");
-        if (onUpdate) onUpdate(*this);
+        if (onUpdate)
+            onUpdate(*this);
     }
     void LateUpdate() override { Note("LateUpdate"); }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
     void OnApplicationPause(bool paused) override { Note(paused ? "Pause" : "Resume"); }
 
-private:
+  private:
     void Note(const char* hook) {
-        if (journal) journal->push_back(label + ":" + hook);
+        if (journal)
+            journal->push_back(label + ":" + hook);
     }
 };
 

@@ -5,7 +5,7 @@
 namespace {
 
 class Counter : public Behaviour {
-public:
+  public:
     static inline int running = 0;
     Task Forever() {
         for (;;) {
@@ -20,7 +20,7 @@ public:
 };
 
 class Manager : public Behaviour {
-public:
+  public:
     static inline Ref<Manager> s_instance;
     static Manager* Instance() { return s_instance.Get(); }
     void Awake() override { ClaimSingleton(s_instance, this); }

@@ -5,7 +5,7 @@
 namespace {
 
 class Worker : public Behaviour {
-public:
+  public:
     std::vector<std::string> log;
     int ticks = 0;
 
@@ -45,7 +45,7 @@ public:
 };
 
 class FakeOperation : public AsyncOperation {
-public:
+  public:
     bool done = false;
     bool IsDone() const override { return done; }
 };
@@ -77,7 +77,8 @@ TEST(Tasks, SecondsCountInScaledFrameTime) {
     TaskFixture f; // 0.02 s per frame
     f.worker->StartTask(f.worker->WaitThenNote(0.2, "a"));
     f.worker->StartTask(f.worker->WaitThenNote(0.15, "b"));
-    for (int i = 0; i < 12; ++i) f.engine.Frame();
+    for (int i = 0; i < 12; ++i)
+        f.engine.Frame();
     // 0.2 s is reached exactly on frame 10; 0.15 s first passed on frame 8.
     EXPECT_EQ(f.worker->log, (std::vector<std::string>{"b@8", "a@10"}));
 }
@@ -86,7 +87,8 @@ TEST(Tasks, TimeScaleZeroHoldsSecondsWaits) {
     TaskFixture f;
     Time::SetTimeScale(0);
     f.worker->StartTask(f.worker->WaitThenNote(0.02, "a"));
-    for (int i = 0; i < 5; ++i) f.engine.Frame();
+    for (int i = 0; i < 5; ++i)
+        f.engine.Frame();
     EXPECT_TRUE(f.worker->log.empty());
     Time::SetTimeScale(1);
     f.engine.Frame();
@@ -188,16 +190,20 @@ TEST(Tasks, ATaskStoppingItselfEndsAtItsNextWait) {
 TEST(DelayedCalls, OnceRepeatingAndCancelByName) {
     TaskFixture f;
     std::vector<std::string> calls;
-    f.worker->InvokeDelayed("LoadScene", 0.1, [&] { calls.push_back("load@" + std::to_string(Time::FrameCount())); });
-    f.worker->InvokeRepeating("Tick", 0.04, 0.04, [&] { calls.push_back("tick@" + std::to_string(Time::FrameCount())); });
+    f.worker->InvokeDelayed("LoadScene", 0.1,
+                            [&] { calls.push_back("load@" + std::to_string(Time::FrameCount())); });
+    f.worker->InvokeRepeating("Tick", 0.04, 0.04,
+                              [&] { calls.push_back("tick@" + std::to_string(Time::FrameCount())); });
     f.worker->InvokeDelayed("Other", 0.06, [&] { calls.push_back("other"); });
     EXPECT_TRUE(f.worker->IsInvoking("LoadScene"));
     f.worker->CancelInvoke("Other");
     EXPECT_FALSE(f.worker->IsInvoking("Other"));
-    for (int i = 0; i < 6; ++i) f.engine.Frame();
+    for (int i = 0; i < 6; ++i)
+        f.engine.Frame();
     EXPECT_EQ(calls, (std::vector<std::string>{"tick@2", "tick@4", "load@5", "tick@6"}));
     f.worker->CancelAllInvokes();
-    for (int i = 0; i < 4; ++i) f.engine.Frame();
+    for (int i = 0; i < 4; ++i)
+        f.engine.Frame();
     EXPECT_EQ(calls.size(), 4u);
 }
 

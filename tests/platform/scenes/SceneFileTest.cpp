@@ -432,22 +432,24 @@ TEST_F(SceneFileTest, IncludesAreRefusedOutsideTheSceneFolderAndInPrefabs) {
         const char* message;
     };
     const Case cases[] = {
-        {"../Outside.json", "Host: include '../Outside.json' must be a relative path inside the scene folder"},
+        {"../Outside.json",
+         "Host: include '../Outside.json' must be a relative path inside the scene folder"},
         {"/etc/passwd", "Host: include '/etc/passwd' must be a relative path inside the scene folder"},
         {"Missing.json", "Host: include 'Missing.json' cannot be read"},
         {"Self.json", "include 'Self.json' nests too deep"},
     };
     Write("Self.json", R"({"objects": [{"name": "Host", "include": "Self.json"}]})");
     for (const Case& c : cases) {
-        std::string text = std::string(R"({"objects": [{"name": "Host", "include": ")") + c.include + R"("}]})";
+        std::string text =
+            std::string(R"({"objects": [{"name": "Host", "include": ")") + c.include + R"("}]})";
         std::string error;
         EXPECT_FALSE(LoadSceneFile(Write("Inc.json", text), scene(), error));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_TRUE(scene().Roots().empty());
     }
     std::string error;
-    EXPECT_EQ(InstantiatePrefab(R"({"objects": [{"name": "P", "include": "Self.json"}]})", "bundle.zip:P.json",
-                                nullptr, error),
+    EXPECT_EQ(InstantiatePrefab(R"({"objects": [{"name": "P", "include": "Self.json"}]})",
+                                "bundle.zip:P.json", nullptr, error),
               nullptr);
     EXPECT_NE(error.find("\"include\" is not allowed in this file"), std::string::npos) << error;
 }
