@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 GEN := -G Ninja
 
-.PHONY: setup run test bench fuzz build-release build-test clean format
+.PHONY: setup run test bench fuzz build-release build-test clean format format-check
 
 setup:
 	@bash scripts/setup.sh
@@ -19,7 +19,7 @@ build-test: setup
 run: build-release
 	@bash scripts/run-demo.sh build/release
 
-test: build-test
+test: build-test format-check
 	@bash scripts/run-tests.sh build/test
 
 bench: build-release
@@ -37,3 +37,7 @@ clean:
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Fails, naming the file and line, where a tracked source differs from .clang-format.
+format-check: setup
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
