@@ -45,6 +45,7 @@ th, td { text-align: left; padding: 8px; border-bottom: 1px solid #E3E8EF; verti
   tr:first-child:has(th) { display: none; }
   tr { border-bottom: 1px solid #E3E8EF; padding: 8px 0; }
   td { border: 0; padding: 4px 0; }
+  td[data-label]::before { content: attr(data-label) ": "; font-weight: 600; color: var(--muted); }
 }
 svg text { font: 13px "Noto Sans", system-ui, sans-serif; fill: var(--text); }
 )css";
