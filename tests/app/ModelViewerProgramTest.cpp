@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/AppOptions.h"
 #include "platform/json/JsonNode.h"
 #include "tests/support/OutputLines.h"
 
@@ -125,6 +126,30 @@ TEST_F(ModelViewerProgramTest, ABundleShowsTheModelItHolds) {
 )");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind(R"({"ok":true)", 0), 0u) << lines[0];
+}
+
+TEST(ViewOption, NamesTheFileAndStartsTheViewerOnlyAsTheFirstWord) {
+    struct Case {
+        std::vector<const char*> argv;
+        bool parses;
+        std::string file;
+    };
+    const Case cases[] = {
+        {{"arclass", "view", "a.glb", "--headless", "--script", "-"}, true, "a.glb"},
+        {{"arclass", "view"}, false, ""},
+        {{"arclass", "--headless", "view", "a.glb"}, false, ""},
+    };
+    for (const Case& c : cases) {
+        AppOptions options;
+        std::string error;
+        EXPECT_EQ(ParseAppOptions(static_cast<int>(c.argv.size()), c.argv.data(), options, error), c.parses)
+            << c.argv.size() << " words: " << error;
+        if (!c.parses)
+            continue;
+        EXPECT_EQ(options.viewFile, c.file);
+        EXPECT_EQ(options.startScene, "ModelViewer");
+        EXPECT_TRUE(options.headless);
+    }
 }
 
 } // namespace
