@@ -415,6 +415,8 @@ JsonWriter AutomationDriver::DumpObject(const SceneObject& object) const {
         node.Set("fillAmount", static_cast<double>(image->FillAmount()));
     Vector3 p = object.GetTransform().Position();
     node.Set("position", Numbers({p.x, p.y, p.z}));
+    Vector3 scale = object.GetTransform().LossyScale();
+    node.Set("scale", Numbers({scale.x, scale.y, scale.z}));
     JsonWriter children = JsonWriter::Array();
     for (auto& child : object.Children()) {
         if (child->IsAlive())

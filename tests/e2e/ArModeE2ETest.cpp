@@ -63,6 +63,19 @@ std::string Touch(const char* phase) {
     return std::string(R"({"cmd":"touch","touches":[{"id":0,"x":900,"y":300,"phase":")") + phase + R"("}]})";
 }
 
+// Two fingers moving apart, 40 px further each frame, then lifted.
+std::vector<std::string> PinchOut() {
+    std::vector<std::string> steps;
+    for (int i = 0; i < 30; ++i) {
+        const int half = 100 + 20 * i;
+        steps.push_back(R"({"cmd":"touch","touches":[{"id":0,"x":)" + std::to_string(640 - half) +
+                        R"(,"y":400,"dx":-20,"phase":"Moved"},{"id":1,"x":)" + std::to_string(640 + half) +
+                        R"(,"y":400,"dx":20,"phase":"Moved"}]})");
+    }
+    steps.push_back(R"({"cmd":"touch","touches":[]})");
+    return steps;
+}
+
 std::vector<std::string> LaunchHeart() {
     return {Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
             Until(kHeart, R"("active":true)", 10),
@@ -101,6 +114,12 @@ TEST_F(ArModeE2E, AnArModuleIsFoundLostAndFoundThroughTheCamera) {
          Until(kAnchoredModel, R"("active":true)", 30),
          Until("Canvas/StartControls", R"("active":true)", 20)});
     const size_t foundAt = add({Dump("Canvas/ScanOverlay")});
+    // A pinch scales the anchor, and with it the model on the card.
+    add({Dump("ImageTarget/Anchor")});
+    const size_t beforePinchAt = add({Dump(kAnchoredModel)});
+    add(PinchOut());
+    add({Dump("ImageTarget/Anchor")});
+    const size_t afterPinchAt = add({Dump(kAnchoredModel)});
     add({Until("Canvas/ScanOverlay", R"("active":true)", 20)});
     const size_t lostAt = add({Dump("Canvas/StartControls")});
     add({Until("Canvas/StartControls", R"("active":true)", 20)});
@@ -120,6 +139,15 @@ TEST_F(ArModeE2E, AnArModuleIsFoundLostAndFoundThroughTheCamera) {
 
     EXPECT_FALSE(answers[foundAt]["objects"][0]["active"].AsBool()) << answers[foundAt].ToJsonText();
     EXPECT_FALSE(answers[lostAt]["objects"][0]["active"].AsBool()) << answers[lostAt].ToJsonText();
+    auto scaleAt = [&](size_t i) { return answers[i]["objects"][0]["scale"][0].AsDouble(); };
+    const double modelBefore = scaleAt(beforePinchAt), modelAfter = scaleAt(afterPinchAt);
+    const double anchorBefore = scaleAt(beforePinchAt - 1), anchorAfter = scaleAt(afterPinchAt - 1);
+    ASSERT_GT(modelBefore, 0) << answers[beforePinchAt].ToJsonText();
+    ASSERT_GT(anchorBefore, 0) << answers[beforePinchAt - 1].ToJsonText();
+    EXPECT_GT(modelAfter, modelBefore * 1.1) << answers[afterPinchAt].ToJsonText();
+    // The anchor grew by the same factor: the model's own scale under it is untouched.
+    EXPECT_NEAR(modelAfter / anchorAfter, modelBefore / anchorBefore, 1e-3 * modelBefore / anchorBefore)
+        << answers[afterPinchAt - 1].ToJsonText();
     EXPECT_NE(answers[againAt].ToJsonText().find("HumanHeart"), std::string::npos);
     const JsonNode logs = answers[logsAt];
     EXPECT_TRUE(HasLine(logs, "Found marker")) << logs.ToJsonText();

@@ -5,6 +5,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
+#include "toolkit/PinchZoomRotate.h"
 
 void ImageTargetMarkerScanner::Start() {
     markerTrackableBehavior = Object().GetComponent<ImageTargetBehaviour>();
@@ -41,6 +42,9 @@ void ImageTargetMarkerScanner::SetDownloadedContentParent() {
     if (!anchor || !downloader)
         return;
     downloader->Object().GetTransform().SetParent(&anchor->GetTransform(), true);
+    // The pinch scales the anchor, so the model keeps its own scale relative to the target.
+    if (auto* pinch = Object().GetScene().FindObjectOfType<PinchZoomRotate>(true))
+        pinch->ScaledTransform(anchor);
 }
 
 void ImageTargetMarkerScanner::Describe(TypeBuilder<ImageTargetMarkerScanner>& b) {

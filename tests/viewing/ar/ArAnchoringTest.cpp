@@ -12,6 +12,7 @@
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "tests/catalogue/CatalogueFixture.h"
+#include "toolkit/PinchZoomRotate.h"
 #include "viewing/ar/CameraFocusController.h"
 #include "viewing/ar/CameraUnavailableMessage.h"
 #include "viewing/ar/ImageTargetMarkerScanner.h"
@@ -185,6 +186,58 @@ TEST_F(ArSceneTest, AScannerEnabledWhileTheTargetIsSeenAnchorsAtOnce) {
     EXPECT_FALSE(overlay->ActiveSelf());
     EXPECT_TRUE(startControls->ActiveSelf());
     EXPECT_EQ(downloaderObject->GetTransform().Parent(), &anchor->GetTransform());
+}
+
+// The scene's pinch starts on the content; once the content is anchored it scales the anchor,
+// so the model keeps its place and scale relative to the card, through losses and finds.
+TEST_F(ArSceneTest, OnceAnchoredThePinchScalesTheAnchorNotTheModel) {
+    Build();
+    auto* pinch = downloaderObject->AddComponent<PinchZoomRotate>();
+    pinch->ScaledTransform(downloaderObject);
+    Frames(1);
+    scanner->EnableScanner();
+    Frames(1);
+    Status(DETECTED);
+    ASSERT_EQ(pinch->ScaledTransform(), anchor);
+    Transform& model = downloaderObject->Find("HumanHeart")->GetTransform();
+    const Vector3 contentScale = downloaderObject->GetTransform().LocalScale();
+    const Vector3 modelScale = model.LossyScale();
+
+    // Two fingers 20 px further apart each frame, for 0.6 s, in every round.
+    auto pinchOut = [&] {
+        for (int i = 0; i < 30; ++i) {
+            const float half = 100 + 10.0f * i;
+            Touch left, right;
+            left.fingerId = 0;
+            left.position = {500 - half, 300};
+            left.deltaPosition = {-10, 0};
+            right.fingerId = 1;
+            right.position = {500 + half, 300};
+            right.deltaPosition = {10, 0};
+            engine.GetInput().SetTouches({left, right});
+            Frames(1);
+        }
+        engine.GetInput().SetTouches({});
+        Frames(1);
+    };
+    float anchorScale = anchor->GetTransform().LocalScale().x;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        pinchOut();
+        EXPECT_GT(anchor->GetTransform().LocalScale().x, anchorScale);
+        anchorScale = anchor->GetTransform().LocalScale().x;
+        EXPECT_EQ(downloaderObject->GetTransform().LocalScale(), contentScale);
+        Status(NO_POSE);
+        Status(TRACKED);
+        EXPECT_EQ(pinch->ScaledTransform(), anchor);
+    }
+    EXPECT_GT(model.LossyScale().x, modelScale.x);
+
+    // Every detection sets the gesture target again.
+    pinch->ScaledTransform(downloaderObject);
+    Status(NO_POSE);
+    Status(EXTENDED_TRACKED);
+    EXPECT_EQ(pinch->ScaledTransform(), anchor);
 }
 
 TEST_F(ArSceneTest, WithoutAnOverlayALossChangesNothing) {
