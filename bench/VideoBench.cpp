@@ -19,34 +19,24 @@
 #include <thread>
 #include <vector>
 
-#include "catalogue/CatalogueRegistration.h"
-#include "core/CoreRegistration.h"
-#include "menu/MenuRegistration.h"
+#include "app/RegisterAllTypes.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/engine/components/ComponentRegistration.h"
 #include "platform/engine/registry/Registry.h"
 #include "platform/engine/registry/SubtreeCloner.h"
 #include "platform/engine/ui/RawImage.h"
 #include "platform/engine/ui/RectTransform.h"
-#include "platform/engine/ui/UiRegistration.h"
 #include "platform/http/HttpTransport.h"
 #include "platform/http/RecordingHttpTransport.h"
 #include "platform/render/GlRenderer.h"
-#include "platform/render/RenderRegistration.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SdlWindow.h"
 #include "platform/scenes/SceneFile.h"
 #include "platform/store/MemoryPreferenceStore.h"
-#include "platform/timeline/TimelineRegistration.h"
 #include "platform/video/VideoEncoder.h"
 #include "platform/video/VideoPlayer.h"
-#include "platform/video/VideoRegistration.h"
-#include "toolkit/ContentUtilityRegistration.h"
-#include "toolkit/ToolkitRegistration.h"
 #include "viewing/VideoController.h"
-#include "viewing/ViewingRegistration.h"
 
 namespace {
 
@@ -170,19 +160,7 @@ void GamePlayFrameWithVideo(benchmark::State& state) {
         Handover handover;
         engine.AddService(&handover);
         engine.AddService(&drawer);
-        // The game-play scene's types (the application's own list lives in app/).
-        Registry& registry = Registry::Global();
-        RegisterUiTypes(registry);
-        RegisterSceneComponentTypes(registry);
-        RegisterCoreTypes(registry);
-        RegisterToolkitTypes(registry);
-        RegisterMenuTypes(registry);
-        RegisterContentUtilityTypes(registry);
-        RegisterCatalogueTypes(registry);
-        RegisterRenderTypes(registry);
-        RegisterVideoTypes(registry);
-        RegisterTimelineTypes(registry);
-        RegisterViewingTypes(registry);
+        RegisterAllTypes(Registry::Global());
         InstallSubtreeCloner(engine);
         std::string error;
         if (!LoadSceneFile(ARCLASS_SCENE_DIR "/GamePlayNormalMode.json", engine.ActiveScene(), error)) {

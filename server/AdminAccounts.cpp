@@ -3,26 +3,12 @@
 #include "server/DbConnection.h"
 #include "server/FormRules.h"
 #include "server/PasswordHasher.h"
+#include "server/SecretToken.h"
 #include "server/WebPage.h"
 
 #include <sodium.h>
 
 #include <array>
-
-namespace {
-using TokenHash = std::array<unsigned char, crypto_generichash_BYTES>;
-
-TokenHash HashOf(std::string_view token) {
-    TokenHash hash{};
-    crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(token.data()),
-                       token.size(), nullptr, 0);
-    return hash;
-}
-
-bool WellFormed(std::string_view token) {
-    return token.size() == 64 && token.find_first_not_of("0123456789abcdef") == std::string_view::npos;
-}
-} // namespace
 
 bool AdminAccounts::Put(DbConnection& db, const PasswordHasher& hasher, const std::string& email,
                         const std::string& password, std::int64_t now, std::string& error) {
@@ -71,8 +57,8 @@ std::optional<std::int64_t> AdminAccounts::Verify(DbConnection& db, const Passwo
 
 std::optional<std::string> AdminAccounts::StartSession(DbConnection& db, std::int64_t adminId,
                                                        std::int64_t now) {
-    const std::string token = WebPage::RandomHex(32);
-    const TokenHash hash = HashOf(token);
+    const std::string token = SecretToken::New();
+    const SecretToken::Hash hash = SecretToken::HashOf(token);
     if (!db.Prepare("INSERT INTO admin_session (hash, admin_id, last_used) VALUES (?, ?, ?)")
              .BindBlob(1, hash.data(), static_cast<int>(hash.size()))
              .Bind(2, adminId)
@@ -84,9 +70,9 @@ std::optional<std::string> AdminAccounts::StartSession(DbConnection& db, std::in
 
 std::optional<std::int64_t> AdminAccounts::Session(DbConnection& db, std::string_view token,
                                                    std::int64_t now) {
-    if (!WellFormed(token))
+    if (!SecretToken::WellFormed(token))
         return std::nullopt;
-    const TokenHash hash = HashOf(token);
+    const SecretToken::Hash hash = SecretToken::HashOf(token);
     std::optional<std::int64_t> adminId;
     {
         auto query = db.Prepare("SELECT admin_id, last_used FROM admin_session WHERE hash = ?");
@@ -103,7 +89,7 @@ std::optional<std::int64_t> AdminAccounts::Session(DbConnection& db, std::string
 }
 
 void AdminAccounts::EndSession(DbConnection& db, std::string_view token) {
-    const TokenHash hash = HashOf(token);
+    const SecretToken::Hash hash = SecretToken::HashOf(token);
     db.Prepare("DELETE FROM admin_session WHERE hash = ?")
         .BindBlob(1, hash.data(), static_cast<int>(hash.size()))
         .Run();

@@ -476,16 +476,21 @@ class AdminConsole::Pages {
             const std::string name = query.Text(1);
             views.emplace_back(name, static_cast<double>(query.Int(2)));
             minutes.emplace_back(name, static_cast<double>(query.Int(3)) / 60.0);
-            rows += "<tr><td>" + E(name) + "</td><td>" + Num(query.Int(2)) + "</td><td>" +
-                    Fixed(query.Int(3) / 60.0, 1) + "</td><td>" +
-                    (query.Int(4) ? Fixed(query.Real(5), 1) + " ★ (" + Num(query.Int(4)) + ")" : "none") +
-                    "</td><td>" +
-                    (query.Int(6) ? Fixed(query.Real(7), 0) + "% (" + Num(query.Int(6)) + ")" : "none") +
-                    "</td><td>" +
-                    (query.Int(8) ? Fixed(query.Real(9), 0) + "% right, " + Num(query.Int(8)) +
-                                        " attempts by " + Num(query.Int(10)) + " pupils"
-                                  : "none") +
-                    "</td></tr>";
+            // Each cell names its column, which a phone shows in place of the hidden header row.
+            const auto cell = [](const char* column, const std::string& text) {
+                return "<td data-label=\"" + std::string(column) + "\">" + text + "</td>";
+            };
+            rows +=
+                "<tr>" + cell("Module", E(name)) + cell("Views", Num(query.Int(2))) +
+                cell("Viewing minutes", Fixed(query.Int(3) / 60.0, 1)) +
+                cell("Rating",
+                     query.Int(4) ? Fixed(query.Real(5), 1) + " ★ (" + Num(query.Int(4)) + ")" : "none") +
+                cell("Assessment",
+                     query.Int(6) ? Fixed(query.Real(7), 0) + "% (" + Num(query.Int(6)) + ")" : "none") +
+                cell("Challenge", query.Int(8) ? Fixed(query.Real(9), 0) + "% right, " + Num(query.Int(8)) +
+                                                     " attempts by " + Num(query.Int(10)) + " pupils"
+                                               : "none") +
+                "</tr>";
         }
         Page(res, "Reports",
              Layout(*s, "Reports",

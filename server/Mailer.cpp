@@ -1,6 +1,7 @@
 #include "server/Mailer.h"
 
 #include "server/AccessLog.h"
+#include "server/SecretToken.h"
 
 #include <curl/curl.h>
 #include <sodium.h>
@@ -15,14 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string RandomHex(std::size_t bytes) {
-    std::string random(bytes, '\0');
-    randombytes_buf(random.data(), random.size());
-    std::string hex(bytes * 2 + 1, '\0');
-    sodium_bin2hex(hex.data(), hex.size(), reinterpret_cast<const unsigned char*>(random.data()), bytes);
-    hex.pop_back();
-    return hex;
-}
 
 std::string WithCrLf(const std::string& text) {
     std::string out;
@@ -115,7 +108,7 @@ std::string Mailer::Compose(const std::string& from, const Mail& mail, std::int6
     const std::string domain =
         from.substr(from.find('@') == std::string::npos ? from.size() : from.find('@') + 1);
     return WithCrLf("From: " + from + "\nTo: " + mail.to + "\nSubject: " + mail.subject +
-                    "\nDate: " + date.data() + "\nMessage-ID: <" + RandomHex(12) + "@" +
+                    "\nDate: " + date.data() + "\nMessage-ID: <" + SecretToken::RandomHex(12) + "@" +
                     (domain.empty() ? "arclass" : domain) +
                     ">\nMIME-Version: 1.0\nContent-Type: text/plain; charset=utf-8\n"
                     "Content-Transfer-Encoding: 8bit\n\n" +
@@ -139,7 +132,7 @@ bool Mailer::WriteToOutbox(const std::string& message) {
     std::error_code error;
     fs::create_directories(settings.outboxDir, error);
     fs::permissions(settings.outboxDir, fs::perms::owner_all, error);
-    const std::string name = std::to_string(SystemNow()) + "-" + RandomHex(4) + ".eml";
+    const std::string name = std::to_string(SystemNow()) + "-" + SecretToken::RandomHex(4) + ".eml";
     const fs::path part = settings.outboxDir / ("." + name + ".part");
     {
         std::ofstream stream(part, std::ios::binary);

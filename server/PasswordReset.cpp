@@ -5,6 +5,7 @@
 #include "server/FormRules.h"
 #include "server/Mailer.h"
 #include "server/Reply.h"
+#include "server/SecretToken.h"
 #include "server/ServerContext.h"
 #include "server/TokenStore.h"
 #include "server/WebPage.h"
@@ -17,22 +18,7 @@ using httplib::Request;
 using httplib::Response;
 
 namespace {
-constexpr std::size_t kCodeBytes = 32;
 constexpr const char* kTitle = "Choose a new password";
-using CodeHash = std::array<unsigned char, crypto_generichash_BYTES>;
-
-CodeHash HashOf(std::string_view code) {
-    CodeHash hash{};
-    crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(code.data()),
-                       code.size(), nullptr, 0);
-    return hash;
-}
-
-bool WellFormed(std::string_view code) {
-    return code.size() == kCodeBytes * 2 &&
-           code.find_first_not_of("0123456789abcdef") == std::string_view::npos;
-}
-
 std::string Card(const std::string& inner) {
     return "<main><div class=\"card narrow\">" + inner + "</div></main>";
 }
@@ -79,8 +65,8 @@ void PasswordReset::Register(httplib::Server& server, ServerContext& ctx, Mailer
 }
 
 std::optional<std::string> PasswordReset::Issue(DbConnection& db, std::int64_t accountId, std::int64_t now) {
-    const std::string code = WebPage::RandomHex(kCodeBytes);
-    const CodeHash hash = HashOf(code);
+    const std::string code = SecretToken::New();
+    const SecretToken::Hash hash = SecretToken::HashOf(code);
     if (!db.Prepare(
                "INSERT OR REPLACE INTO password_reset (account_id, code_hash, expires_at) VALUES (?, ?, ?)")
              .Bind(1, accountId)
@@ -92,9 +78,9 @@ std::optional<std::string> PasswordReset::Issue(DbConnection& db, std::int64_t a
 }
 
 PasswordReset::Lookup PasswordReset::Find(DbConnection& db, std::string_view code, std::int64_t now) {
-    if (!WellFormed(code))
+    if (!SecretToken::WellFormed(code))
         return {};
-    const CodeHash hash = HashOf(code);
+    const SecretToken::Hash hash = SecretToken::HashOf(code);
     auto query =
         db.Prepare("SELECT code_hash, account_id, expires_at FROM password_reset WHERE code_hash = ?");
     query.BindBlob(1, hash.data(), static_cast<int>(hash.size()));

@@ -1,5 +1,7 @@
 #include "server/WebPage.h"
 
+#include "server/SecretToken.h"
+
 #include <sodium.h>
 
 #include <algorithm>
@@ -45,6 +47,7 @@ th, td { text-align: left; padding: 8px; border-bottom: 1px solid #E3E8EF; verti
   tr:first-child:has(th) { display: none; }
   tr { border-bottom: 1px solid #E3E8EF; padding: 8px 0; }
   td { border: 0; padding: 4px 0; }
+  td[data-label]::before { content: attr(data-label) ": "; font-weight: 600; color: var(--muted); }
 }
 svg text { font: 13px "Noto Sans", system-ui, sans-serif; fill: var(--text); }
 )css";
@@ -107,15 +110,6 @@ void WebPage::Send(httplib::Response& res, const std::string& title, const std::
                     "text/html; charset=utf-8");
 }
 
-std::string WebPage::RandomHex(std::size_t bytes) {
-    std::string random(bytes, '\0');
-    randombytes_buf(random.data(), random.size());
-    std::string hex(bytes * 2 + 1, '\0');
-    sodium_bin2hex(hex.data(), hex.size(), reinterpret_cast<const unsigned char*>(random.data()), bytes);
-    hex.pop_back();
-    return hex;
-}
-
 std::string WebPage::Cookie(const httplib::Request& req, std::string_view name) {
     const std::string header = req.get_header_value("Cookie");
     std::size_t pos = 0;
@@ -136,7 +130,7 @@ std::string WebPage::CsrfToken(const httplib::Request& req, httplib::Response& r
     std::string token = Cookie(req, kCsrfCookie);
     if (token.size() == 64 && token.find_first_not_of("0123456789abcdef") == std::string::npos)
         return token;
-    token = RandomHex(32);
+    token = SecretToken::New();
     res.set_header("Set-Cookie", std::string(kCsrfCookie) + "=" + token +
                                      "; Path=/; HttpOnly; SameSite=Strict" + (Secure(req) ? "; Secure" : ""));
     return token;

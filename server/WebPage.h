@@ -29,7 +29,6 @@ class WebPage {
 
     // The value of a cookie of the request, or empty.
     static std::string Cookie(const httplib::Request& req, std::string_view name);
-    static std::string RandomHex(std::size_t bytes);
     // Letters, digits, '.', '_' and '-', not starting with '.', at most 100 characters: safe as a file name.
     static bool IsPlainFileName(std::string_view name);
 };

@@ -201,15 +201,21 @@ TEST_F(AdminConsoleTest, ReportsCountViewsRatingsAndResultsPerClassWithACharts) 
                                           {"device_id", "d"}})["status"],
               true);
     ASSERT_EQ(SignIn(kAdminPassword)->status, 303);
+    // The first cells of a report row, each naming its column for a phone.
+    const auto row = [](std::vector<std::string> cells) {
+        static const char* columns[] = {"Module", "Views", "Viewing minutes", "Rating"};
+        std::string text;
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            text += "<td data-label=\"" + std::string(columns[i]) + "\">" + cells[i] + "</td>";
+        return text;
+    };
     const std::string all = Open("/admin/reports?module=1")->body;
-    EXPECT_NE(all.find("<td>Human Heart</td><td>1</td><td>1.5</td><td>4.0 ★ (1)</td>"), std::string::npos)
-        << all;
+    EXPECT_NE(all.find(row({"Human Heart", "1", "1.5", "4.0 ★ (1)"})), std::string::npos) << all;
     EXPECT_NE(all.find("<svg role=\"img\" aria-label=\"Views per module\""), std::string::npos);
     // The student is in class 8; class 9 has no pupil who viewed it.
-    EXPECT_NE(Open("/admin/reports?module=1&class=8")->body.find("<td>Human Heart</td><td>1</td>"),
+    EXPECT_NE(Open("/admin/reports?module=1&class=8")->body.find(row({"Human Heart", "1"})),
               std::string::npos);
-    EXPECT_NE(Open("/admin/reports?module=1&class=9")
-                  ->body.find("<td>Human Heart</td><td>0</td><td>0.0</td><td>none</td>"),
+    EXPECT_NE(Open("/admin/reports?module=1&class=9")->body.find(row({"Human Heart", "0", "0.0", "none"})),
               std::string::npos);
 }
 
