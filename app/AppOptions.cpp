@@ -10,6 +10,7 @@ const char* const kAppUsage =
     "               [--screenshot FILE --after-frames N]\n"
     "       arclass --headless --script FILE|- [--data-dir DIR] [--server URL] [--fixed-dt S]\n"
     "               [--real-time] [--scene-dir DIR] [--start-scene NAME] [--camera N|FILE]\n"
+    "       arclass view FILE.glb|FILE.gltf|BUNDLE.zip [--headless --script FILE|-] [--size WxH]\n"
     "       arclass --calibrate [--camera N|FILE] [--data-dir DIR]\n";
 
 namespace {
@@ -38,6 +39,15 @@ bool ParseAppOptions(int argc, const char* const* argv, AppOptions& options, std
     options.dataDir = DefaultDataDir();
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
+        if (arg == "view" && i == 1) {
+            if (i + 1 >= argc) {
+                error = "view needs a model file";
+                return false;
+            }
+            options.viewFile = argv[++i];
+            options.startScene = "ModelViewer";
+            continue;
+        }
         if (arg == "--headless") {
             options.headless = true;
             continue;

@@ -14,7 +14,8 @@ struct AppOptions {
     std::string script;    // a file, or "-" for standard input
     std::string sceneDir;
     std::string startScene = "MainMenu";
-    std::string camera; // the AR camera (a number or a video file); empty: the setting
+    std::string viewFile; // `view FILE`: the model, glTF file or bundle, that the viewer opens
+    std::string camera;   // the AR camera (a number or a video file); empty: the setting
     // Options of the windowed mode (--size, --fullscreen, --no-vsync, --screenshot,
     // --after-frames), passed on untouched to its own parser.
     std::vector<std::string> windowArgs;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/CameraCalibrationFile.h"
+#include "app/ModelViewer.h"
 #include "app/RegisterAllTypes.h"
 #include "app/RegisterScenes.h"
 #include "catalogue/KeptAnswers.h"
@@ -78,6 +79,7 @@ AppServices::AppServices(const AppOptions& options) : options_(options) {
     BundleCache::SetCurrent(bundles_.get());
     // Models named by scene files (not by bundles) live beside the scenes.
     ModelRenderer::SetContentFolder(options.sceneDir);
+    ModelViewer::SetFile(options.viewFile);
     animation_ = std::make_unique<ModelAnimationBackend>();
     AnimationBackend::Install(animation_.get());
     RegisterBuiltInSprites(ARCLASS_ASSET_DIR "/sprites");

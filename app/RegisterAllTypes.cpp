@@ -1,5 +1,6 @@
 #include "app/RegisterAllTypes.h"
 
+#include "app/ModelViewer.h"
 #include "catalogue/CatalogueRegistration.h"
 #include "core/CoreRegistration.h"
 #include "menu/MenuRegistration.h"
@@ -29,4 +30,5 @@ void RegisterAllTypes(Registry& registry) {
     RegisterViewingTypes(registry);
     RegisterArTypes(registry);
     RegisterArViewingTypes(registry);
+    registry.Describe<ModelViewer>("ModelViewer");
 }

@@ -82,6 +82,16 @@ bool ModelRenderer::Build(const std::string& bytes, const std::string& name, std
     return true;
 }
 
+bool ModelRenderer::BuildFile(const std::string& path, std::string& error) {
+    std::optional<ModelData> data = LoadGltfFile(path); // the loader logs why it fails
+    if (!data || data->nodes.empty()) {
+        error = "the model '" + path + "' is not a usable glTF model";
+        return false;
+    }
+    Adopt(*data, std::filesystem::path(path).filename().string());
+    return true;
+}
+
 void ModelRenderer::Adopt(const ModelData& data, const std::string& name) {
     nodes_.clear();
     primitives_.clear();

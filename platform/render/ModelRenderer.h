@@ -37,6 +37,8 @@ class ModelRenderer : public Behaviour, public BundleAssetUser {
 
     // Builds the nodes from glTF binary bytes; false with `error` when they are no usable model.
     bool Build(const std::string& bytes, const std::string& name, std::string& error);
+    // Builds the nodes from a .glb or .gltf file at `path` (external buffers beside it).
+    bool BuildFile(const std::string& path, std::string& error);
     bool Built() const { return built_; }
 
     // Seconds of the clip named or numbered `clip`; 0 when the model has none such.
