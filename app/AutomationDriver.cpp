@@ -4,6 +4,7 @@
 
 #include "app/ObjectPathPattern.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/components/AudioSource.h"
 #include "platform/engine/components/Camera.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/registry/Registry.h"
@@ -411,8 +412,13 @@ JsonWriter AutomationDriver::DumpObject(const SceneObject& object) const {
         node.Set("text", *text);
     if (auto* selectable = object.GetComponent<Selectable>())
         node.Set("interactable", selectable->IsInteractable());
-    if (auto* image = object.GetComponent<Image>())
+    if (auto* image = object.GetComponent<Image>()) {
         node.Set("fillAmount", static_cast<double>(image->FillAmount()));
+        node.Set("sprite", image->sprite ? image->sprite->name : std::string());
+    }
+    // Whether it sounds, as a user would hear it.
+    if (auto* source = object.GetComponent<AudioSource>())
+        node.Set("playing", source->isPlaying() && source->Enabled() && !source->mute);
     Vector3 p = object.GetTransform().Position();
     node.Set("position", Numbers({p.x, p.y, p.z}));
     Vector3 scale = object.GetTransform().LossyScale();

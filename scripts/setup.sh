@@ -16,6 +16,7 @@ PACKAGES=(
   curl wrk python3
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libpoppler-cpp-dev
   libsecret-1-dev clang libclang-rt-14-dev clang-format
+  espeak-ng sox libsox-fmt-all
 )
 # The console's browser test: Debian's Chromium, and Node with npm unless a Node that brings its own npm
 # is installed already (Debian's npm would conflict with it).

@@ -5,6 +5,7 @@
 #include "toolkit/GameManager.h"
 #include "toolkit/GameMenuController.h"
 #include "toolkit/KaltrixMultiplayer/AnimationControllerManager.h"
+#include "toolkit/ModuleAudio.h"
 #include "toolkit/UtilityContent.h"
 
 void RegisterContentUtilityTypes(Registry& registry) {
@@ -14,4 +15,5 @@ void RegisterContentUtilityTypes(Registry& registry) {
         "KaltrixMultiplayer.AnimationControllerManager");
     registry.Describe<GameMenuController>("GameMenuController");
     registry.Describe<GameManager>("GameManager");
+    registry.Describe<ModuleAudio>("ModuleAudio");
 }

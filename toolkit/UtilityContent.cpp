@@ -24,6 +24,27 @@ void UtilityContent::Awake() {
     }
 }
 
+void UtilityContent::UseModuleAudio(AudioSource* music, SceneObject* voiceOverHolder) {
+    if (music) {
+        if (AudioSource* old = m_musicAC.Get(); old && old != music)
+            old->Stop();
+        m_musicAC.Reset(music);
+        if (!m_musicFlag) {
+            // Called before the module's sources are enabled: keep the music from starting.
+            music->playOnAwake = false;
+            music->Pause();
+        }
+    }
+    if (voiceOverHolder) {
+        m_voiceOverACObj.Reset(voiceOverHolder);
+        m_voiceOverAcs.clear();
+        for (AudioSource* source : voiceOverHolder->GetComponentsInChildren<AudioSource>(true)) {
+            m_voiceOverAcs.emplace_back(source);
+            source->SetEnabled(m_voiceOverFlag);
+        }
+    }
+}
+
 void UtilityContent::SetAudioSource(AudioSource* source) {
     audioSource.Reset(source);
 }

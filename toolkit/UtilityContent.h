@@ -47,6 +47,9 @@ class UtilityContent : public Behaviour {
     bool CheckForMusic() const;
     bool CheckForVoiceOver() const;
     bool MusicOffOn();
+    // A spawned module's own music and voice-over (either may be null) take the place of the
+    // scene's; the switches' current state applies to them at once.
+    void UseModuleAudio(AudioSource* music, SceneObject* voiceOverHolder);
     bool VoiceOverOffOn();
     static bool IsPointerOverUIObject();
     void RestartCurrentScene();

@@ -24,7 +24,7 @@ class SdlMixerAudioBackend : public AudioBackend {
 
     bool HasDevice() const { return open_; }
     // Decodes an OGG or WAV held in memory; a later LoadClip(name) returns it.
-    std::shared_ptr<AudioClip> AddClip(const std::string& name, const std::vector<uint8_t>& bytes);
+    std::shared_ptr<AudioClip> AddClip(const std::string& name, const std::vector<uint8_t>& bytes) override;
 
     std::shared_ptr<AudioClip> LoadClip(std::string_view name) override;
     void Play(const AudioSource& source, const AudioClip& clip) override;

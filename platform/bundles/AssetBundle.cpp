@@ -4,6 +4,7 @@
 #include "platform/bundles/ZipArchive.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/components/AudioBackend.h"
 #include "platform/scenes/SceneFile.h"
 
 namespace {
@@ -11,6 +12,14 @@ namespace {
 constexpr const char* kManifestFile = "manifest.json";
 // A manifest lists file names only; anything bigger is not one.
 constexpr std::size_t kManifestLimit = 1024 * 1024;
+
+bool IsAudioFile(const std::string& path) {
+    auto endsWith = [&](const char* suffix) {
+        const std::string_view s(suffix);
+        return path.size() > s.size() && path.compare(path.size() - s.size(), s.size(), s) == 0;
+    };
+    return endsWith(".ogg") || endsWith(".wav");
+}
 
 } // namespace
 
@@ -72,6 +81,17 @@ SceneObject* AssetBundle::LoadAsset(const std::string& assetName, SceneObject* p
     std::string error;
     if (!archive_->Read(*prefabFile, fileLimit_, text, error))
         return fail(error);
+
+    // Clip fields name a bundle's audio file by its path; the audio layer must know the
+    // clip before the prefab's fields are set.
+    for (const std::string& file : manifest_.files) {
+        if (!IsAudioFile(file))
+            continue;
+        std::string bytes;
+        if (!archive_->Read(file, fileLimit_, bytes, error))
+            return fail(error);
+        AudioBackend::Current().AddClip(file, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    }
 
     Scene& scene = parent ? parent->GetScene() : Engine::Current().ActiveScene();
     // Held across instantiation and asset resolution so that Awake sees built meshes.

@@ -15,6 +15,7 @@
 
 #include "platform/timeline/TimelineRegistration.h"
 #include "tests/platform/bundles/BundleFixture.h"
+#include "toolkit/ContentUtilityRegistration.h"
 #include "toolkit/ToolkitRegistration.h"
 
 #include <gtest/gtest.h>
@@ -69,10 +70,11 @@ class ContentToolTest : public ::testing::Test {
     void SetUp() override {
         Log::SetConsoleEnabled(false);
         // The prefabs carry the UI, the engine's components, the toolkit's behaviours,
-        // timelines and the narrated steps' behaviours.
+        // the module audio hand-over, timelines and the narrated steps' behaviours.
         RegisterUiTypes(Registry::Global());
         RegisterSceneComponentTypes(Registry::Global());
         RegisterToolkitTypes(Registry::Global());
+        RegisterContentUtilityTypes(Registry::Global());
         RegisterTimelineTypes(Registry::Global());
         RegisterViewingTypes(Registry::Global());
         Registry::Global()

@@ -120,12 +120,37 @@ TEST_F(ModuleViewingE2E, APupilTakesTheQuizSeesTheServersScoreReadsANoteAndPlays
     script.push_back(Until(kMaterials + "VideoScreen/Card/Replay", R"("active":true)", 30));
     const std::size_t endAt = script.size();
     script.push_back(Dump(kMaterials + "VideoScreen/Card"));
+    // The module's own music and narration: the in-content menu's buttons are live and switch them.
+    const std::string kMenu = "Canvas/GameMenu/";
+    script.push_back(Until(kMenu + "Items/MusicButton", R"("interactable":true)", 1));
+    script.push_back(Until(kMenu + "Items/VoiceOverButton", R"("interactable":true)", 1));
+    const std::size_t musicOnAt = script.size();
+    script.push_back(Dump("ContentParent/PlantCell/Music"));
+    script.push_back(Click(kMenu + "MenuButton"));
+    script.push_back(R"({"cmd":"wait","seconds":1})");
+    script.push_back(Click(kMenu + "Items/MusicButton"));
+    script.push_back(Click(kMenu + "Items/VoiceOverButton"));
+    const std::size_t switchedOffAt = script.size();
+    script.push_back(Dump("ContentParent/PlantCell"));
+    script.push_back(Dump(kMenu + "Items"));
+    script.push_back(Click(kMenu + "Items/MusicButton"));
+    const std::size_t musicAgainAt = script.size();
+    script.push_back(Dump("ContentParent/PlantCell/Music"));
+    const std::size_t logsAt = script.size();
     script.push_back(R"({"cmd":"logs"})");
 
     ASSERT_EQ(RunScript(script, 180), 0) << AppErrors();
     ASSERT_EQ(answers.size(), script.size()) << AppErrors();
     for (std::size_t i = 0; i < answers.size(); ++i)
         EXPECT_TRUE(answers[i]["ok"].AsBool()) << i << ": " << script[i] << " -> " << answers[i].ToJsonText();
+
+    EXPECT_TRUE(answers[musicOnAt]["objects"][0]["playing"].AsBool()) << answers[musicOnAt].ToJsonText();
+    JsonNode module = answers[switchedOffAt]["objects"][0];
+    EXPECT_FALSE(FindIn(module, "Music")["playing"].AsBool());
+    JsonNode items = answers[switchedOffAt + 1]["objects"][0];
+    EXPECT_EQ(FindIn(FindIn(items, "MusicButton"), "Icon")["sprite"].AsString(), "MusicOff");
+    EXPECT_EQ(FindIn(FindIn(items, "VoiceOverButton"), "Icon")["sprite"].AsString(), "VoiceOverOff");
+    EXPECT_TRUE(answers[musicAgainAt]["objects"][0]["playing"].AsBool());
 
     EXPECT_EQ(answers[firstQuestionAt]["objects"][0]["text"].AsString(),
               "Which part of the plant cell makes food from sunlight?");
@@ -142,5 +167,5 @@ TEST_F(ModuleViewingE2E, APupilTakesTheQuizSeesTheServersScoreReadsANoteAndPlays
     JsonNode screen = answers[endAt]["objects"][0];
     EXPECT_FALSE(FindIn(screen, "PlayPause")["active"].AsBool()) << "play/pause goes at the end";
     EXPECT_EQ(FindIn(screen, "Now")["text"].AsString(), "00:03"); // the last frame starts at 3.96 s
-    EXPECT_TRUE(HasLine(answers[endAt + 1], "Video has finished"));
+    EXPECT_TRUE(HasLine(answers[logsAt], "Video has finished"));
 }

@@ -16,6 +16,7 @@
 #include "toolkit/GameManager.h"
 #include "toolkit/GameMenuController.h"
 #include "toolkit/KaltrixMultiplayer/AnimationControllerManager.h"
+#include "toolkit/ModuleAudio.h"
 #include "toolkit/UtilityContent.h"
 
 namespace {
@@ -74,6 +75,49 @@ TEST_F(ContentUtilityTest, MusicAndVoiceOverSwitches) {
     EXPECT_FALSE(voice->Enabled());
     EXPECT_TRUE(utility->VoiceOverOffOn());
     EXPECT_TRUE(voice->Enabled());
+}
+
+// A module spawned after the user switched both off stays silent and takes the switches over.
+TEST_F(ContentUtilityTest, AModulesOwnMusicAndVoiceOverFollowTheSwitches) {
+    UtilityContent* utility = nullptr;
+    AudioSource* sceneMusic = nullptr;
+    {
+        Scene::WakeSuspension hold(S());
+        sceneMusic = S().CreateObject("SceneMusic")->AddComponent<AudioSource>();
+        utility = S().CreateObject("Utility")->AddComponent<UtilityContent>();
+        utility->m_musicAC = sceneMusic;
+    }
+    EXPECT_FALSE(utility->MusicOffOn());
+    EXPECT_TRUE(utility->VoiceOverOffOn()); // no sources yet: stays as it was
+    utility->m_voiceOverFlag = false;       // as an earlier module left it
+
+    AudioSource* music = nullptr;
+    AudioSource* voice = nullptr;
+    {
+        Scene::WakeSuspension hold(S());
+        SceneObject* module = S().CreateObject("Module");
+        music = S().CreateObject("Music", module)->AddComponent<AudioSource>();
+        music->clip = std::make_shared<AudioClip>();
+        music->loop = true;
+        SceneObject* voices = S().CreateObject("VoiceOver", module);
+        voice = S().CreateObject("Narration", voices)->AddComponent<AudioSource>();
+        voice->clip = std::make_shared<AudioClip>();
+        auto* audio = module->AddComponent<ModuleAudio>();
+        audio->music = music;
+        audio->voiceOver = voices;
+    }
+    Frames(1);
+    EXPECT_EQ(utility->m_musicAC.Get(), music);
+    EXPECT_TRUE(utility->CheckForMusic());
+    EXPECT_TRUE(utility->CheckForVoiceOver());
+    EXPECT_FALSE(music->isPlaying());
+    EXPECT_FALSE(voice->Enabled());
+
+    EXPECT_TRUE(utility->MusicOffOn());
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_TRUE(utility->VoiceOverOffOn());
+    EXPECT_TRUE(voice->Enabled());
+    EXPECT_TRUE(voice->isPlaying());
 }
 
 TEST_F(ContentUtilityTest, OnlyTransparentSurfacesWriteDepthOnTheirOwnCopy) {

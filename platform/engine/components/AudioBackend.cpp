@@ -11,6 +11,10 @@ std::shared_ptr<AudioClip> AudioBackend::LoadClip(std::string_view name) {
     return clip;
 }
 
+std::shared_ptr<AudioClip> AudioBackend::AddClip(const std::string& name, const std::vector<uint8_t>&) {
+    return LoadClip(name);
+}
+
 AudioBackend& AudioBackend::Current() {
     return *g_current;
 }

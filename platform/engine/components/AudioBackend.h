@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/components/AudioClip.h"
 
@@ -19,6 +22,10 @@ class AudioBackend {
     // A clip by the name scene files use; a clip of that name with unknown
     // length (and no samples) when the backend cannot load it.
     virtual std::shared_ptr<AudioClip> LoadClip(std::string_view name);
+    // Registers an OGG or WAV held in memory (a module bundle's file) under `name`; a later
+    // LoadClip(name) returns it. A second clip of the same name replaces the first for later
+    // loads; sources that hold the first keep it.
+    virtual std::shared_ptr<AudioClip> AddClip(const std::string& name, const std::vector<uint8_t>& bytes);
 
     // Starts the source's clip from its beginning.
     virtual void Play(const AudioSource&, const AudioClip&) {}

@@ -10,9 +10,14 @@
 #endif
 
 #include "platform/audio/SdlMixerAudioBackend.h"
+#include "platform/bundles/AssetBundle.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/components/AudioSource.h"
+#include "platform/engine/components/ComponentRegistration.h"
+#include "platform/engine/registry/Registry.h"
+#include "tests/platform/bundles/BundleFixture.h"
 
 namespace {
 
@@ -123,6 +128,37 @@ TEST_F(AudioTest, ClipsFromMemoryAndUndecodableBytes) {
     EXPECT_FALSE(bad->samples);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0].text.rfind("Audio clip bundle/noise cannot be decoded", 0), 0u);
+}
+
+// A module bundle's prefab names its clips by their path in the archive; the real demo
+// music (Ogg Vorbis) decodes from the bundle and plays, looping, with the module.
+TEST_F(AudioTest, BundlePrefabsPlayTheirOwnOggClips) {
+    RegisterSceneComponentTypes(Registry::Global());
+    const std::string ogg =
+        ReadFileBytes(ARCLASS_SOURCE_DIR "/content/modules/plant_cell/audio/plant_cell_music.ogg");
+    ASSERT_FALSE(ogg.empty());
+    const std::string prefab = R"({"objects": [{"name": "Cell", "children": [{"name": "Music",
+        "components": [{"type": "AudioSource", "fields": {"clip": "audio/music.ogg", "loop": true}}]}]}]})";
+    const std::filesystem::path path = folder / "cell.zip";
+    WriteFileBytes(path, MakeBundle("cell", {{"Cell", prefab}}, {{"audio/music.ogg", ogg}}));
+    std::string error;
+    auto bundle = AssetBundle::Open(path.string(), 1024 * 1024, error);
+    ASSERT_NE(bundle, nullptr) << error;
+
+    SceneObject* cell = bundle->LoadAsset("Cell");
+    ASSERT_NE(cell, nullptr);
+    bundle->Unload(false); // the clip outlives the archive
+    auto* music = engine.ActiveScene().Find("Cell/Music")->GetComponent<AudioSource>();
+    ASSERT_TRUE(music->clip);
+    EXPECT_EQ(music->clip->name, "audio/music.ogg");
+    ASSERT_TRUE(music->clip->samples);
+    EXPECT_NEAR(music->clip->length, 4.0f, 0.1f);
+    engine.Frame();
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_EQ(backend->SoundingChannels(*music), 1);
+    for (int i = 0; i < 300; ++i) // past the clip's end: a loop keeps playing
+        engine.Frame();
+    EXPECT_TRUE(music->isPlaying());
 }
 
 TEST_F(AudioTest, MissingOrUnsafeClipNamesAreSilentWithOneLogLine) {

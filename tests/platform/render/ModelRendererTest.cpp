@@ -15,6 +15,7 @@
 #include "platform/render/RenderRegistration.h"
 #include "tests/platform/bundles/BundleFixture.h"
 #include "tests/platform/render/GlbFixture.h"
+#include "toolkit/ContentUtilityRegistration.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ class ModelRendererTest : public ::testing::Test {
         Log::SetConsoleEnabled(false);
         RegisterSceneComponentTypes(Registry::Global());
         RegisterRenderTypes(Registry::Global());
+        RegisterContentUtilityTypes(Registry::Global()); // the demo modules' audio hand-over
         AnimationBackend::Install(&backend);
     }
     void TearDown() override {

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Makes the demo modules' music loops and narrations (content/modules/<m>/audio/*.ogg).
+# Run once when the texts or tunes change and commit the result: Vorbis encoding is not
+# byte-for-byte repeatable across tool versions, and the committed bundles must stay current.
+set -euo pipefail
+cd "$(dirname "$0")/../content/modules"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# music FOLDER NOTE... : a 4-second loop of soft tones, one note per half second, twice.
+music() {
+    local folder=$1; shift
+    local parts=()
+    for note in "$@" "$@"; do
+        sox -n -r 22050 -c 1 "$tmp/n$((${#parts[@]})).wav" synth 0.5 sine "$note" fade q 0.05 0.5 0.1 vol 0.3
+        parts+=("$tmp/n$((${#parts[@]})).wav")
+    done
+    mkdir -p "$folder/audio"
+    sox "${parts[@]}" -C 0 "$folder/audio/${folder}_music.ogg"
+}
+
+# narration FOLDER TEXT
+narration() {
+    espeak-ng -v en -s 150 -w "$tmp/voice.wav" "$2"
+    sox "$tmp/voice.wav" -r 22050 -c 1 -C 0 "$1/audio/${1}_narration.ogg"
+}
+
+music plant_cell C4 E4 G4 E4
+narration plant_cell "This is a plant cell. Tap a part to learn its name, or explode the cell to see inside."
+# The plant cell's parts clicking back together.
+sox -n -r 22050 -c 1 -C 0 plant_cell/audio/plant_cell_join.ogg synth 0.25 sine 300-900 fade q 0.01 0.25 0.1 vol 0.4
+music solar_system A3 E4 A4 C5
+narration solar_system "This is our solar system. Eight planets orbit the Sun. Tap a planet to learn more about it."
