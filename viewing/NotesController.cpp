@@ -12,42 +12,17 @@
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Texture.h"
 #include "platform/http/WebRequest.h"
-
-namespace {
-
-SceneObject* Child(SceneObject& entry, std::size_t index) {
-    return index < entry.Children().size() ? entry.Children()[index].get() : nullptr;
-}
-
-void SetChildText(SceneObject* holder, std::string value) {
-    if (!holder)
-        return;
-    if (Text* text = holder->GetComponentInChildren<Text>(true))
-        text->SetText(std::move(value));
-}
-
-} // namespace
+#include "viewing/MaterialList.h"
 
 void NotesController::InstantiateNotesData(const NotesDetail& detail) {
     SceneObject* parent = m_notesParent.Get();
     SceneObject* prefab = m_notesPrefabs.Get();
-    if (!parent || !prefab) {
-        Log::Error("NotesController: the notes list or its entry template is not set");
+    if (!MaterialList::Clear(parent, prefab,
+                             "NotesController: the notes list or its entry template is not set"))
         return;
-    }
-    std::vector<SceneObject*> old;
-    for (const auto& child : parent->Children())
-        old.push_back(child.get());
-    for (SceneObject* entry : old)
-        Destroy(entry);
-
     for (const NotesData& note : detail.data) {
-        SceneObject* entry = Instantiate(*prefab, parent);
-        entry->SetActive(true);
-        SetChildText(Child(*entry, 1), note.title);
-        if (SceneObject* by = Child(*entry, 2))
-            SetChildText(by->Find("TopicBy"), note.owner);
-        SceneObject* open = Child(*entry, 0);
+        SceneObject& entry = MaterialList::AddEntry(*parent, *prefab, note.title, note.owner);
+        SceneObject* open = MaterialList::Child(entry, 0);
         Button* button = open ? open->GetComponent<Button>() : nullptr;
         if (note.content_section == "2") {
             if (button)

@@ -15,20 +15,10 @@
 #include "platform/engine/ui/Sprite.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/video/VideoPlayer.h"
+#include "viewing/MaterialList.h"
 #include "viewing/Server.h"
 
 namespace {
-
-SceneObject* Child(SceneObject& entry, std::size_t index) {
-    return index < entry.Children().size() ? entry.Children()[index].get() : nullptr;
-}
-
-void SetText(SceneObject* holder, std::string value) {
-    if (!holder)
-        return;
-    if (Text* text = holder->GetComponentInChildren<Text>(true))
-        text->SetText(std::move(value));
-}
 
 std::string TwoDigits(long long value) {
     char text[24];
@@ -67,28 +57,17 @@ void VideoController::Update() {
 void VideoController::InstantiateVideos(const VideoDetail& detail) {
     SceneObject* parent = m_thumbnailParent.Get();
     SceneObject* prefab = m_videoThumbnailInstance.Get();
-    if (!parent || !prefab) {
-        Log::Error("VideoController: the video list or its entry template is not set");
+    if (!MaterialList::Clear(parent, prefab,
+                             "VideoController: the video list or its entry template is not set"))
         return;
-    }
-    std::vector<SceneObject*> old;
-    for (const auto& child : parent->Children())
-        old.push_back(child.get());
-    for (SceneObject* entry : old)
-        Destroy(entry);
-
     for (const VideoData& video : detail.data) {
-        SceneObject* entry = Instantiate(*prefab, parent);
-        entry->SetActive(true);
-        SetText(Child(*entry, 1), video.title);
-        if (SceneObject* by = Child(*entry, 2))
-            SetText(by->Find("TopicBy"), video.owner);
-        SceneObject* open = Child(*entry, 0);
+        SceneObject& entry = MaterialList::AddEntry(*parent, *prefab, video.title, video.owner);
+        SceneObject* open = MaterialList::Child(entry, 0);
         if (!open)
             continue;
         StartTask(Server::GetDownloadTexture(video.thumb, open->GetComponent<RawImage>()));
-        if (SceneObject* holder = Child(*open, 1))
-            SetText(holder->Find("Time"), video.time);
+        if (SceneObject* holder = MaterialList::Child(*open, 1))
+            MaterialList::SetChildText(holder->Find("Time"), video.time);
         if (Button* button = open->GetComponent<Button>())
             button->onClick.AddListener([this, link = video.link] { SetVideoUrl(link); });
     }
