@@ -38,25 +38,12 @@ class ArModeE2E : public DemoServerFixture {
     }
 };
 
-std::string Click(const std::string& path) {
-    return R"({"cmd":"click","path":")" + path + R"("})";
-}
-
-std::string Dump(const std::string& path) {
-    return R"({"cmd":"dump","path":")" + path + R"("})";
-}
-
 std::vector<std::string> SignIn() {
-    return {
-        Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
-        R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
-        Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
-        Click("Canvas/TopBar/displayProfile"),
-        Until("Canvas/signin_form", R"("active":true)", 1),
-        R"({"cmd":"type","path":"Canvas/signin_form/Card/u_emailId","text":"student@arclass.demo"})",
-        R"({"cmd":"type","path":"Canvas/signin_form/Card/u_pin","text":"Student123"})",
-        Click("Canvas/signin_form/Card/SignInButton"),
-        Until("Canvas/SideMenu/ProfileMenuButton/Text", R"("text":"My profile")", 120)};
+    return Steps(
+        {{Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
+          R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
+          Until("Canvas/initialLoadingPanel", R"("active":false)", 30)},
+         SignInSteps()});
 }
 
 std::string Touch(const char* phase) {

@@ -28,14 +28,6 @@ class CatalogueE2E : public DemoServerFixture {
     }
 };
 
-std::string Click(const std::string& path) {
-    return R"({"cmd":"click","path":")" + path + R"("})";
-}
-
-std::string Dump(const std::string& path) {
-    return R"({"cmd":"dump","path":")" + path + R"("})";
-}
-
 std::string Touch(int y, const char* phase) {
     return R"({"cmd":"touch","touches":[{"id":0,"x":96,"y":)" + std::to_string(y) + R"(,"phase":")" + phase +
            R"("}]})";
@@ -92,13 +84,9 @@ TEST_F(CatalogueE2E, SignedInStudentLaunchesAModuleRatesOnFirstExitAndRelaunches
     };
     add({Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
          R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
-         Until("Canvas/initialLoadingPanel", R"("active":false)", 30), Click("Canvas/TopBar/displayProfile"),
-         Until("Canvas/signin_form", R"("active":true)", 1),
-         R"({"cmd":"type","path":"Canvas/signin_form/Card/u_emailId","text":"student@arclass.demo"})",
-         R"({"cmd":"type","path":"Canvas/signin_form/Card/u_pin","text":"Student123"})",
-         Click("Canvas/signin_form/Card/SignInButton"),
-         Until("Canvas/SideMenu/ProfileMenuButton/Text", R"("text":"My profile")", 120),
-         Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
+         Until("Canvas/initialLoadingPanel", R"("active":false)", 30)});
+    add(SignInSteps());
+    add({Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
          Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10)});
     // The strip's first class: Class 6 of the first board.
     const size_t classAt = add({Dump("Canvas/ClassStrip/Classes/ClassTemplate")});

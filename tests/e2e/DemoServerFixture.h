@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -87,4 +88,33 @@ class DemoServerFixture : public ::testing::Test {
 inline std::string Until(const std::string& path, const std::string& condition, double timeout) {
     return R"({"cmd":"until","path":")" + path + R"(",)" + condition + R"(,"timeout":)" +
            std::to_string(timeout) + "}";
+}
+
+// A script command that presses the object at `path`.
+inline std::string Click(const std::string& path) {
+    return R"({"cmd":"click","path":")" + path + R"("})";
+}
+
+// A script command that answers the object at `path` with its subtree.
+inline std::string Dump(const std::string& path) {
+    return R"({"cmd":"dump","path":")" + path + R"("})";
+}
+
+// The steps that sign a user in from the main menu's top bar, up to the side menu saying so.
+inline std::vector<std::string> SignInSteps(const std::string& email = "student@arclass.demo",
+                                            const std::string& password = "Student123") {
+    return {Click("Canvas/TopBar/displayProfile"),
+            Until("Canvas/signin_form", R"("active":true)", 1),
+            R"({"cmd":"type","path":"Canvas/signin_form/Card/u_emailId","text":")" + email + R"("})",
+            R"({"cmd":"type","path":"Canvas/signin_form/Card/u_pin","text":")" + password + R"("})",
+            Click("Canvas/signin_form/Card/SignInButton"),
+            Until("Canvas/SideMenu/ProfileMenuButton/Text", R"("text":"My profile")", 120)};
+}
+
+// Script parts joined in order.
+inline std::vector<std::string> Steps(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> steps;
+    for (const std::vector<std::string>& part : parts)
+        steps.insert(steps.end(), part.begin(), part.end());
+    return steps;
 }

@@ -18,14 +18,6 @@ class ModelToolkitE2E : public DemoServerFixture {
     ModelToolkitE2E() : DemoServerFixture("toolkit") {}
 };
 
-std::string Click(const std::string& path) {
-    return R"({"cmd":"click","path":")" + path + R"("})";
-}
-
-std::string Dump(const std::string& path) {
-    return R"({"cmd":"dump","path":")" + path + R"("})";
-}
-
 // One finger on the empty stage beside the model, `dx` pixels a frame to the right.
 std::string Finger(const char* phase, int x, int dx) {
     return R"({"cmd":"touch","touches":[{"id":0,"x":)" + std::to_string(x) + R"(,"y":450,"dx":)" +
@@ -40,31 +32,27 @@ float At(const JsonNode& dump, int axis) {
 } // namespace
 
 TEST_F(ModelToolkitE2E, ThePlantCellAssemblesTurnsByDragAndATappedPartShowsItsLabel) {
-    std::vector<std::string> script{
-        Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
-        R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
-        Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
-        Click("Canvas/TopBar/displayProfile"),
-        Until("Canvas/signin_form", R"("active":true)", 1),
-        R"({"cmd":"type","path":"Canvas/signin_form/Card/u_emailId","text":"student@arclass.demo"})",
-        R"({"cmd":"type","path":"Canvas/signin_form/Card/u_pin","text":"Student123"})",
-        Click("Canvas/signin_form/Card/SignInButton"),
-        Until("Canvas/SideMenu/ProfileMenuButton/Text", R"("text":"My profile")", 120),
-        Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
-        Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10),
-        Click("Canvas/ClassStrip/Classes/ClassTemplate"),
-        R"({"cmd":"wait","seconds":1})",
-        Until(kModule, R"("active":true)", 10),
-        Click(kModule),
-        Until("Canvas/contentDescriptionPopup/Card/launchGO", R"("active":true)", 5),
-        Click("Canvas/contentDescriptionPopup/Card/launchGO"),
-        R"({"cmd":"until","scene":"GamePlayNormalMode","timeout":20})",
-        Until("Canvas/CautionPanel", R"("active":true)", 2),
-        Click("Canvas/CautionPanel/Card/OK"),
-        Until(kEye + "/PlantCell/Nucleus", R"("active":true)", 20),
-        // It opens exploded and assembles after 2 s, in 1.5 s.
-        R"({"cmd":"wait","seconds":4})",
-    };
+    std::vector<std::string> script = Steps(
+        {{Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
+          R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
+          Until("Canvas/initialLoadingPanel", R"("active":false)", 30)},
+         SignInSteps(),
+         {
+             Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
+             Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10),
+             Click("Canvas/ClassStrip/Classes/ClassTemplate"),
+             R"({"cmd":"wait","seconds":1})",
+             Until(kModule, R"("active":true)", 10),
+             Click(kModule),
+             Until("Canvas/contentDescriptionPopup/Card/launchGO", R"("active":true)", 5),
+             Click("Canvas/contentDescriptionPopup/Card/launchGO"),
+             R"({"cmd":"until","scene":"GamePlayNormalMode","timeout":20})",
+             Until("Canvas/CautionPanel", R"("active":true)", 2),
+             Click("Canvas/CautionPanel/Card/OK"),
+             Until(kEye + "/PlantCell/Nucleus", R"("active":true)", 20),
+             // It opens exploded and assembles after 2 s, in 1.5 s.
+             R"({"cmd":"wait","seconds":4})",
+         }});
     const size_t before = script.size();
     script.push_back(Dump(kEye + "/PlantCell/Nucleus"));
     script.push_back(Finger("Began", 700, 0));

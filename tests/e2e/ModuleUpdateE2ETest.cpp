@@ -38,10 +38,6 @@ class ModuleUpdateE2E : public DemoServerFixture {
     }
 };
 
-std::string Click(const std::string& path) {
-    return R"({"cmd":"click","path":")" + path + R"("})";
-}
-
 std::string Touch(int y, const char* phase) {
     return R"({"cmd":"touch","touches":[{"id":0,"x":96,"y":)" + std::to_string(y) + R"(,"phase":")" + phase +
            R"("}]})";

@@ -10,13 +10,6 @@ const std::string kMaterials = "Canvas/Materials/";
 const std::string kQuiz = kMaterials + "AssessmentPanel/Card/";
 const std::string kSteps = "ContentParent/PlantCell/StepBar/Bar/";
 
-std::string Click(const std::string& path) {
-    return R"({"cmd":"click","path":")" + path + R"("})";
-}
-std::string Dump(const std::string& path) {
-    return R"({"cmd":"dump","path":")" + path + R"("})";
-}
-
 // The first object named `name` in a dump tree, or a null node.
 JsonNode FindIn(const JsonNode& node, const std::string& name) {
     if (node["name"].AsString() == name)
@@ -47,40 +40,36 @@ class ModuleViewingE2E : public DemoServerFixture {
 // questions through the option buttons, submits them and sees the score the server gave;
 // then reads its note and plays its video to the end.
 TEST_F(ModuleViewingE2E, APupilTakesTheQuizSeesTheServersScoreReadsANoteAndPlaysAVideo) {
-    std::vector<std::string> script = {
-        Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
-        // The help clip plays to its last frame, where its play/pause control goes.
-        Until("Canvas/_helpVideoPanel/Card/Picture/Controls/PlayPause/Icon", R"("active":false)", 30),
-        R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
-        Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
-        Click("Canvas/TopBar/displayProfile"),
-        Until("Canvas/signin_form", R"("active":true)", 1),
-        R"({"cmd":"type","path":"Canvas/signin_form/Card/u_emailId","text":"student@arclass.demo"})",
-        R"({"cmd":"type","path":"Canvas/signin_form/Card/u_pin","text":"Student123"})",
-        Click("Canvas/signin_form/Card/SignInButton"),
-        Until("Canvas/SideMenu/ProfileMenuButton/Text", R"("text":"My profile")", 120),
-        Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
-        Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10),
-        Click("Canvas/ClassStrip/Classes/ClassTemplate"),
-        R"({"cmd":"wait","seconds":1})",
-        Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
-        Until("Canvas/CataloguePanel/Rows/Content/Biology/Items/Plant Cell", R"("active":true)", 10),
-        Click("Canvas/CataloguePanel/Rows/Content/Biology/Items/Plant Cell"),
-        Until("Canvas/contentDescriptionPopup/Card/launchGO", R"("active":true)", 5),
-        Click("Canvas/contentDescriptionPopup/Card/launchGO"),
-        R"({"cmd":"until","scene":"GamePlayNormalMode","timeout":20})",
-        Until("Canvas/CautionPanel", R"("active":true)", 2),
-        Click("Canvas/CautionPanel/Card/OK"),
-        Until("ContentParent/PlantCell", R"("active":true)", 20),
-        // The module's narrated steps: the first caption types out; Next moves to the second.
-        Until(kSteps + "Captions/Caption1", R"("active":true)", 2),
-        Click(kSteps + "Next"),
-        Until(kSteps + "Captions/Caption2", R"("active":true)", 1),
-        Until(kSteps + "Title", R"("text":"Step 2 of 3")", 1),
-        Until("Canvas/ContentManagerButtons/m_assessmentBtn", R"("interactable":true)", 10),
-        Click("Canvas/ContentManagerButtons/m_assessmentBtn"),
-        Until(kMaterials + "AssessmentPanel", R"("active":true)", 2),
-    };
+    std::vector<std::string> script = Steps(
+        {{Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
+          // The help clip plays to its last frame, where its play/pause control goes.
+          Until("Canvas/_helpVideoPanel/Card/Picture/Controls/PlayPause/Icon", R"("active":false)", 30),
+          R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
+          Until("Canvas/initialLoadingPanel", R"("active":false)", 30)},
+         SignInSteps(),
+         {
+             Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
+             Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10),
+             Click("Canvas/ClassStrip/Classes/ClassTemplate"),
+             R"({"cmd":"wait","seconds":1})",
+             Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
+             Until("Canvas/CataloguePanel/Rows/Content/Biology/Items/Plant Cell", R"("active":true)", 10),
+             Click("Canvas/CataloguePanel/Rows/Content/Biology/Items/Plant Cell"),
+             Until("Canvas/contentDescriptionPopup/Card/launchGO", R"("active":true)", 5),
+             Click("Canvas/contentDescriptionPopup/Card/launchGO"),
+             R"({"cmd":"until","scene":"GamePlayNormalMode","timeout":20})",
+             Until("Canvas/CautionPanel", R"("active":true)", 2),
+             Click("Canvas/CautionPanel/Card/OK"),
+             Until("ContentParent/PlantCell", R"("active":true)", 20),
+             // The module's narrated steps: the first caption types out; Next moves to the second.
+             Until(kSteps + "Captions/Caption1", R"("active":true)", 2),
+             Click(kSteps + "Next"),
+             Until(kSteps + "Captions/Caption2", R"("active":true)", 1),
+             Until(kSteps + "Title", R"("text":"Step 2 of 3")", 1),
+             Until("Canvas/ContentManagerButtons/m_assessmentBtn", R"("interactable":true)", 10),
+             Click("Canvas/ContentManagerButtons/m_assessmentBtn"),
+             Until(kMaterials + "AssessmentPanel", R"("active":true)", 2),
+         }});
     const std::size_t firstQuestionAt = script.size();
     script.push_back(Dump(kQuiz + "Question"));
     // Slots per question: the second and fifth are multiple choice, given two answers each;

@@ -156,12 +156,6 @@ class LiveApp {
     std::size_t sent_ = 0;
 };
 
-std::string Click(const std::string& path) {
-    return R"({"cmd":"click","path":")" + path + R"("})";
-}
-std::string Dump(const std::string& path) {
-    return R"({"cmd":"dump","path":")" + path + R"("})";
-}
 std::string Touch(int y, const char* phase) {
     return R"({"cmd":"touch","touches":[{"id":0,"x":96,"y":)" + std::to_string(y) + R"(,"phase":")" + phase +
            R"("}]})";
@@ -170,18 +164,14 @@ const std::string kHideHelp =
     R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})";
 
 std::vector<std::string> SignIn(const std::string& email, const std::string& password) {
-    return {Until("Canvas/_helpVideoPanel", R"("active":true)", 1), kHideHelp,
-            Until("Canvas/initialLoadingPanel", R"("active":false)", 120),
-            Click("Canvas/TopBar/displayProfile"), Until("Canvas/signin_form", R"("active":true)", 1),
-            R"({"cmd":"type","path":"Canvas/signin_form/Card/u_emailId","text":")" + email + R"("})",
-            R"({"cmd":"type","path":"Canvas/signin_form/Card/u_pin","text":")" + password + R"("})",
-            Click("Canvas/signin_form/Card/SignInButton"),
-            Until("Canvas/SideMenu/ProfileMenuButton/Text", R"("text":"My profile")", 120),
-            Until("Canvas/initialLoadingPanel", R"("active":false)", 120),
-            Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10),
-            Click("Canvas/ClassStrip/Classes/ClassTemplate"),
-            // The class's catalogue has arrived once its busy indicator goes.
-            Until("Canvas/circularLoaderGO", R"("active":false)", 120)};
+    return Steps({{Until("Canvas/_helpVideoPanel", R"("active":true)", 1), kHideHelp,
+                   Until("Canvas/initialLoadingPanel", R"("active":false)", 120)},
+                  SignInSteps(email, password),
+                  {Until("Canvas/initialLoadingPanel", R"("active":false)", 120),
+                   Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10),
+                   Click("Canvas/ClassStrip/Classes/ClassTemplate"),
+                   // The class's catalogue has arrived once its busy indicator goes.
+                   Until("Canvas/circularLoaderGO", R"("active":false)", 120)}});
 }
 
 // Scrolls the Space row into view and presses the module, up to its description popup.
