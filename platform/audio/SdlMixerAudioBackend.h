@@ -35,6 +35,8 @@ class SdlMixerAudioBackend : public AudioBackend {
     void Refresh(const AudioSource& source) override;
     // On a mixer channel of its own; null without a device.
     std::unique_ptr<AudioStream> OpenStream(int sampleRate, int channels) override;
+    // The device's rate: the mixer's converter would hold back a few milliseconds otherwise.
+    int StreamRate() const override { return open_ ? frequency_ : 0; }
 
     // Mixer channels now sounding for the source (its clip and one-shots).
     int SoundingChannels(const AudioSource& source) const;

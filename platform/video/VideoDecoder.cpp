@@ -32,6 +32,7 @@ struct Media {
     SwrContext* resample = nullptr;
     int audioStream = -1;
     int audioChannels = 0;
+    int audioRate = 0; // of the samples that come out
     ~Media() {
         swr_free(&resample);
         avcodec_free_context(&audio);
@@ -43,9 +44,9 @@ struct Media {
     }
 };
 
-// Opens the file's first audio stream for decoding to 16-bit mono or stereo at its own rate;
-// a file without one, or with one that cannot be decoded, plays silent.
-void OpenSound(Media& m) {
+// Opens the file's first audio stream for decoding to 16-bit mono or stereo at `rate` (0: its
+// own); a file without one, or with one that cannot be decoded, plays silent.
+void OpenSound(Media& m, int rate) {
     const AVCodec* codec = nullptr;
     const int index = av_find_best_stream(m.format, AVMEDIA_TYPE_AUDIO, -1, m.stream, &codec, 0);
     if (index < 0 || !codec)
@@ -60,7 +61,8 @@ void OpenSound(Media& m) {
     AVChannelLayout out{};
     av_channel_layout_default(&out, std::min(audio->ch_layout.nb_channels, 2));
     SwrContext* resample = nullptr;
-    if (swr_alloc_set_opts2(&resample, &out, AV_SAMPLE_FMT_S16, audio->sample_rate, &audio->ch_layout,
+    m.audioRate = rate > 0 ? rate : audio->sample_rate;
+    if (swr_alloc_set_opts2(&resample, &out, AV_SAMPLE_FMT_S16, m.audioRate, &audio->ch_layout,
                             audio->sample_fmt, audio->sample_rate, 0, nullptr) < 0 ||
         swr_init(resample) < 0) {
         swr_free(&resample);
@@ -75,8 +77,8 @@ void OpenSound(Media& m) {
 
 } // namespace
 
-VideoDecoder::VideoDecoder(std::string path, bool soundWanted)
-    : path_(std::move(path)), soundWanted_(soundWanted) {
+VideoDecoder::VideoDecoder(std::string path, bool soundWanted, int soundRate)
+    : path_(std::move(path)), soundRate_(soundRate), soundWanted_(soundWanted) {
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -209,9 +211,9 @@ void VideoDecoder::Run() {
     m.decoded = av_frame_alloc();
     if (!m.packet || !m.decoded)
         return fail("out of memory");
-    OpenSound(m);
+    OpenSound(m, soundRate_);
     if (m.audio) {
-        info.audioRate = m.audio->sample_rate;
+        info.audioRate = m.audioRate;
         info.audioChannels = m.audioChannels;
     }
     {
@@ -245,7 +247,7 @@ void VideoDecoder::Run() {
             if (got <= 0)
                 continue;
             sound.samples.resize(static_cast<std::size_t>(got) * m.audioChannels);
-            soundEnd = sound.seconds + static_cast<double>(got) / m.audio->sample_rate;
+            soundEnd = sound.seconds + static_cast<double>(got) / m.audioRate;
             if (soundEnd <= seekSeconds)
                 continue;
             std::lock_guard lock(mutex_);
@@ -253,6 +255,25 @@ void VideoDecoder::Run() {
                 sound_.push_back(std::move(sound));
         }
         av_frame_free(&frame);
+        if (packet)
+            return;
+        // The end: what the resampler still holds.
+        Sound rest;
+        rest.seconds = soundEnd;
+        rest.samples.resize(static_cast<std::size_t>(swr_get_out_samples(m.resample, 0)) * m.audioChannels);
+        std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(rest.samples.data())};
+        const int got =
+            rest.samples.empty()
+                ? 0
+                : swr_convert(m.resample, out, static_cast<int>(rest.samples.size() / m.audioChannels),
+                              nullptr, 0);
+        if (got <= 0)
+            return;
+        rest.samples.resize(static_cast<std::size_t>(got) * m.audioChannels);
+        soundEnd += static_cast<double>(got) / m.audioRate;
+        std::lock_guard lock(mutex_);
+        if (soundWanted_ && seekTo_ < 0)
+            sound_.push_back(std::move(rest));
     };
     std::int64_t dropBelow = 0; // after a seek: frames before the target are decoded, not shown
     std::int64_t nextIndex = 0;

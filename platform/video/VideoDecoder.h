@@ -12,7 +12,7 @@
 // Decodes the video stream of one local file on a thread of its own into RGBA frames no
 // larger than kMaxWidth x kMaxHeight, a few frames ahead of what is shown, and, while its
 // sound is wanted, the first audio stream into interleaved 16-bit samples (mono or stereo,
-// at the stream's rate) on the same clock. The thread waits (decoding nothing) while not
+// at the stream's rate or one asked for) on the same clock. The thread waits (decoding nothing) while not
 // running or while the picture queue is full. FFmpeg stays inside the .cpp file.
 class VideoDecoder {
   public:
@@ -41,7 +41,8 @@ class VideoDecoder {
         std::vector<std::uint8_t> rgba;
     };
 
-    VideoDecoder(std::string path, bool soundWanted);
+    // Sound comes at `soundRate` frames a second (0: the stream's own).
+    VideoDecoder(std::string path, bool soundWanted, int soundRate);
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
@@ -66,6 +67,7 @@ class VideoDecoder {
     void Run();
 
     const std::string path_;
+    const int soundRate_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Frame> queue_;

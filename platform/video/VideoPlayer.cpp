@@ -213,7 +213,9 @@ void VideoPlayer::BeginFrame(double delta) {
 
     position_ += delta;
     FeedSound();
-    if (soundOn_ && soundStarted_ && sound_->QueuedFrames() > 0) {
+    // The sound leads while it has more than a frame queued: a track that ends before the
+    // picture, or the few samples a rate converter keeps back, must not hold the picture.
+    if (soundOn_ && soundStarted_ && sound_->QueuedFrames() > soundRate_ / frameRate_) {
         const double heard = soundBase_ + static_cast<double>(sound_->PlayedFrames()) / soundRate_;
         if (std::abs(heard - position_) > 1 / frameRate_)
             position_ = heard;
@@ -247,7 +249,7 @@ void VideoPlayer::BeginFrame(double delta) {
 void VideoPlayer::Open(const std::string& path) {
     // Sound is wanted from the first packet, so that its start is not lost while the stream opens.
     soundOn_ = Audible();
-    decoder_ = std::make_unique<VideoDecoder>(path, soundOn_);
+    decoder_ = std::make_unique<VideoDecoder>(path, soundOn_, AudioBackend::Current().StreamRate());
     RefreshDecoding();
 }
 
@@ -312,6 +314,14 @@ void VideoPlayer::FeedSound() {
         if (!soundStarted_) {
             soundStarted_ = true;
             soundBase_ = at;
+            if (at > position_) {
+                // Unmuted while the decoder was ahead: the sound of the frames it had made is
+                // gone, so silence stands in for it and the clock starts at the picture.
+                const std::vector<std::int16_t> gap(static_cast<std::size_t>((at - position_) * soundRate_) *
+                                                    soundChannels_);
+                sound_->Queue(gap.data(), gap.size() / soundChannels_);
+                soundBase_ = at - static_cast<double>(gap.size() / soundChannels_) / soundRate_;
+            }
         }
         sound_->Queue(chunk.samples.data() + skip * soundChannels_, frames);
     }

@@ -26,8 +26,9 @@ inline bool WriteGreyRampVideo(const std::string& path, int frames, int fps = 10
 }
 
 // The grey ramp with a sound track: a sine of `hertz` at a quarter of full scale, mono,
-// `sampleRate` samples a second, as long as the picture.
-inline bool WriteToneVideo(const std::string& path, int frames, int fps, int sampleRate, double hertz) {
+// `sampleRate` samples a second, as long as the picture (or its first `soundFrames` frames).
+inline bool WriteToneVideo(const std::string& path, int frames, int fps, int sampleRate, double hertz,
+                           int soundFrames = -1) {
     VideoEncoder encoder;
     std::string error;
     const int size = 32;
@@ -41,7 +42,9 @@ inline bool WriteToneVideo(const std::string& path, int frames, int fps, int sam
             rgba[p] = rgba[p + 1] = rgba[p + 2] = static_cast<std::uint8_t>(10 * i);
         for (std::int16_t& s : tone)
             s = static_cast<std::int16_t>(8192 * std::sin(2 * 3.14159265358979 * hertz * n++ / sampleRate));
-        if (!encoder.AddFrame(rgba.data(), error) || !encoder.AddSound(tone.data(), tone.size(), error))
+        if (!encoder.AddFrame(rgba.data(), error))
+            return false;
+        if ((soundFrames < 0 || i < soundFrames) && !encoder.AddSound(tone.data(), tone.size(), error))
             return false;
     }
     return encoder.Finish(error);

@@ -41,6 +41,8 @@ class AudioBackend {
     // A stream of `sampleRate` frames a second of `channels` (1 or 2) interleaved channels,
     // paused until SetPaused(false); null when nothing can be heard (the default backend).
     virtual std::unique_ptr<AudioStream> OpenStream(int /*sampleRate*/, int /*channels*/) { return nullptr; }
+    // The rate a stream is best made at (the device's, which needs no resampling); 0: any.
+    virtual int StreamRate() const { return 0; }
 
     // The backend in use; never null.
     static AudioBackend& Current();

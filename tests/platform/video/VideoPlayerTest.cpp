@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -260,7 +261,11 @@ TEST(VideoPlayerSoundTest, MutedPausedOrHiddenPlayersQueueNoSoundAndASeekStartsI
     const double unmutedAt = f.player->time();
     ASSERT_TRUE(f.RunUntil([&] { return f.player->frame() >= 10; }));
     EXPECT_NEAR(sink.played / 16000, f.player->time() - unmutedAt, 0.1 + 1e-6) << "heard since unmuting";
-    EXPECT_GT(ToneShare(sink.samples, 440, 16000), 0.9);
+    // The sound of the frames decoded while muted is gone: silence until the tone goes on.
+    const auto voice =
+        std::find_if(sink.samples.begin(), sink.samples.end(), [](std::int16_t v) { return v != 0; });
+    EXPECT_LT(voice - sink.samples.begin(), 16000 * 0.35);
+    EXPECT_GT(ToneShare(std::vector<std::int16_t>(voice, sink.samples.end()), 440, 16000), 0.9);
 
     f.player->Pause();
     EXPECT_TRUE(sink.paused);
@@ -286,4 +291,16 @@ TEST(VideoPlayerSoundTest, MutedPausedOrHiddenPlayersQueueNoSoundAndASeekStartsI
     EXPECT_GT(afterSeek.size(), 0u);
     EXPECT_GT(ToneShare(afterSeek, 440, 16000), 0.9) << "the sound goes on from the seek";
     EXPECT_NEAR(sink.played / 16000 + 2.5, f.player->time(), 0.1 + 1e-6) << "the clock starts at the seek";
+}
+
+TEST(VideoPlayerSoundTest, ASoundTrackShorterThanThePictureDoesNotHoldIt) {
+    FakeSink sink;
+    PlayerFixture f(true);
+    const std::string file = f.folder / "short-sound.mp4";
+    ASSERT_TRUE(WriteToneVideo(file, 20, 10, 16000, 440, 8));
+    f.player->SetUrl(file);
+    f.player->Play();
+    ASSERT_TRUE(f.RunUntil([&] { return f.ended > 0; }, 5000)) << "held at " << f.player->time() << " s";
+    EXPECT_EQ(f.shown.back(), 19);
+    EXPECT_NEAR(static_cast<double>(sink.samples.size()) / 16000, 0.8, 0.07);
 }
