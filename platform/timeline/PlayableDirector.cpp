@@ -44,17 +44,20 @@ void PlayableDirector::Stop() {
     playing_ = false;
     cueAtStart_ = false;
     time_ = 0;
-    for (AudioSource* source : sounding_)
-        source->Stop();
+    for (const Ref<AudioSource>& source : sounding_)
+        if (AudioSource* live = source.Get())
+            live->Stop();
     sounding_.clear();
 }
 
 void PlayableDirector::SoundCues(double after, double through) {
     // A source this timeline no longer sounds (run out, or given another clip) is not ours to stop.
-    std::erase_if(sounding_, [this](AudioSource* source) {
-        return std::none_of(timeline_.audioCues.begin(), timeline_.audioCues.end(), [&](const auto& cue) {
-            return cue.target.Get() == source && source->clip == cue.clip && source->isPlaying();
-        });
+    std::erase_if(sounding_, [this](const Ref<AudioSource>& ref) {
+        AudioSource* source = ref.Get();
+        return !source ||
+               std::none_of(timeline_.audioCues.begin(), timeline_.audioCues.end(), [&](const auto& cue) {
+                   return cue.target.Get() == source && source->clip == cue.clip && source->isPlaying();
+               });
     });
     for (const TimelineAsset::AudioCue& cue : timeline_.audioCues) {
         AudioSource* source = cue.target.Get();
@@ -62,8 +65,9 @@ void PlayableDirector::SoundCues(double after, double through) {
             continue;
         source->clip = cue.clip;
         source->Play();
-        if (std::find(sounding_.begin(), sounding_.end(), source) == sounding_.end())
-            sounding_.push_back(source);
+        if (std::none_of(sounding_.begin(), sounding_.end(),
+                         [&](const auto& s) { return s.Get() == source; }))
+            sounding_.emplace_back(source);
     }
 }
 

@@ -99,5 +99,5 @@ class PlayableDirector : public Behaviour, public BundleAssetUser {
     double time_ = 0;
     bool playing_ = false;
     bool cueAtStart_ = false; // the first step after Play also sounds a cue at the start position
-    std::vector<AudioSource*> sounding_;
+    std::vector<Ref<AudioSource>> sounding_; // cues this timeline started
 };
