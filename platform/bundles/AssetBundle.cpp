@@ -63,6 +63,18 @@ bool AssetBundle::VerifyFiles(std::string& error) const {
     return archive_->VerifyAll(fileLimit_, error);
 }
 
+bool AssetBundle::ReadAhead(std::string& error) {
+    for (const auto& [asset, prefab] : manifest_.assets) {
+        if (!readAhead_.contains(prefab) && !ReadFile(prefab, readAhead_[prefab], error))
+            return false;
+    }
+    for (const std::string& file : manifest_.files) {
+        if (IsAudioFile(file) && !ReadFile(file, readAhead_[file], error))
+            return false;
+    }
+    return true;
+}
+
 bool AssetBundle::Contains(const std::string& assetName) const {
     return manifest_.PrefabOf(assetName) != nullptr;
 }
@@ -77,9 +89,17 @@ SceneObject* AssetBundle::LoadAsset(const std::string& assetName, SceneObject* p
     const std::string* prefabFile = manifest_.PrefabOf(assetName);
     if (!prefabFile)
         return fail("the bundle has no such asset");
+    // Read ahead, or from the archive now.
+    auto read = [&](const std::string& path, std::string& bytes, std::string& error) {
+        if (auto ahead = readAhead_.find(path); ahead != readAhead_.end()) {
+            bytes = ahead->second;
+            return true;
+        }
+        return archive_->Read(path, fileLimit_, bytes, error);
+    };
     std::string text;
     std::string error;
-    if (!archive_->Read(*prefabFile, fileLimit_, text, error))
+    if (!read(*prefabFile, text, error))
         return fail(error);
 
     // Clip fields name a bundle's audio file by its path; the audio layer must know the
@@ -88,7 +108,7 @@ SceneObject* AssetBundle::LoadAsset(const std::string& assetName, SceneObject* p
         if (!IsAudioFile(file))
             continue;
         std::string bytes;
-        if (!archive_->Read(file, fileLimit_, bytes, error))
+        if (!read(file, bytes, error))
             return fail(error);
         AudioBackend::Current().AddClip(file, std::vector<uint8_t>(bytes.begin(), bytes.end()));
     }
@@ -123,6 +143,7 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
         }
     }
     instances_.clear();
+    readAhead_.clear();
     archive_.reset();
 }
 
