@@ -131,7 +131,8 @@ void OpenCachedBundleAndSpawn(benchmark::State& state) {
 BENCHMARK(OpenCachedBundleAndSpawn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Opening a cached bundle of as many entries as the cache accepts, frame by frame as the
-// downloader does: the longest frame and the frames stepped until the model is spawned. Arg 0
+// downloader does: the longest frame, the frame that spawns the model, and the frames stepped
+// until then (empty frames here, so many). Arg 0
 // opens the archive on the main thread within the frame that asks for it; 1 on a worker, handed
 // over at a later frame.
 void LongestFrameOpeningManyEntries(benchmark::State& state) {
@@ -173,6 +174,8 @@ void LongestFrameOpeningManyEntries(benchmark::State& state) {
     }
     stored.reset();
     double longest = 0;
+    // The frame that takes the bundle and spawns the model: what is left on the main thread.
+    double handover = 0;
     double frames = 0;
     for (auto _ : state) {
         std::shared_ptr<BundleRequest> request = BundleRequest::Get(url, 1, 0);
@@ -193,6 +196,8 @@ void LongestFrameOpeningManyEntries(benchmark::State& state) {
             engine.Frame();
             const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
             longest = std::max(longest, took.count());
+            if (model)
+                handover = std::max(handover, took.count());
             frames += 1;
         }
         state.PauseTiming();
@@ -202,6 +207,7 @@ void LongestFrameOpeningManyEntries(benchmark::State& state) {
     }
     BundleCache::SetCurrent(nullptr);
     state.counters["longest_frame_ms"] = longest;
+    state.counters["handover_frame_ms"] = handover;
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(LongestFrameOpeningManyEntries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

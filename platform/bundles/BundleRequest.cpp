@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cassert>
 #include <set>
+#include <thread>
 
 namespace {
 // Temporary files that live requests write; a second request for the same bundle meanwhile takes a
@@ -15,6 +16,16 @@ namespace {
 std::set<std::filesystem::path>& PartsInUse() {
     static std::set<std::filesystem::path> parts;
     return parts;
+}
+
+// Runs `work` on a thread of its own. Unlike std::async's, the future does not wait for the thread
+// to end: a frame that takes the result never waits on a worker that the system has not yet
+// scheduled to exit.
+template <class Work> auto OnWorker(Work work) -> std::future<decltype(work())> {
+    std::packaged_task<decltype(work())()> task(std::move(work));
+    auto result = task.get_future();
+    std::thread(std::move(task)).detach();
+    return result;
 }
 
 // Size and CRC32 of the bytes in a temporary file (0 bytes when it cannot be read).
@@ -46,8 +57,10 @@ BundleRequest& BundleRequest::SendWebRequest() {
     if (cache_.IsVersionCached(url_, version_)) {
         // Opening and indexing a large archive takes long: the frames go on meanwhile.
         if (cache_.BackgroundChecks()) {
-            opening_ = std::async(std::launch::async, &BundleCache::OpenCachedFile,
-                                  cache_.CachedPath(url_, version_), checksum_, cache_.SizeLimit());
+            opening_ = OnWorker(
+                [path = cache_.CachedPath(url_, version_), checksum = checksum_, limit = cache_.SizeLimit()] {
+                    return BundleCache::OpenCachedFile(path, checksum, limit);
+                });
             return *this;
         }
         if (std::shared_ptr<AssetBundle> cached = cache_.OpenCached(url_, version_, checksum_)) {
@@ -68,7 +81,7 @@ void BundleRequest::BeginDownload() const {
     if (!holdsPart_ || !std::filesystem::is_regular_file(part_, ec)) {
         StartDownload(nullptr);
     } else if (cache_.BackgroundChecks()) {
-        leftover_ = std::async(std::launch::async, ReadLeftover, part_);
+        leftover_ = OnWorker([part = part_] { return ReadLeftover(part); });
     } else {
         ContinueLeftover(ReadLeftover(part_));
     }
@@ -113,11 +126,8 @@ bool BundleRequest::RestartWhole() const {
 }
 
 BundleRequest::~BundleRequest() {
-    if (opening_.valid())
-        opening_.wait();
-    if (leftover_.valid())
-        leftover_.wait();
-    // Dropped while its archive was checked: nobody publishes it.
+    // An archive still being opened, or a part being read, touches nothing of this request: its
+    // worker finishes alone. Dropped while its archive was checked: nobody publishes it.
     if (checking_.valid()) {
         checking_.wait();
         std::error_code ec;
@@ -168,8 +178,9 @@ void BundleRequest::Settle() const {
     } else if (download->IsHttpError()) {
         Finish(nullptr, false, true, download->Error());
     } else if (cache_.BackgroundChecks()) {
-        checking_ = std::async(std::launch::async, &BundleCache::CheckDownload, part_, checksum_,
-                               download->DownloadedCrc32(), cache_.SizeLimit());
+        checking_ = OnWorker(
+            [part = part_, checksum = checksum_, crc = download->DownloadedCrc32(),
+             limit = cache_.SizeLimit()] { return BundleCache::CheckDownload(part, checksum, crc, limit); });
     } else {
         std::shared_ptr<AssetBundle> bundle = cache_.StoreDownload(
             url_, version_, checksum_, part_, download->DownloadedCrc32(), error_, &damaged_);
