@@ -7,6 +7,8 @@
 #include "platform/engine/components/AudioBackend.h"
 #include "platform/scenes/SceneFile.h"
 
+#include <thread>
+
 namespace {
 
 constexpr const char* kManifestFile = "manifest.json";
@@ -144,7 +146,10 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
     }
     instances_.clear();
     readAhead_.clear();
-    archive_.reset();
+    // Closing frees the archive's whole directory (milliseconds for thousands of entries): on a
+    // thread of its own, so that the frame that spawns the model does not wait for it.
+    if (archive_)
+        std::thread([archive = std::move(archive_)] {}).detach();
 }
 
 bool AssetBundle::HasFile(const std::string& path) const {
