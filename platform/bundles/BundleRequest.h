@@ -87,7 +87,7 @@ class BundleRequest : public AsyncOperation {
     bool sent_ = false;
     mutable std::filesystem::path part_;
 
-    // Settled lazily from const observers.
+    // Settled lazily from const observers, one stage at a time.
     // The cached archive being opened on a worker thread.
     mutable std::future<BundleCache::Checked> opening_;
     // Size and CRC32 of what an earlier request left in the temporary file, read on a worker.

@@ -287,6 +287,8 @@ TEST_F(LeftoverPartTest, TheNextRunAsksForTheRestAndEndsWithTheRightBytes) {
 
     auto request = Run();
     EXPECT_FALSE(request->IsDone()) << "a part is never served as the bundle";
+    // What a run left of an older version goes when this one is cached.
+    WriteFileBytes(runs.back()->PartPath(kUrl, 2), "older");
     ASSERT_EQ(transport.Requests().size(), 2u);
     const RecordingHttpTransport::Recorded& resumed = transport.Requests()[1];
     EXPECT_EQ(resumed.method, "GET");
