@@ -246,7 +246,8 @@ class LeftoverPartTest : public ::testing::Test {
     std::shared_ptr<BundleRequest> Run() {
         runs.push_back(std::make_unique<BundleCache>(userData.Path()));
         BundleCache::SetCurrent(runs.back().get());
-        auto request = BundleRequest::Get(kUrl, 3, 0);
+        // The archive's CRC32: the bytes continued across runs are checked as a whole download's.
+        auto request = BundleRequest::Get(kUrl, 3, BundleCache::Crc32(bytes));
         request->SendWebRequest();
         return request;
     }
