@@ -110,7 +110,8 @@ bool MaterialDataReader::ReadOne(const Json& j, std::string& error) {
                         material->SetInt(property, number);
                     return why;
                 }) &&
-        // Textures are the application's pictures, by the names image sprites use.
+        // Textures are pictures by the names image sprites use: the application's own, or in a
+        // bundle the path of one of its picture files.
         Members(j, "textures", error, [&](const std::string& property, const Json& value) -> std::string {
             if (!value.is_string() || value.get<std::string>().empty())
                 return "expected a picture name";
