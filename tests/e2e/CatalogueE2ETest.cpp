@@ -200,15 +200,15 @@ TEST_F(CatalogueE2E, TheServersBannersBecomePagesThatASwipeTurns) {
         EXPECT_TRUE(strip[0]["children"][i]["active"].AsBool()) << i;
     const JsonNode before = strip[1]["children"];
     ASSERT_EQ(before.Size(), 3u);
-    EXPECT_EQ(before[0]["sprite"].AsString(), "DotOn");
-    EXPECT_EQ(before[1]["sprite"].AsString(), "DotOff");
+    EXPECT_EQ(before[0]["sprite"].AsString(), "PageDotOn");
+    EXPECT_EQ(before[1]["sprite"].AsString(), "PageDotOff");
     const JsonNode after = answers[swiped]["objects"][0]["children"];
     ASSERT_EQ(after.Size(), 3u);
-    EXPECT_EQ(after[0]["sprite"].AsString(), "DotOff");
-    EXPECT_EQ(after[1]["sprite"].AsString(), "DotOn");
+    EXPECT_EQ(after[0]["sprite"].AsString(), "PageDotOff");
+    EXPECT_EQ(after[1]["sprite"].AsString(), "PageDotOn");
     const JsonNode still = answers[snapped]["objects"][0]["children"];
     ASSERT_EQ(still.Size(), 3u);
-    EXPECT_EQ(still[1]["sprite"].AsString(), "DotOn");
+    EXPECT_EQ(still[1]["sprite"].AsString(), "PageDotOn");
 }
 
 // The first-run help's tips are pages: its arrows and a swipe turn them, the dots follow.
@@ -262,7 +262,7 @@ TEST_F(CatalogueE2E, TheFirstRunHelpTipsTurnByArrowAndBySwipe) {
         ASSERT_EQ(shown.Size(), 3u) << step;
         for (int dot = 0; dot < 3; ++dot)
             EXPECT_EQ(shown[static_cast<size_t>(dot)]["sprite"].AsString(),
-                      dot == expected[step] ? "DotOn" : "DotOff")
+                      dot == expected[step] ? "PageDotOn" : "PageDotOff")
                 << "step " << step << ", dot " << dot;
     }
 }
