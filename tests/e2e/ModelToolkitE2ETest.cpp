@@ -93,7 +93,8 @@ TEST_F(ModelToolkitE2E, ThePlantCellAssemblesTurnsByDragAndATappedPartShowsItsLa
     }
 }
 
-// The skeleton's buttons step its moves (stand, wave, jump) and replay starts the module afresh.
+// The skeleton's buttons step its moves (stand, wave, jump), replay starts the module afresh and a
+// double tap on it steps again.
 TEST_F(ModelToolkitE2E, TheSkeletonStepsItsMovesByButtonAndReplayStartsItAgain) {
     const std::string skeleton = "ContentParent/Skeleton";
     const std::string bones = skeleton + "/Skeleton";
@@ -140,6 +141,11 @@ TEST_F(ModelToolkitE2E, TheSkeletonStepsItsMovesByButtonAndReplayStartsItAgain) 
     script.push_back(Dump(bones));
     const size_t reloaded = script.size();
     script.push_back(R"({"cmd":"logs"})");
+    // A double tap on the ribcage steps forward too.
+    script.push_back(Click(bones + "/Ribcage"));
+    script.push_back(Click(bones + "/Ribcage"));
+    const size_t tapped = script.size();
+    script.push_back(R"({"cmd":"logs"})");
 
     int code = RunScript(script, 120);
     ASSERT_EQ(code, 0) << AppErrors();
@@ -166,4 +172,6 @@ TEST_F(ModelToolkitE2E, TheSkeletonStepsItsMovesByButtonAndReplayStartsItAgain) 
             ++built;
     }
     EXPECT_EQ(built, 2);
+    EXPECT_NE(answers[tapped]["lines"].ToJsonText().find("Anim index 1"), std::string::npos)
+        << answers[tapped].ToJsonText();
 }
