@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 
 #define TINYGLTF_IMPLEMENTATION
@@ -137,6 +138,7 @@ class Converter {
         for (size_t i = 0; i < m_.meshes.size(); ++i)
             ConvertMesh(m_.meshes[i], out_.meshes[i]);
         ConvertNodes();
+        FoldDequantizingNodes();
         ConvertSkins();
         for (const auto& anim : m_.animations)
             ConvertAnimation(anim);
@@ -490,6 +492,42 @@ class Converter {
                 if (out_.nodes[i].parent < 0)
                     out_.roots.push_back(static_cast<int>(i));
             }
+        }
+    }
+
+    // The packer stores quantized positions in a child node ("extras": {"dequantize": true}) that
+    // scales them back; giving the mesh back to its node keeps the part's object, which prefabs
+    // and behaviours name, holding its renderer as in the file before packing.
+    void FoldDequantizingNodes() {
+        std::map<int, std::pair<Vector3, float>> baked; // mesh -> offset and scale applied
+        for (size_t i = 0; i < out_.nodes.size(); ++i) {
+            ModelNode& child = out_.nodes[i];
+            const tinygltf::Value& extras = m_.nodes[i].extras;
+            if (!extras.IsObject())
+                continue;
+            const tinygltf::Value& marker = extras.Get("dequantize");
+            if (!marker.IsBool() || !marker.Get<bool>() || child.mesh < 0 || child.parent < 0 ||
+                !child.children.empty() || child.skin >= 0 || child.light ||
+                !(child.rotation == Quaternion::Identity()) || child.scale.x != child.scale.y ||
+                child.scale.x != child.scale.z)
+                continue;
+            ModelNode& parent = out_.nodes[static_cast<size_t>(child.parent)];
+            if (parent.mesh >= 0)
+                continue;
+            auto done = baked.find(child.mesh);
+            if (done == baked.end()) {
+                for (ModelPrimitive& p : out_.meshes[static_cast<size_t>(child.mesh)].primitives) {
+                    for (Vector3& v : p.mesh.positions)
+                        v = v * child.scale.x + child.position;
+                }
+                baked[child.mesh] = {child.position, child.scale.x};
+            } else if (done->second.first != child.position || done->second.second != child.scale.x) {
+                continue;
+            }
+            parent.mesh = child.mesh;
+            child.mesh = -1;
+            std::erase(parent.children, static_cast<int>(i));
+            child.parent = -1;
         }
     }
 
