@@ -96,12 +96,13 @@ const char* CompressionName(PackCompression c) {
     return c == PackCompression::Meshopt ? "meshopt" : c == PackCompression::Draco ? "draco" : "none";
 }
 
-// The model with its geometry compressed as asked.
-bool Compress(PackCompression how, const std::string& glb, std::string& out, std::string& error) {
+// The model with its geometry compressed as asked; `kept` names what stays as it was.
+bool Compress(PackCompression how, const std::string& glb, std::string& out, std::vector<std::string>& kept,
+              std::string& error) {
     if (how == PackCompression::Draco)
-        return CompressGlbDraco(glb, out, error);
+        return CompressGlbDraco(glb, out, error, &kept);
     std::string quantized;
-    return QuantizeGlbGeometry(glb, quantized, error) && CompressGlbMeshopt(quantized, out, error);
+    return QuantizeGlbGeometry(glb, quantized, error, &kept) && CompressGlbMeshopt(quantized, out, error);
 }
 
 } // namespace
@@ -210,7 +211,8 @@ bool PackModule(const PackOptions& options, std::string& report, std::string& er
         sizes +=
             ", " + std::to_string(std::filesystem::file_size(options.output, ec)) + " bytes uncompressed";
         std::string compressed;
-        if (!Compress(options.compression, bytes, compressed, error)) {
+        std::vector<std::string> kept;
+        if (!Compress(options.compression, bytes, compressed, kept, error)) {
             std::filesystem::remove(options.output, ec);
             return false;
         }
@@ -218,6 +220,8 @@ bool PackModule(const PackOptions& options, std::string& report, std::string& er
                   std::to_string(bytes.size()) + " -> " + std::to_string(compressed.size()) +
                   " bytes, geometry " + std::to_string(GlbGeometryBytes(bytes)) + " -> " +
                   std::to_string(GlbGeometryBytes(compressed)) + " bytes\n";
+        for (const std::string& what : kept)
+            report += "  kept as it was: " + what + "\n";
         // A file the application could not open must not be published.
         if (!LoadGltfBinary(reinterpret_cast<const uint8_t*>(compressed.data()), compressed.size(),
                             modelFile)) {

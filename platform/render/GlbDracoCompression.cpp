@@ -84,7 +84,8 @@ bool Encode(const std::vector<Attribute>& attributes, const std::vector<uint32_t
 
 } // namespace
 
-bool CompressGlbDraco(const std::string& glb, std::string& out, std::string& error) {
+bool CompressGlbDraco(const std::string& glb, std::string& out, std::string& error,
+                      std::vector<std::string>* kept) {
     std::string text, bin;
     if (!SplitGlb(glb, text, bin)) {
         error = "not a glTF binary";
@@ -111,10 +112,19 @@ bool CompressGlbDraco(const std::string& glb, std::string& out, std::string& err
         return true;
     }
     bool compressed = false;
-    for (auto& mesh : gltf["meshes"]) {
-        for (auto& prim : mesh["primitives"]) {
-            if (prim.value("mode", 4) != 4 || prim.contains("targets") || prim.contains("extensions"))
+    auto& meshes = gltf["meshes"];
+    for (size_t m = 0; m < meshes.size(); ++m) {
+        auto& mesh = meshes[m];
+        auto& prims = mesh["primitives"];
+        for (size_t p = 0; p < prims.size(); ++p) {
+            auto& prim = prims[p];
+            const std::string which = "mesh " + std::to_string(m) + " '" + mesh.value("name", "") +
+                                      "' primitive " + std::to_string(p);
+            if (prim.value("mode", 4) != 4 || prim.contains("targets") || prim.contains("extensions")) {
+                if (kept)
+                    kept->push_back(which + " (points, lines, morph targets or an extension)");
                 continue;
+            }
             std::vector<Attribute> attributes;
             size_t vertices = 0;
             bool readable = true;

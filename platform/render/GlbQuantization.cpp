@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -65,9 +66,25 @@ int AddDirections(nlohmann::json& gltf, std::string& bin, const std::vector<floa
     return AddIntegers(gltf, bin, q, components, 4, kByte, components == 4 ? "VEC4" : "VEC3", false);
 }
 
+// The texture references of a material (its own and its extensions') that read the
+// texture coordinate set `set`.
+void TexturesReading(nlohmann::json& object, int set, std::vector<nlohmann::json*>& found) {
+    for (auto& [key, value] : object.items()) {
+        if (!value.is_object())
+            continue;
+        if (key.size() > 7 && key.compare(key.size() - 7, 7, "Texture") == 0 && value.contains("index")) {
+            if (value.value("texCoord", 0) == set)
+                found.push_back(&value);
+        } else {
+            TexturesReading(value, set, found);
+        }
+    }
+}
+
 } // namespace
 
-bool QuantizeGlbGeometry(const std::string& glb, std::string& out, std::string& error) {
+bool QuantizeGlbGeometry(const std::string& glb, std::string& out, std::string& error,
+                         std::vector<std::string>* kept) {
     std::string text, bin;
     if (!SplitGlb(glb, text, bin)) {
         error = "not a glTF binary";
@@ -96,8 +113,20 @@ bool QuantizeGlbGeometry(const std::string& glb, std::string& out, std::string& 
             keep.insert(node["mesh"].get<size_t>());
     }
     auto& meshes = gltf["meshes"];
+    // A material of one primitive can take that primitive's texture coordinate range.
+    std::map<int, int> materialUses;
+    for (const auto& mesh : meshes) {
+        for (const auto& prim : mesh["primitives"])
+            ++materialUses[prim.value("material", -1)];
+    }
     std::map<size_t, std::pair<std::array<float, 3>, float>> dequantize; // mesh -> offset, scale
-    bool changed = false;
+    std::map<std::pair<int, size_t>, int> quantizedPositions;            // accessor, mesh -> new accessor
+    std::map<int, int> quantized;                                        // accessor -> new accessor
+    bool changed = false, transformed = false;
+    auto note = [&](const std::string& what) {
+        if (kept && std::find(kept->begin(), kept->end(), what) == kept->end())
+            kept->push_back(what);
+    };
     for (size_t m = 0; m < meshes.size(); ++m) {
         auto& prims = meshes[m]["primitives"];
         bool positionsToo = !keep.contains(m) && !prims.empty();
@@ -127,37 +156,98 @@ bool QuantizeGlbGeometry(const std::string& glb, std::string& out, std::string& 
         }
         if (!(scale > 0))
             scale = 1;
+        const std::string meshName = "mesh " + std::to_string(m) + " '" + meshes[m].value("name", "") + "'";
         if (positionsToo)
             dequantize[m] = {center, scale};
+        else
+            note("the positions of " + meshName + " (skinned, morphed or not floats)");
         for (size_t p = 0; p < prims.size(); ++p) {
             if (prims[p].contains("extensions"))
                 continue;
             auto& attributes = prims[p]["attributes"];
             if (positionsToo) {
-                const std::vector<float>& pos = positions[p];
-                std::vector<int16_t> q(pos.size() / 3 * 4, 0);
-                for (size_t i = 0; i < pos.size(); ++i)
-                    q[i / 3 * 4 + i % 3] = Quantize<int16_t>((pos[i] - center[i % 3]) / scale, 32767);
-                attributes["POSITION"] = AddIntegers(gltf, bin, q, 3, 4, kShort, "VEC3", true);
+                const int old = attributes["POSITION"].get<int>();
+                auto done = quantizedPositions.find({old, m});
+                if (done == quantizedPositions.end()) {
+                    const std::vector<float>& pos = positions[p];
+                    std::vector<int16_t> q(pos.size() / 3 * 4, 0);
+                    for (size_t i = 0; i < pos.size(); ++i)
+                        q[i / 3 * 4 + i % 3] = Quantize<int16_t>((pos[i] - center[i % 3]) / scale, 32767);
+                    done =
+                        quantizedPositions
+                            .emplace(std::pair{old, m}, AddIntegers(gltf, bin, q, 3, 4, kShort, "VEC3", true))
+                            .first;
+                }
+                attributes["POSITION"] = done->second;
             }
             for (auto& [name, index] : attributes.items()) {
                 std::vector<float> values;
                 int components = 0;
-                if (name == "POSITION" || !IsFloat(gltf, index) ||
-                    !ReadAccessor(gltf, bin, index, values, components))
+                if (name == "POSITION" || !IsFloat(gltf, index))
                     continue;
-                if ((name == "NORMAL" && components == 3) || (name == "TANGENT" && components == 4)) {
-                    index = AddDirections(gltf, bin, values, components);
+                const bool direction = name == "NORMAL" || name == "TANGENT";
+                const bool uv = name.rfind("TEXCOORD_", 0) == 0;
+                if (!(direction || uv) || !ReadAccessor(gltf, bin, index, values, components))
+                    continue;
+                if (direction && components == (name == "NORMAL" ? 3 : 4)) {
+                    auto done = quantized.find(index.get<int>());
+                    if (done == quantized.end())
+                        done =
+                            quantized.emplace(index.get<int>(), AddDirections(gltf, bin, values, components))
+                                .first;
+                    index = done->second;
                     changed = true;
-                } else if (name.rfind("TEXCOORD_", 0) == 0 && components == 2 &&
-                           std::all_of(values.begin(), values.end(),
-                                       [](float v) { return v >= 0 && v <= 1; })) {
-                    std::vector<uint16_t> uv(values.size());
-                    for (size_t i = 0; i < values.size(); ++i)
-                        uv[i] = static_cast<uint16_t>(std::lround(values[i] * 65535));
-                    index = AddIntegers(gltf, bin, uv, 2, 2, kUnsignedShort, "VEC2", false);
-                    changed = true;
+                    continue;
                 }
+                if (!uv || components != 2)
+                    continue;
+                // Coordinates outside 0..1 (repeating textures) are stored within their range,
+                // which a texture transform on the primitive's own material maps back.
+                std::array<float, 2> from{0, 0}, size{1, 1};
+                const bool inside =
+                    std::all_of(values.begin(), values.end(), [](float v) { return v >= 0 && v <= 1; });
+                std::vector<nlohmann::json*> textures;
+                if (!inside) {
+                    const int material = prims[p].value("material", -1);
+                    if (material >= 0 && materialUses[material] == 1 && gltf.contains("materials") &&
+                        material < static_cast<int>(gltf["materials"].size()))
+                        TexturesReading(gltf["materials"][static_cast<size_t>(material)],
+                                        std::stoi(name.substr(9)), textures);
+                    const bool free =
+                        !textures.empty() && std::none_of(textures.begin(), textures.end(), [](auto* t) {
+                            return t->contains("extensions") &&
+                                   (*t)["extensions"].contains("KHR_texture_transform");
+                        });
+                    if (!free) {
+                        note(name + " of " + meshName +
+                             " (outside 0..1 on a shared or transformed material)");
+                        continue;
+                    }
+                    for (size_t c = 0; c < 2; ++c) {
+                        float lo = std::numeric_limits<float>::max(),
+                              hi = std::numeric_limits<float>::lowest();
+                        for (size_t i = c; i < values.size(); i += 2)
+                            lo = std::min(lo, values[i]), hi = std::max(hi, values[i]);
+                        from[c] = lo;
+                        size[c] = hi > lo ? hi - lo : 1;
+                    }
+                    for (nlohmann::json* t : textures)
+                        (*t)["extensions"]["KHR_texture_transform"] = {{"offset", from}, {"scale", size}};
+                    transformed = true;
+                } else if (auto done = quantized.find(index.get<int>()); done != quantized.end()) {
+                    index = done->second;
+                    changed = true;
+                    continue;
+                }
+                std::vector<uint16_t> q(values.size());
+                for (size_t i = 0; i < values.size(); ++i)
+                    q[i] = static_cast<uint16_t>(
+                        std::lround(std::clamp((values[i] - from[i % 2]) / size[i % 2], 0.0f, 1.0f) * 65535));
+                const int added = AddIntegers(gltf, bin, q, 2, 2, kUnsignedShort, "VEC2", false);
+                if (inside)
+                    quantized[index.get<int>()] = added;
+                index = added;
+                changed = true;
             }
         }
     }
@@ -187,6 +277,10 @@ bool QuantizeGlbGeometry(const std::string& glb, std::string& out, std::string& 
     }
     AddExtension(gltf, "extensionsUsed", "KHR_mesh_quantization");
     AddExtension(gltf, "extensionsRequired", "KHR_mesh_quantization");
+    if (transformed) {
+        AddExtension(gltf, "extensionsUsed", "KHR_texture_transform");
+        AddExtension(gltf, "extensionsRequired", "KHR_texture_transform");
+    }
     DropUnusedData(gltf, bin);
     out = JoinGlb(gltf.dump(), bin);
     return true;

@@ -162,9 +162,19 @@ void ExpectSameGeometry(const ModelData& plain, const ModelData& packed, const T
                 far = std::max(far, Largest(b.positions[i] - a.positions[i]));
             for (size_t i = 0; i < a.normals.size(); ++i)
                 bent = std::max(bent, Largest(b.normals[i] - a.normals[i]));
-            for (size_t i = 0; i < a.uvs.size(); ++i)
-                moved =
-                    std::max({moved, std::fabs(b.uvs[i].x - a.uvs[i].x), std::fabs(b.uvs[i].y - a.uvs[i].y)});
+            // Coordinates as the base colour texture reads them (a texture transform may hold their range).
+            auto reads = [](const ModelData& model, int material, Vector2 uv) {
+                if (material < 0)
+                    return uv;
+                const ModelTextureRef& t = model.materials[static_cast<size_t>(material)].baseTexture;
+                return Vector2{t.offset.x + t.scale.x * uv.x, t.offset.y + t.scale.y * uv.y};
+            };
+            const int ma = plain.meshes[m].primitives[p].material,
+                      mb = packed.meshes[m].primitives[p].material;
+            for (size_t i = 0; i < a.uvs.size(); ++i) {
+                const Vector2 ua = reads(plain, ma, a.uvs[i]), ub = reads(packed, mb, b.uvs[i]);
+                moved = std::max({moved, std::fabs(ub.x - ua.x), std::fabs(ub.y - ua.y)});
+            }
             EXPECT_LE(far, step) << "mesh " << m;
             EXPECT_LE(bent, tolerance.normals) << "mesh " << m;
             EXPECT_LE(moved, tolerance.uvs) << "mesh " << m;
@@ -189,10 +199,16 @@ TEST(ModelPacker, CompressedModulesHoldTheModelWithinItsQuantization) {
     } cases[] = {
         // 16-bit positions over the mesh's half-size, 8-bit normals, 16-bit texture coordinates.
         {"Duck", PackCompression::Meshopt, "KHR_mesh_quantization", {1.0f / 32767, 0.01f, 1e-4f, true}},
+        // Texture coordinates 0..6 (a repeating texture): 16 bits of their range and a texture transform.
         {"BoxTextured",
          PackCompression::Meshopt,
-         "EXT_meshopt_compression",
-         {1.0f / 32767, 0.01f, 1e-4f, true}},
+         "KHR_texture_transform",
+         {1.0f / 32767, 0.01f, 2e-4f, true}},
+        {"TextureSettingsTest",
+         PackCompression::Meshopt,
+         "KHR_texture_transform",
+         {1.0f / 32767, 0.01f, 2e-4f, true}},
+        // Skinned: the positions stay floats, the report says so.
         {"CesiumMan", PackCompression::Meshopt, "KHR_mesh_quantization", {1e-6f, 0.01f, 1e-4f, true}},
         {"AnimatedMorphCube",
          PackCompression::Meshopt,
@@ -223,6 +239,8 @@ TEST(ModelPacker, CompressedModulesHoldTheModelWithinItsQuantization) {
                                  std::to_string(GlbGeometryBytes(glb)) + " bytes\n";
         EXPECT_NE(report.find(line), std::string::npos) << report;
         EXPECT_LT(GlbGeometryBytes(glb), GlbGeometryBytes(original));
+        EXPECT_EQ(report.find("kept as it was") != std::string::npos, c.tolerance.positions < 1e-5f)
+            << report;
         EXPECT_NE(report.find("bytes uncompressed, " +
                               std::to_string(std::filesystem::file_size(options.output)) +
                               " bytes compressed"),

@@ -165,6 +165,9 @@ TEST_F(PackedModelScreenshot, CompressedModelsLookAsAuthored) {
         {"Duck", false, Meshopt, "meshopt", 0.25, 45},
         {"Duck", false, Draco, "draco", 0.25, 45},
         {"NormalTangentTest", false, Meshopt, "meshopt", 0.25, 45},
+        // Repeating textures: coordinates outside 0..1 through a texture transform.
+        {"BoxTextured", false, Meshopt, "meshopt", 0.25, 45},
+        {"TextureSettingsTest", false, Meshopt, "meshopt", 0.25, 45},
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(std::string(p.model) + " " + p.how);
