@@ -82,10 +82,8 @@ bool Encode(const std::vector<Attribute>& attributes, const std::vector<uint32_t
     return points > 0 && faces > 0;
 }
 
-} // namespace
-
-bool CompressGlbDraco(const std::string& glb, std::string& out, std::string& error,
-                      std::vector<std::string>* kept) {
+// The rewrite itself; nlohmann throws on members of the wrong type.
+bool Rewrite(const std::string& glb, std::string& out, std::string& error, std::vector<std::string>* kept) {
     std::string text, bin;
     if (!SplitGlb(glb, text, bin)) {
         error = "not a glTF binary";
@@ -205,4 +203,17 @@ bool CompressGlbDraco(const std::string& glb, std::string& out, std::string& err
     DropUnusedData(gltf, bin);
     out = JoinGlb(gltf.dump(), bin);
     return true;
+}
+
+} // namespace
+
+bool CompressGlbDraco(const std::string& glb, std::string& out, std::string& error,
+                      std::vector<std::string>* kept) {
+    // Members of the wrong type (a file our loader reads but not as glTF describes it) throw.
+    try {
+        return Rewrite(glb, out, error, kept);
+    } catch (const nlohmann::json::exception& e) {
+        error = std::string("the model's JSON is not as glTF describes it: ") + e.what();
+        return false;
+    }
 }

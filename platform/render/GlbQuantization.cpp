@@ -23,6 +23,8 @@ template <typename T> T Quantize(float v, float range) {
 }
 
 bool IsFloat(const nlohmann::json& gltf, int accessor) {
+    if (accessor < 0 || static_cast<size_t>(accessor) >= gltf["accessors"].size())
+        return false;
     const auto& a = gltf["accessors"][static_cast<size_t>(accessor)];
     return a.value("componentType", 0) == kFloat && !a.contains("sparse");
 }
@@ -81,10 +83,8 @@ void TexturesReading(nlohmann::json& object, int set, std::vector<nlohmann::json
     }
 }
 
-} // namespace
-
-bool QuantizeGlbGeometry(const std::string& glb, std::string& out, std::string& error,
-                         std::vector<std::string>* kept) {
+// The rewrite itself; nlohmann throws on members of the wrong type.
+bool Rewrite(const std::string& glb, std::string& out, std::string& error, std::vector<std::string>* kept) {
     std::string text, bin;
     if (!SplitGlb(glb, text, bin)) {
         error = "not a glTF binary";
@@ -284,4 +284,17 @@ bool QuantizeGlbGeometry(const std::string& glb, std::string& out, std::string& 
     DropUnusedData(gltf, bin);
     out = JoinGlb(gltf.dump(), bin);
     return true;
+}
+
+} // namespace
+
+bool QuantizeGlbGeometry(const std::string& glb, std::string& out, std::string& error,
+                         std::vector<std::string>* kept) {
+    // Members of the wrong type (a file our loader reads but not as glTF describes it) throw.
+    try {
+        return Rewrite(glb, out, error, kept);
+    } catch (const nlohmann::json::exception& e) {
+        error = std::string("the model's JSON is not as glTF describes it: ") + e.what();
+        return false;
+    }
 }
