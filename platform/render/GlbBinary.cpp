@@ -232,7 +232,8 @@ bool ReadAccessor(const nlohmann::json& gltf, const std::string& bin, int access
     const size_t element = size * static_cast<size_t>(components);
     const size_t stride = std::max(v.value("byteStride", size_t{0}), element);
     const size_t start = v.value("byteOffset", size_t{0}) + a.value("byteOffset", size_t{0});
-    if (components == 0 || count == 0 ||
+    // Each element takes at least a byte: a larger count cannot fit and would overflow the sums below.
+    if (components == 0 || count == 0 || count > bin.size() || stride > bin.size() || start > bin.size() ||
         start + (count - 1) * stride + element >
             std::min(bin.size(), v.value("byteOffset", size_t{0}) + v.value("byteLength", size_t{0})))
         return false;
@@ -284,7 +285,9 @@ void DropUnusedData(nlohmann::json& gltf, std::string& bin) {
         gltf["buffers"][0]["byteLength"] = bin.size();
 }
 
-size_t GlbGeometryBytes(const std::string& glb) {
+namespace {
+
+size_t GeometryBytes(const std::string& glb) {
     std::string text, bin;
     if (!SplitGlb(glb, text, bin))
         return 0;
@@ -321,7 +324,7 @@ size_t GlbGeometryBytes(const std::string& glb) {
     return bytes;
 }
 
-std::vector<size_t> GlbImageBytes(const std::string& glb) {
+std::vector<size_t> ImageBytes(const std::string& glb) {
     std::string text, bin;
     std::vector<size_t> sizes;
     if (!SplitGlb(glb, text, bin))
@@ -337,4 +340,23 @@ std::vector<size_t> GlbImageBytes(const std::string& glb) {
                             : 0);
     }
     return sizes;
+}
+
+} // namespace
+
+// Members of the wrong type make nlohmann throw; such a file has no sizes to report.
+size_t GlbGeometryBytes(const std::string& glb) {
+    try {
+        return GeometryBytes(glb);
+    } catch (const nlohmann::json::exception&) {
+        return 0;
+    }
+}
+
+std::vector<size_t> GlbImageBytes(const std::string& glb) {
+    try {
+        return ImageBytes(glb);
+    } catch (const nlohmann::json::exception&) {
+        return {};
+    }
 }

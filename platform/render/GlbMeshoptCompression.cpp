@@ -9,7 +9,10 @@
 
 #include "platform/render/GlbBinary.h"
 
-bool CompressGlbMeshopt(const std::string& glb, std::string& out, std::string& error) {
+namespace {
+
+// The rewrite itself; nlohmann throws on members of the wrong type.
+bool Compress(const std::string& glb, std::string& out, std::string& error) {
     std::string text, bin;
     if (!SplitGlb(glb, text, bin)) {
         error = "not a glTF binary";
@@ -146,7 +149,7 @@ bool CompressGlbMeshopt(const std::string& glb, std::string& out, std::string& e
     return true;
 }
 
-std::string ShortenMeshoptFallbacks(const std::string& glb) {
+std::string ShortenFallbacks(const std::string& glb) {
     std::string text, bin;
     if (glb.find("\"fallback\"") == std::string::npos || !SplitGlb(glb, text, bin) || bin.empty())
         return glb;
@@ -163,4 +166,25 @@ std::string ShortenMeshoptFallbacks(const std::string& glb) {
         }
     }
     return changed ? JoinGlb(j.dump(), bin) : glb;
+}
+
+} // namespace
+
+bool CompressGlbMeshopt(const std::string& glb, std::string& out, std::string& error) {
+    try {
+        return Compress(glb, out, error);
+    } catch (const nlohmann::json::exception& e) {
+        error = std::string("the model's JSON is not as glTF describes it: ") + e.what();
+        return false;
+    }
+}
+
+std::string ShortenMeshoptFallbacks(const std::string& glb) {
+    // A member of the wrong type (a hostile or broken file) leaves the file to the loader,
+    // which refuses it, instead of throwing out of the model's loading.
+    try {
+        return ShortenFallbacks(glb);
+    } catch (const nlohmann::json::exception&) {
+        return glb;
+    }
 }
