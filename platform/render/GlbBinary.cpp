@@ -1,6 +1,7 @@
 #include "platform/render/GlbBinary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -244,6 +245,47 @@ bool ReadAccessor(const nlohmann::json& gltf, const std::string& bin, int access
         for (int c = 0; c < components; ++c)
             values[i * static_cast<size_t>(components) + static_cast<size_t>(c)] =
                 Component(data + i * stride + static_cast<size_t>(c) * size, type, normalized);
+    }
+    // Quantizers work out ranges from the values: no infinities, and none so large that a range overflows.
+    return std::all_of(values.begin(), values.end(), [](float v) { return std::fabs(v) < 1e15f; });
+}
+
+bool HasGltfShape(const nlohmann::json& gltf) {
+    if (!gltf.is_object())
+        return false;
+    auto objects = [&](const char* list) {
+        if (!gltf.contains(list))
+            return true;
+        const auto& a = gltf[list];
+        return a.is_array() && std::all_of(a.begin(), a.end(), [](const auto& e) { return e.is_object(); });
+    };
+    auto integer = [](const nlohmann::json& o, const char* key) {
+        return !o.contains(key) || o[key].is_number_integer();
+    };
+    auto integers = [](const nlohmann::json& o) {
+        return o.is_object() &&
+               std::all_of(o.begin(), o.end(), [](const auto& v) { return v.is_number_integer(); });
+    };
+    if (!objects("meshes") || !objects("nodes") || !objects("accessors") || !objects("bufferViews") ||
+        !objects("materials") || !objects("buffers"))
+        return false;
+    for (const auto& node : gltf.value("nodes", nlohmann::json::array())) {
+        if (!integer(node, "mesh") || !integer(node, "skin") ||
+            (node.contains("children") && !node["children"].is_array()))
+            return false;
+    }
+    for (const auto& mesh : gltf.value("meshes", nlohmann::json::array())) {
+        if (!mesh.contains("primitives") || !mesh["primitives"].is_array())
+            return false;
+        for (const auto& prim : mesh["primitives"]) {
+            if (!prim.is_object() || !prim.contains("attributes") || !integers(prim["attributes"]) ||
+                !integer(prim, "indices") || !integer(prim, "material") || !integer(prim, "mode"))
+                return false;
+            if (prim.contains("targets") &&
+                (!prim["targets"].is_array() ||
+                 !std::all_of(prim["targets"].begin(), prim["targets"].end(), integers)))
+                return false;
+        }
     }
     return true;
 }

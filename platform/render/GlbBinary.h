@@ -21,9 +21,15 @@ int ComponentCount(const std::string& type); // 0 for an unknown type
 void AddExtension(nlohmann::json& gltf, const char* list, const char* name);
 
 // An accessor's values as floats, `components` per element (normalized integers mapped
-// to their range). False for one that is sparse, has no view or reaches past its data.
+// to their range). False for one that is sparse, has no view, reaches past its data or
+// holds a value that is not a number, infinite or beyond 1e15.
 bool ReadAccessor(const nlohmann::json& gltf, const std::string& bin, int accessor,
                   std::vector<float>& values, int& components);
+
+// True when the members the rewriters walk have glTF's shapes (meshes of primitives with
+// attribute objects, nodes, accessors, views and materials as objects, indices as integers),
+// so that looking a member up cannot miss. A file that fails is refused, not rewritten.
+bool HasGltfShape(const nlohmann::json& gltf);
 
 // Appends `length` bytes as a new view of buffer 0, on a four-byte boundary; its index.
 int AppendView(nlohmann::json& gltf, std::string& bin, const void* data, size_t length, int target,

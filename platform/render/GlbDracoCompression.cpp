@@ -90,12 +90,12 @@ bool Rewrite(const std::string& glb, std::string& out, std::string& error, std::
         return false;
     }
     nlohmann::json gltf = nlohmann::json::parse(text, nullptr, false);
-    if (gltf.is_discarded() || !gltf.is_object()) {
-        error = "the model's JSON cannot be read";
+    if (gltf.is_discarded() || !HasGltfShape(gltf)) {
+        error = "the model's JSON cannot be read as glTF";
         return false;
     }
     const auto buffers = gltf.value("buffers", nlohmann::json::array());
-    if (buffers.size() > 1 || (buffers.size() == 1 && buffers[0].contains("uri"))) {
+    if (buffers.size() != 1 || buffers[0].contains("uri")) {
         error = "only models with their one buffer in the binary chunk can be compressed";
         return false;
     }

@@ -18,6 +18,7 @@
 #include "platform/engine/Log.h"
 #include "platform/render/GlbMeshoptCompression.h"
 #include "platform/render/GltfAccessor.h"
+#include "platform/render/GltfDracoCheck.h"
 #include "platform/render/GltfMeshopt.h"
 #include "platform/render/ImageFiles.h"
 
@@ -668,6 +669,12 @@ std::optional<ModelData> LoadGltfBytes(const uint8_t* data, size_t size, const s
     tinygltf::Model m;
     std::string err, warn;
     const std::string glb = ShortenMeshoptFallbacks(std::string(reinterpret_cast<const char*>(data), size));
+    std::string dracoError;
+    if (glb.find("KHR_draco_mesh_compression") != std::string::npos &&
+        !CheckDracoPrimitives(glb, dracoError)) {
+        Log::Error("Model " + name + " cannot be read: " + dracoError);
+        return std::nullopt;
+    }
     bool loaded = loader.LoadBinaryFromMemory(
         &m, &err, &warn, reinterpret_cast<const unsigned char*>(glb.data()),
         static_cast<unsigned>(glb.size()), folder.empty() ? "/nonexistent" : folder);
