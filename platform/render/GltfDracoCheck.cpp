@@ -1,5 +1,7 @@
 #include "platform/render/GltfDracoCheck.h"
 
+#include <algorithm>
+
 #include <draco/compression/decode.h>
 #include <nlohmann/json.hpp>
 
@@ -23,7 +25,8 @@ std::string Problem(const nlohmann::json& gltf, const std::string& bin, const nl
         !gltf["buffers"].is_array() || gltf["buffers"].empty() || gltf["buffers"][0].contains("uri"))
         return "has its data outside the binary chunk";
     const auto offset = view.value("byteOffset", 0ull), length = view.value("byteLength", 0ull);
-    if (offset > bin.size() || length > bin.size() - offset)
+    const size_t size = std::min<size_t>(bin.size(), gltf["buffers"][0].value("byteLength", 0ull));
+    if (offset > size || length > size - offset)
         return "has its data outside the binary chunk";
     if (prim.contains("indices")) {
         if (!IndexIn(gltf, prim["indices"], "accessors"))
@@ -58,8 +61,11 @@ std::string Problem(const nlohmann::json& gltf, const std::string& bin, const nl
 
 bool CheckDracoPrimitives(const std::string& glb, std::string& error) {
     std::string text, bin;
-    if (!SplitGlb(glb, text, bin))
-        return true; // not a glTF binary: the parser refuses it
+    // The parser reads some files whose chunks do not add up; with Draco data in them, refuse.
+    if (!SplitGlb(glb, text, bin)) {
+        error = "the Draco data cannot be read: the file's chunks do not add up";
+        return false;
+    }
     try {
         const nlohmann::json gltf = nlohmann::json::parse(text, nullptr, false);
         if (gltf.is_discarded() || !gltf.is_object() || !gltf.contains("meshes") ||
