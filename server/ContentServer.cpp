@@ -40,10 +40,6 @@ std::int64_t SystemNow() {
         .count();
 }
 
-std::chrono::steady_clock::time_point SteadyNow() {
-    return std::chrono::steady_clock::now();
-}
-
 // Only the POST routes take a body; any other request, on any path, is refused one.
 std::size_t BodyLimitOf(std::string_view method, std::string_view path) {
     if (method != "POST")
@@ -72,9 +68,7 @@ std::string Field(const std::string& text) {
 }
 } // namespace
 
-ContentServer::ContentServer(const ServerConfig& config)
-    : config(config), hasher(config.hashCost),
-      limiter(config.limiterClock ? config.limiterClock : SignInLimiter::Clock(SteadyNow)) {}
+ContentServer::ContentServer(const ServerConfig& config) : config(config), hasher(config.hashCost) {}
 
 ContentServer::~ContentServer() {
     Stop();
@@ -100,7 +94,7 @@ std::unique_ptr<ContentServer> ContentServer::Create(const ServerConfig& config,
         return nullptr;
     server->http = std::move(guarded);
     server->context = std::make_unique<ServerContext>(ServerContext{
-        *server->db, server->hasher, server->limiter, config.publicUrl,
+        *server->db, server->hasher, config.publicUrl,
         config.now ? config.now : std::function<std::int64_t()>(SystemNow), config.sessionIdleSeconds});
 
     httplib::Server& http = *server->http;

@@ -3,15 +3,16 @@
 #include "server/AccessLog.h"
 #include "server/Schema.h"
 
-std::unique_ptr<Database> Database::Open(const std::string& path, std::string& error) {
-    auto first = DbConnection::Open(path, error);
-    if (!first)
-        return nullptr;
-    if (!Schema::Create(*first)) {
-        error = "cannot create the schema in " + path;
+std::unique_ptr<Database> Database::Open(const std::string& option, std::string& error) {
+    DbTarget target = DbTarget::Of(option);
+    auto first = target.Connect(error);
+    if (!first) {
+        error = "cannot open " + target.Shown() + ": " + error;
         return nullptr;
     }
-    std::unique_ptr<Database> database(new Database(path));
+    if (!Schema::Migrate(*first, error))
+        return nullptr;
+    std::unique_ptr<Database> database(new Database(std::move(target)));
     database->idle.push_back(std::move(first));
     return database;
 }
@@ -26,7 +27,7 @@ std::unique_ptr<Database::Lease> Database::Borrow() {
         }
     }
     std::string error;
-    auto connection = DbConnection::Open(path, error);
+    auto connection = target.Connect(error);
     if (!connection) {
         AccessLog::Error("database: " + error);
         return nullptr;
@@ -35,6 +36,8 @@ std::unique_ptr<Database::Lease> Database::Borrow() {
 }
 
 void Database::GiveBack(std::unique_ptr<DbConnection> connection) {
+    if (!connection->Usable())
+        return;
     std::lock_guard lock(mutex);
     idle.push_back(std::move(connection));
 }

@@ -21,9 +21,12 @@ json ReadJson(const std::filesystem::path& file, std::string& error) {
 }
 
 bool LoadSettings(DbConnection& db, const json& settings) {
-    db.Prepare("INSERT OR REPLACE INTO setting (key, value) VALUES ('demo', '1')").Run();
+    db.Prepare("INSERT INTO setting (key, value) VALUES ('demo', '1') ON CONFLICT (key) DO UPDATE SET value "
+               "= excluded.value")
+        .Run();
     for (const char* member : CatalogueApi::kVersionMembers)
-        if (!db.Prepare("INSERT OR REPLACE INTO setting (key, value) VALUES (?, ?)")
+        if (!db.Prepare("INSERT INTO setting (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET "
+                        "value = excluded.value")
                  .Bind(1, member)
                  .Bind(2, settings.value(member, ""))
                  .Run())
@@ -50,7 +53,7 @@ bool LoadBoards(DbConnection& db, const json& boards) {
                      .Run())
                 return false;
     }
-    return true;
+    return db.FollowIds("board") && db.FollowIds("class");
 }
 
 bool LoadCategories(DbConnection& db, const json& categories) {
