@@ -1,5 +1,6 @@
 #include "tests/server/ServerFixture.h"
 
+#include "server/Schema.h"
 #include "server/ServerCommands.h"
 #include "server/ServerOptions.h"
 
@@ -116,6 +117,23 @@ TEST_P(ServerCommandsTest, RemoveModuleTakesItAndItsRecordsOutOfTheCatalogue) {
     std::string error;
     EXPECT_FALSE(Command({"remove-module", "--id", "1"}, error));
     EXPECT_NE(error.find("no module 1"), std::string::npos);
+}
+
+TEST_P(ServerCommandsTest, MigrateBringsTheSchemaUpToDateAndEveryCommandRefusesANewerOne) {
+    EXPECT_TRUE(Command({"migrate"}));
+    EXPECT_EQ(Scalar("SELECT version FROM schema_version"), Schema::kVersion);
+    {
+        auto db = m_server->Db().Borrow();
+        ASSERT_TRUE(
+            (*db)->Exec("UPDATE schema_version SET version = " + std::to_string(Schema::kVersion + 1)));
+    }
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"migrate"}, {"set-attempts", "--id", "9", "--attempts", "9"}}) {
+        std::string error;
+        EXPECT_FALSE(Command(command, error)) << command[0];
+        EXPECT_NE(error.find("newer than this arclass-server knows"), std::string::npos) << error;
+    }
+    EXPECT_EQ(Scalar("SELECT max_attempts FROM challenge WHERE module_id = 9"), 3);
 }
 
 TEST_P(ServerCommandsTest, LaunchDatesAndChallengeAttempts) {
