@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace {
 // Forms and the answer list of an assessment are small; anything larger is refused with 413. httplib
@@ -155,10 +156,30 @@ int ContentServer::Bind() {
 }
 
 bool ContentServer::Run() {
-    return http->listen_after_bind();
+    {
+        std::lock_guard lock(runMutex);
+        if (stopRequested)
+            return true;
+        running = true;
+    }
+    const bool served = http->listen_after_bind();
+    std::lock_guard lock(runMutex);
+    running = false;
+    return served;
 }
 
 void ContentServer::Stop() {
-    if (http)
-        http->stop();
+    if (!http)
+        return;
+    for (;;) {
+        {
+            std::lock_guard lock(runMutex);
+            stopRequested = true;
+            // httplib ignores a stop until it listens.
+            if (!running || http->is_running())
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    http->stop();
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class AdminConsole;
@@ -67,4 +68,8 @@ class ContentServer {
     std::unique_ptr<Mailer> mailer;
     std::unique_ptr<AdminConsole> console;
     std::unique_ptr<httplib::Server> http;
+    // A Stop that comes before Run has started listening must still end it.
+    std::mutex runMutex;
+    bool stopRequested = false;
+    bool running = false;
 };
