@@ -3,6 +3,8 @@
 #include "server/DbConnection.h"
 #include "server/DbTarget.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,8 +34,14 @@ class Database {
     // message in error on failure, or when the schema is newer than this program knows.
     static std::unique_ptr<Database> Open(const std::string& option, std::string& error);
 
-    // An idle connection, or a new one; null (logged) when the database can no longer be reached.
+    // An idle connection, or a new one; null (logged) when the database can no longer be reached, or
+    // when PostgreSQL's connections stay all in use for kWaitForConnection.
     std::unique_ptr<Lease> Borrow();
+
+    // A PostgreSQL server takes 100 connections unless told otherwise: four instances fit. SQLite
+    // connections cost nothing beyond memory, so they are not counted.
+    static constexpr int kMaxPostgresConnections = 24;
+    static constexpr std::chrono::seconds kWaitForConnection{5};
 
   private:
     explicit Database(DbTarget target) : target(std::move(target)) {}
@@ -41,5 +49,7 @@ class Database {
 
     DbTarget target;
     std::mutex mutex;
+    std::condition_variable returned;
     std::vector<std::unique_ptr<DbConnection>> idle;
+    int open = 0; // connections made and not dropped, idle or lent
 };
