@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 TEST(StorageTest, DbOptionNamesAFileOrAPostgresDatabase) {
     using Dialect = DbConnection::Dialect;
     struct Case {
@@ -134,3 +137,37 @@ TEST(StorageTest, ASqliteFileFromBeforeVersionsKeepsItsData) {
 }
 
 ARCLASS_ON_EVERY_STORAGE(MigrationTest);
+
+// Several instances share PostgreSQL's connections: one instance takes no more than its share, and a
+// request that finds them all lent waits for one to come back.
+TEST(StorageTest, APostgresInstanceKeepsToItsConnections) {
+    TempFolder folder;
+    std::string error;
+    const std::string url = NewTestDatabase(Storage::Postgres, folder.Path(), error);
+    ASSERT_FALSE(url.empty()) << error;
+    {
+        auto database = Database::Open(url, error);
+        ASSERT_TRUE(database) << error;
+        std::vector<std::unique_ptr<Database::Lease>> lent;
+        for (int i = 0; i < Database::kMaxPostgresConnections; ++i) {
+            lent.push_back(database->Borrow());
+            ASSERT_TRUE(lent.back());
+        }
+        std::atomic<bool> served{false};
+        std::thread waiting([&] {
+            auto lease = database->Borrow();
+            served = lease && (*lease)->Prepare("SELECT 1").Next();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(served) << "a connection beyond the limit was opened";
+        auto count =
+            (*lent.front())
+                ->Prepare("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()");
+        ASSERT_TRUE(count.Next());
+        EXPECT_EQ(count.Int(0), Database::kMaxPostgresConnections);
+        lent.pop_back();
+        waiting.join();
+        EXPECT_TRUE(served);
+    }
+    DropTestDatabase(url);
+}
