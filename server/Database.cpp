@@ -28,10 +28,13 @@ std::unique_ptr<Database::Lease> Database::Borrow() {
             AccessLog::Error("database: every connection is in use");
             return nullptr;
         }
-        if (!idle.empty()) {
+        // One the server ended while it was idle (a restart, a fail-over) is replaced.
+        while (!idle.empty()) {
             auto connection = std::move(idle.back());
             idle.pop_back();
-            return std::make_unique<Lease>(*this, std::move(connection));
+            if (connection->Usable())
+                return std::make_unique<Lease>(*this, std::move(connection));
+            --open;
         }
         ++open;
     }

@@ -21,8 +21,8 @@ class DbConnection {
     virtual bool Exec(const std::string& sql) = 0;
     // Rows changed by the last statement run.
     virtual int Changes() const = 0;
-    // False once the connection is lost; the pool then drops it.
-    virtual bool Usable() const = 0;
+    // False once the connection is lost (the server ended it, even while idle); the pool then drops it.
+    virtual bool Usable() = 0;
     // Starts a transaction whose reads decide its writes: write transactions run one at a time, over
     // every instance sharing the database.
     virtual bool BeginWrite() = 0;

@@ -218,7 +218,11 @@ bool PgConnection::Exec(const std::string& sql) {
     return ok;
 }
 
-bool PgConnection::Usable() const {
+bool PgConnection::Usable() {
+    // Reading what arrived since the last statement sees a connection the server has closed: its last
+    // words first, then the end of the stream.
+    for (int read = 0; read < 2 && PQconsumeInput(connection) == 1; ++read) {
+    }
     return PQstatus(connection) == CONNECTION_OK && PQtransactionStatus(connection) == PQTRANS_IDLE;
 }
 

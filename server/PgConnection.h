@@ -26,7 +26,7 @@ class PgConnection final : public DbConnection {
     Query Prepare(const std::string& sql) override;
     bool Exec(const std::string& sql) override;
     int Changes() const override { return changes; }
-    bool Usable() const override;
+    bool Usable() override;
     bool BeginWrite() override;
     bool FollowIds(const std::string& table) override;
 

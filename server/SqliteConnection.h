@@ -21,7 +21,7 @@ class SqliteConnection final : public DbConnection {
     Query Prepare(const std::string& sql) override;
     bool Exec(const std::string& sql) override;
     int Changes() const override;
-    bool Usable() const override { return true; }
+    bool Usable() override { return true; }
     bool BeginWrite() override { return Exec("BEGIN IMMEDIATE"); }
     // SQLite's rowid ids always follow the highest.
     bool FollowIds(const std::string&) override { return true; }

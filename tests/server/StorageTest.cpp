@@ -171,3 +171,39 @@ TEST(StorageTest, APostgresInstanceKeepsToItsConnections) {
     }
     DropTestDatabase(url);
 }
+
+TEST(StorageTest, ConnectionsThePostgresServerEndedAreReplaced) {
+    TempFolder folder;
+    std::string error;
+    const std::string url = NewTestDatabase(Storage::Postgres, folder.Path(), error);
+    ASSERT_FALSE(url.empty()) << error;
+    {
+        auto database = Database::Open(url, error);
+        ASSERT_TRUE(database) << error;
+        {
+            std::vector<std::unique_ptr<Database::Lease>> idle;
+            for (int i = 0; i < 3; ++i)
+                idle.push_back(database->Borrow());
+        }
+        // As a restart or a fail-over does: every session of the database ends.
+        auto admin = PgConnection::Open(url, error);
+        ASSERT_TRUE(admin) << error;
+        ASSERT_TRUE(admin->Exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+                                "current_database() AND pid <> pg_backend_pid()"));
+        for (int wait = 0; wait < 500; ++wait) {
+            auto others = admin->Prepare("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                         "current_database() AND pid <> pg_backend_pid()");
+            if (others.Next() && others.Int(0) == 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        // A backend leaves that list just before its process, and so its socket, closes.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        for (int i = 0; i < 3; ++i) {
+            auto lease = database->Borrow();
+            ASSERT_TRUE(lease);
+            EXPECT_TRUE((*lease)->Prepare("SELECT 1").Next()) << "request " << i;
+        }
+    }
+    DropTestDatabase(url);
+}
