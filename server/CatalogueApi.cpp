@@ -196,7 +196,8 @@ void CatalogueApi::ContentView(ServerContext& ctx, const Request& req, Response&
     const std::string deviceId = req.get_param_value("device_id");
     if (!moduleId)
         return Reply::Refuse(res, {"Unknown content."});
-    if (deviceId.size() > kMaxDeviceId)
+    // Text that is not UTF-8 cannot be stored in PostgreSQL: both storages refuse it alike.
+    if (deviceId.size() > kMaxDeviceId || !FormRules::IsPlainText(deviceId))
         return Reply::Refuse(res, {"Unknown device."});
     auto visitor = RequestAuth::OptionallySignedIn(ctx, req, res);
     if (!visitor)

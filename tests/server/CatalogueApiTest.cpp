@@ -185,8 +185,9 @@ TEST_P(CatalogueApiTest, ViewStartAndDuration) {
         Post("/api/content-view/",
              {{"X-API-KEY", token}, {"content_id", "2"}, {"update_id", updateId}, {"duration", "10"}})));
     EXPECT_TRUE(IsRefusal(Post("/api/content-view/", {{"content_id", "999"}, {"device_id", "dev"}})));
-    EXPECT_TRUE(
-        IsRefusal(Post("/api/content-view/", {{"content_id", "1"}, {"device_id", std::string(200, 'd')}})));
+    for (const std::string& device : {std::string(200, 'd'), std::string("dev\xff"), std::string("dev\n")})
+        EXPECT_TRUE(IsRefusal(Post("/api/content-view/", {{"content_id", "1"}, {"device_id", device}})))
+            << device;
     EXPECT_EQ(Scalar("SELECT count(*) FROM content_view"), 2);
 }
 
