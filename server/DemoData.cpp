@@ -31,6 +31,12 @@ bool LoadSettings(DbConnection& db, const json& settings) {
                  .Bind(2, settings.value(member, ""))
                  .Run())
             return false;
+    // The banner strip's list, kept as its JSON text.
+    if (settings.contains("banners") && !db.Prepare("INSERT INTO setting (key, value) VALUES ('banners', ?) "
+                                                    "ON CONFLICT (key) DO UPDATE SET value = excluded.value")
+                                             .Bind(1, settings["banners"].dump())
+                                             .Run())
+        return false;
     return true;
 }
 
