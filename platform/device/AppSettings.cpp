@@ -79,6 +79,12 @@ AppSettings AppSettings::Load(const std::string& settingsFile) {
     ReadSeconds(json, settingsFile, "connectSeconds", settings.connectSeconds);
     ReadSeconds(json, settingsFile, "stallSeconds", settings.stallSeconds);
     ReadSeconds(json, settingsFile, "callSeconds", settings.callSeconds);
+    if (json.Has("banners")) {
+        if (json["banners"].IsArray())
+            settings.bannerSource = json;
+        else
+            Log::Warning("Settings file " + settingsFile + ": \"banners\" is not a list; showing none");
+    }
     std::string platform = settings.devicePlatform;
     ReadText(json, settingsFile, "devicePlatform", platform);
     if (std::find(kPlatforms.begin(), kPlatforms.end(), platform) != kPlatforms.end()) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/json/JsonNode.h"
+
 // The addresses and the AR platform of this build. The defaults are the CMake cache
 // values ARCLASS_SERVER_URL, ARCLASS_CHALLENGE_URL, ARCLASS_FEEDBACK_URL and
 // ARCLASS_DEVICE_PLATFORM; a settings file may override each; the application applies
@@ -19,12 +21,15 @@ struct AppSettings {
     double connectSeconds = 10;
     double stallSeconds = 20;
     double callSeconds = 30;
+    // The settings file's object when it lists "banners" ([{"banner_id", "banner_url"}]),
+    // for the banner strip when the server names none; else null.
+    JsonNode bannerSource;
 
     static AppSettings Defaults();
 
     // The defaults overridden by the members "serverUrl", "challengeUrl", "feedbackUrl",
-    // "devicePlatform", "camera", "caFile", "connectSeconds", "stallSeconds" and "callSeconds" of
-    // the JSON object in settingsFile, e.g.
+    // "devicePlatform", "camera", "banners", "caFile", "connectSeconds", "stallSeconds" and
+    // "callSeconds" of the JSON object in settingsFile, e.g.
     //   {"serverUrl": "https://school.example.org/arclass/"}
     // A missing file gives the defaults silently; an unreadable file, a body that is not
     // a JSON object, or a member of the wrong kind, a time that is not a positive number or an
