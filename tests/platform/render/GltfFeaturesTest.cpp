@@ -14,40 +14,12 @@
 #include "platform/render/MeshDeformation.h"
 #include "platform/render/ModelInstantiator.h"
 #include "platform/render/ModelRenderer.h"
+#include "tests/platform/render/GltfTextFixture.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
 namespace {
-
-// Tiny hand-made .gltf files: floats packed into a base64 data URI buffer.
-std::string Base64(const std::string& bytes) {
-    static const char* kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        uint32_t v = static_cast<uint8_t>(bytes[i]) << 16;
-        if (i + 1 < bytes.size())
-            v |= static_cast<uint8_t>(bytes[i + 1]) << 8;
-        if (i + 2 < bytes.size())
-            v |= static_cast<uint8_t>(bytes[i + 2]);
-        out += kDigits[(v >> 18) & 63];
-        out += kDigits[(v >> 12) & 63];
-        out += i + 1 < bytes.size() ? kDigits[(v >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? kDigits[v & 63] : '=';
-    }
-    return out;
-}
-
-std::string Floats(std::initializer_list<float> values) {
-    std::string bytes(values.size() * 4, '\0');
-    std::memcpy(bytes.data(), std::data(values), bytes.size());
-    return bytes;
-}
-
-std::string Buffer(const std::string& bytes) {
-    return R"("buffers":[{"byteLength":)" + std::to_string(bytes.size()) +
-           R"(,"uri":"data:application/octet-stream;base64,)" + Base64(bytes) + R"("}])";
-}
 
 // One triangle in the file's axes: (0,0,0), (1,0,0), (0,1,0); extra JSON members after it.
 std::string Triangle(const std::string& extra, const std::string& primitive = "") {
