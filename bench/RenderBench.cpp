@@ -3,7 +3,9 @@
 // sample and generated spheres of 50,000 and 500,000 triangles, each at both
 // qualities; and the load time of every glTF sample. Each iteration is a
 // whole frame until the GPU is done ("total", the iteration time); "cpu_ms" is
-// the part spent in the engine frame issuing the drawing. "rss_MiB" is the
+// the part spent in the engine frame issuing the drawing. For models the CPU
+// column is the whole process's processor time, the software renderer's threads
+// included: on a shared machine it shows the work when the wall time is noisy. "rss_MiB" is the
 // resident memory of the process at the end. Needs a display: run under
 // xvfb-run with LIBGL_ALWAYS_SOFTWARE=1 to measure Mesa's software renderer.
 #include <benchmark/benchmark.h>
@@ -324,6 +326,7 @@ const int kRegistered = [] {
             ->ArgName("basic")
             ->Arg(0)
             ->Arg(1)
+            ->MeasureProcessCPUTime()
             ->Unit(benchmark::kMillisecond)
             ->MinTime(1);
     }
@@ -336,6 +339,7 @@ const int kRegistered = [] {
             ->ArgName("basic")
             ->Arg(0)
             ->Arg(1)
+            ->MeasureProcessCPUTime()
             ->Unit(benchmark::kMillisecond)
             ->MinTime(1);
     }
@@ -347,6 +351,7 @@ const int kRegistered = [] {
         ->ArgName("basic")
         ->Arg(0)
         ->Arg(1)
+        ->MeasureProcessCPUTime()
         ->Unit(benchmark::kMillisecond)
         ->MinTime(1);
     for (const char* name : kSamples) {

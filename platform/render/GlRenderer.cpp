@@ -71,6 +71,26 @@ void main() {
 }
 )";
 
+// The stage's backdrop: colours only, no texture, shape or blending, since it covers every pixel.
+constexpr const char* kGradientVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec4 a_color;
+out vec4 v_color;
+void main() {
+    v_color = a_color;
+    gl_Position = vec4(a_position, 1.0);
+}
+)";
+
+constexpr const char* kGradientFragment = R"(
+precision mediump float;
+in vec4 v_color;
+out vec4 o_color;
+void main() {
+    o_color = v_color;
+}
+)";
+
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -384,6 +404,7 @@ GlSamplerState GlSamplerFor(const TextureSampler& sampler, bool srgb) {
 
 struct GlRenderer::Gl {
     GLuint flatProgram = 0;
+    GLuint gradientProgram = 0;
     GLint flatTransform = -1;
     GLint flatClip = -1;
     GLuint meshProgram = 0;
@@ -449,8 +470,9 @@ struct GlRenderer::Gl {
 GlRenderer::GlRenderer() : gl_(std::make_unique<Gl>()) {
     Gl& g = *gl_;
     g.flatProgram = Link(kFlatVertex, kFlatFragment);
+    g.gradientProgram = Link(kGradientVertex, kGradientFragment);
     g.meshProgram = Link(kMeshVertex, kMeshFragment);
-    if (!g.flatProgram || !g.meshProgram)
+    if (!g.flatProgram || !g.gradientProgram || !g.meshProgram)
         return;
     g.flatTransform = glGetUniformLocation(g.flatProgram, "u_transform");
     g.flatClip = glGetUniformLocation(g.flatProgram, "u_clip");
@@ -493,6 +515,15 @@ GlRenderer::GlRenderer() : gl_(std::make_unique<Gl>()) {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     g.samples = std::min(4, static_cast<int>(maxSamples));
+    // A software renderer does every sample's depth, blending and resolve on the processor:
+    // four samples about double its frame, which then misses its budget on any model.
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string rendererName = name ? name : "";
+    if (rendererName.find("llvmpipe") != std::string::npos ||
+        rendererName.find("softpipe") != std::string::npos) {
+        g.samples = 0;
+        Log::Info("Renderer: " + rendererName + " draws on the processor; edges are single-sampled");
+    }
     ok_ = true;
 }
 
@@ -543,6 +574,7 @@ GlRenderer::~GlRenderer() {
     glDeleteFramebuffers(1, &g.framebuffer);
     glDeleteFramebuffers(1, &g.resolveFramebuffer);
     glDeleteProgram(g.flatProgram);
+    glDeleteProgram(g.gradientProgram);
     glDeleteProgram(g.meshProgram);
 }
 
@@ -608,9 +640,31 @@ void GlRenderer::DrawBackground(Color top, Color bottom) {
         f.color = c;
         return f;
     };
-    std::vector<FlatVertex> quad = {v(-1, -1, bottom), v(1, -1, bottom), v(1, 1, top),
-                                    v(-1, -1, bottom), v(1, 1, top),     v(-1, 1, top)};
-    DrawFlat(quad, white_, Matrix4x4::Identity(), std::nullopt, false);
+    const FlatVertex quad[] = {v(-1, -1, bottom), v(1, -1, bottom), v(1, 1, top),
+                               v(-1, -1, bottom), v(1, 1, top),     v(-1, 1, top)};
+    if (top.a < 1 || bottom.a < 1) { // see-through: blended over the clear colour
+        DrawFlat(std::vector<FlatVertex>(std::begin(quad), std::end(quad)), white_, Matrix4x4::Identity(),
+                 std::nullopt, false);
+        return;
+    }
+    Gl& g = *gl_;
+    glUseProgram(g.gradientProgram);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(g.flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.flatVbo);
+    if (sizeof quad > g.flatCapacity) {
+        g.flatCapacity = sizeof quad * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.flatCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof quad, quad);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    ++drawCalls_;
+    triangles_ += 2;
 }
 
 void GlRenderer::PresentToWindow(int windowWidth, int windowHeight) {

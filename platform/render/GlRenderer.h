@@ -78,8 +78,8 @@ struct PunctualLight {
 };
 
 // How much of the lighting model runs: Full is metal-rough shading with the
-// studio's image lighting, ground shadows and 4x multisampling; Basic is diffuse
-// light only, single-sampled, for weak devices.
+// studio's image lighting, ground shadows and 4x multisampling (single-sampled on
+// a software renderer); Basic is diffuse light only, single-sampled, for weak devices.
 enum class RenderQuality { Full, Basic };
 
 // The GL sampler parameters for a texture's sampling and colour space.

@@ -429,7 +429,9 @@ void SceneRenderer::DrawGroundShadows(Scene& scene) {
         if (!bounds || bounds->size().x <= 0 || bounds->size().z <= 0)
             continue;
         const Vector3 c = bounds->center;
-        const float y = bounds->min().y + 0.002f * bounds->size().y;
+        // Just under the lowest point, so that a flat underside (or a model that is a floor) hides
+        // it instead of fighting with it for depth.
+        const float y = bounds->min().y - 0.002f * bounds->extents.Magnitude();
         const float hx = bounds->extents.x * 1.15f, hz = bounds->extents.z * 1.15f;
         const float r = std::min(hx, hz);
         auto corner = [&](float sx, float sz) {

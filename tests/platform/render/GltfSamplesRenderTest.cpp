@@ -291,7 +291,7 @@ TEST_F(GltfSamplesRender, EachSampleShowsWhatItTests) {
                  const std::string file = TwoLightsModel();
                  t.ShowFile(file, {0, 1, -0.3f});
                  std::filesystem::remove(file);
-                 Frame f = t.Draw("TwoLights");
+                 Frame f = t.Draw(quality == RenderQuality::Full ? "TwoLights_full" : "TwoLights_basic");
                  // In the engine's axes the file's z is mirrored; the floor is at y 0.
                  Rgb green = t.Seen(f, {-1.5f, 0, 0}), red = t.Seen(f, {1.5f, 0, 0});
                  Rgb outsideCone = t.Seen(f, {1.5f, 0, 0.7f}), beyondRange = t.Seen(f, {0.3f, 0, 0});
