@@ -56,6 +56,39 @@ TEST(GltfFeatures, RequiredExtensionsAreCheckedAndIgnoredFeaturesLoggedOncePerMo
     EXPECT_EQ(log.lines[2].text, "Model coat.gltf ignores cameras");
 }
 
+TEST(GltfFeatures, LightsKeepTheirConesAndThosePastTheEightDrawnOnAPartAreNamed) {
+    // `count` spot lights, each on a node of its own.
+    auto lights = [](int count) {
+        std::string defs, nodes, roots;
+        for (int i = 0; i < count; ++i) {
+            const std::string n = std::to_string(i), sep = i ? "," : "";
+            defs +=
+                sep + R"({"type":"spot","intensity":2,"spot":{"innerConeAngle":0.1,"outerConeAngle":0.3}})";
+            nodes += sep + R"({"extensions":{"KHR_lights_punctual":{"light":)" + n + "}}}";
+            roots += sep + n;
+        }
+        return R"({"asset":{"version":"2.0"},"extensionsUsed":["KHR_lights_punctual"],
+"extensions":{"KHR_lights_punctual":{"lights":[)" +
+               defs + R"(]}},"scene":0,"scenes":[{"nodes":[)" + roots + R"(]}],"nodes":[)" + nodes + "]}";
+    };
+    CapturingLogSink log;
+    auto eight = LoadGltfText(lights(8), "", "eight.gltf");
+    ASSERT_TRUE(eight);
+    EXPECT_TRUE(eight->ignored.empty());
+    const ModelLight& spot = eight->nodes.at(7).light.value();
+    EXPECT_EQ(spot.type, ModelLightType::Spot);
+    EXPECT_FLOAT_EQ(spot.innerCone, 0.1f);
+    EXPECT_FLOAT_EQ(spot.outerCone, 0.3f);
+
+    auto nine = LoadGltfText(lights(9), "", "nine.gltf");
+    ASSERT_TRUE(nine);
+    EXPECT_EQ(nine->ignored,
+              (std::vector<std::string>{"lights past the 8 strongest at each part (9 in the model)"}));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].text,
+              "Model nine.gltf ignores lights past the 8 strongest at each part (9 in the model)");
+}
+
 TEST(GltfFeatures, ExternalFilesAreReadOnlyFromTheModelsOwnFolder) {
     const auto dir = std::filesystem::temp_directory_path() / ("gltf-folder-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "model");

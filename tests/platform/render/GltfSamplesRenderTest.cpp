@@ -220,6 +220,18 @@ TEST_F(GltfSamplesRender, EachSampleShowsWhatItTests) {
         Frame middle = t.Draw(name + "_middle");
         EXPECT_GT(Changed(start, middle), 300) << name;
     };
+    // The middle of the frame shows several colours, and not mostly white.
+    auto notSolidWhite = [](GltfSamplesRender& t, const std::string& name) {
+        t.Show(name);
+        Frame f = t.Draw(name);
+        EXPECT_GE(Colours(f, 160, 120, 240, 280), 4);
+        int white = 0;
+        for (int y = 120; y < 280; y += 4) {
+            for (int x = 160; x < 240; x += 4)
+                white += Luminance(Px(f, x, y)) > 235;
+        }
+        EXPECT_LT(white, 200) << "of 800 probed";
+    };
     const Probe probes[] = {
         {"BoxTextured", "every face shows the texture (samplers repeat)",
          [](GltfSamplesRender& t, const std::string& name) {
@@ -306,6 +318,8 @@ TEST_F(GltfSamplesRender, EachSampleShowsWhatItTests) {
              }
              t.renderer->SetQuality(RenderQuality::Full);
          }},
+        {"WaterBottle", "emission only where its texture glows: not solid white", notSolidWhite},
+        {"MultiUVTest", "both texture coordinate sets show: not solid white", notSolidWhite},
         {"RiggedSimple", "the skin follows its bones", moves},
         {"RiggedFigure", "the skin follows its bones", moves},
         {"CesiumMan", "the skin follows its bones", moves},
