@@ -1,17 +1,18 @@
 #include "server/ServerOptions.h"
 
+#include "server/DbTarget.h"
 #include "server/FormRules.h"
 
 #include <algorithm>
 #include <string_view>
 
 namespace {
-constexpr std::string_view kCommands[] = {"add-module",   "remove-module", "set-launch-date",
-                                          "set-attempts", "load-settings", "add-admin"};
+constexpr std::string_view kCommands[] = {"add-module",    "remove-module", "set-launch-date", "set-attempts",
+                                          "load-settings", "add-admin",     "migrate"};
 }
 
 const char* ServerOptions::Usage() {
-    return "usage: arclass-server [--demo] [--port N] [--bind ADDRESS] [--db FILE] [--content DIR]\n"
+    return "usage: arclass-server [--demo] [--port N] [--bind ADDRESS] [--db DATABASE] [--content DIR]\n"
            "                      [--public-url URL] [--cert FILE --key FILE] [--session-days N]\n"
            "       arclass-server --db FILE --content DIR add-module --bundle FILE.zip --meta FILE.json\n"
            "       arclass-server --db FILE --content DIR remove-module --id N\n"
@@ -19,7 +20,11 @@ const char* ServerOptions::Usage() {
            "       arclass-server --db FILE set-attempts --id N --attempts N\n"
            "       arclass-server --db FILE load-settings --file FILE.json\n"
            "       arclass-server --db FILE add-admin --email ADDRESS   (the password is read from standard "
-           "input)\n";
+           "input)\n"
+           "       arclass-server --db DATABASE migrate\n"
+           "DATABASE: a SQLite FILE or sqlite:FILE, or postgresql://USER@HOST/NAME; without --db, "
+           "PostgreSQL\n"
+           "when PGHOST, PGDATABASE or PGSERVICE is set, else arclass-server.db\n";
 }
 
 std::optional<ServerOptions> ServerOptions::Parse(int argc, const char* const* argv, std::string& error) {
@@ -133,7 +138,13 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, const char* const* a
         return std::nullopt;
     }
     if (options.config.dbPath.empty())
-        options.config.dbPath = options.demo ? "arclass-demo.db" : "arclass-server.db";
+        options.config.dbPath = options.demo                           ? "arclass-demo.db"
+                                : DbTarget::EnvironmentNamesPostgres() ? "postgresql://"
+                                                                       : "arclass-server.db";
+    if (options.demo && DbTarget::Of(options.config.dbPath).dialect != DbConnection::Dialect::Sqlite) {
+        error = "--demo starts from a new SQLite file each time: give --db a file";
+        return std::nullopt;
+    }
     if (options.config.contentDir.empty())
         options.config.contentDir = options.demo ? options.demoDir + "/content" : "content";
     return options;
