@@ -352,6 +352,7 @@ struct GpuMesh {
     GLuint ibo = 0;
     GLsizei indexCount = 0;
     size_t vertexCount = 0;
+    Vector3 low{0, 0, 0}, high{0, 0, 0}; // the positions' box, as uploaded
 };
 
 // Positions and normals interleaved, six floats a vertex.
@@ -777,6 +778,13 @@ MeshId GlRenderer::UploadMesh(const MeshArrays& mesh) {
     glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(indices.size());
     gpu.vertexCount = n;
+    if (n > 0) {
+        gpu.low = gpu.high = mesh.positions[0];
+        for (const Vector3& p : mesh.positions) {
+            gpu.low = Vector3::Min(gpu.low, p);
+            gpu.high = Vector3::Max(gpu.high, p);
+        }
+    }
     MeshId id = gl_->nextMesh++;
     gl_->meshes[id] = gpu;
     return id;
@@ -841,19 +849,27 @@ void GlRenderer::UploadFrameUniforms() {
     g.frameDirty = false;
 }
 
-void GlRenderer::UploadLights(const Matrix4x4& model) {
+void GlRenderer::UploadLights(const Matrix4x4& model, Vector3 low, Vector3 high) {
     Gl& g = *gl_;
     if (g.lights.size() <= kMaxLights)
         return;
-    // The strongest where the mesh is: directional lights by their colour, the others
-    // by what reaches the mesh's origin.
-    const Vector3 at = model.GetPosition();
+    // The strongest where the mesh is: directional lights by their colour, the others by
+    // what reaches the nearest point of the mesh's box (a big mesh may have a small light at
+    // one end).
+    Vector3 worldLow = model.MultiplyPoint3x4(low), worldHigh = worldLow;
+    for (int corner = 1; corner < 8; ++corner) {
+        const Vector3 p = model.MultiplyPoint3x4(
+            {corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y, corner & 4 ? high.z : low.z});
+        worldLow = Vector3::Min(worldLow, p);
+        worldHigh = Vector3::Max(worldHigh, p);
+    }
     std::vector<std::pair<float, size_t>> strength;
     for (size_t i = 0; i < g.lights.size(); ++i) {
         const PunctualLight& l = g.lights[i];
         float s = l.color.r + l.color.g + l.color.b;
         if (l.kind != PunctualLight::Kind::Directional) {
-            const float d2 = std::max((l.position - at).SqrMagnitude(), 1e-4f);
+            const Vector3 nearest = Vector3::Max(worldLow, Vector3::Min(worldHigh, l.position));
+            const float d2 = std::max((l.position - nearest).SqrMagnitude(), 1e-4f);
             const float ratio = l.range > 0 ? d2 / (l.range * l.range) : 0;
             s *= std::max(0.0f, 1 - ratio * ratio) / d2;
         }
@@ -882,7 +898,7 @@ void GlRenderer::DrawSkinnedMesh(MeshId mesh, const Matrix4x4& model, const std:
         return;
     glUseProgram(g.meshProgram);
     UploadFrameUniforms();
-    UploadLights(model);
+    UploadLights(model, it->second.low, it->second.high);
     glUniformMatrix4fv(g.U("u_model"), 1, GL_FALSE, model.m);
     const bool skinned = !joints.empty() && joints.size() <= kMaxJoints;
     glUniform1i(g.U("u_skinned"), skinned ? 1 : 0);

@@ -183,7 +183,8 @@ class GlRenderer {
     void MakeEnvironment();
     // Camera, quality and, when they fit, the lights: the same for every mesh of a frame.
     void UploadFrameUniforms();
-    void UploadLights(const Matrix4x4& model);
+    // `low` and `high`: the mesh's box in its own space.
+    void UploadLights(const Matrix4x4& model, Vector3 low, Vector3 high);
     std::unique_ptr<Gl> gl_;
     bool ok_ = false;
     int width_ = 0;

@@ -197,9 +197,9 @@ int Changed(const Frame& a, const Frame& b) {
 }
 
 // The two-lights floor as a file the model loader can read.
-std::string TwoLightsModel() {
+std::string TwoLightsModel(int dimLights) {
     const std::string path = ::testing::TempDir() + "/two-lights-" + std::to_string(getpid()) + ".gltf";
-    std::ofstream(path) << TwoLightsGltf();
+    std::ofstream(path) << TwoLightsGltf(false, dimLights);
     return path;
 }
 
@@ -297,13 +297,22 @@ TEST_F(GltfSamplesRender, EachSampleShowsWhatItTests) {
          }},
         {"TwoLights (made here)", "every light of the model, with its range and its cone",
          [](GltfSamplesRender& t, const std::string&) {
-             for (RenderQuality quality : {RenderQuality::Full, RenderQuality::Basic}) {
-                 SCOPED_TRACE(quality == RenderQuality::Full ? "full quality" : "basic quality");
-                 t.renderer->SetQuality(quality);
-                 const std::string file = TwoLightsModel();
+             // The third time eight weak lights come first in the file: the two must still be
+             // among the eight drawn on the floor, chosen by what reaches it.
+             const struct {
+                 RenderQuality quality;
+                 int dimLights;
+                 const char* label;
+             } cases[] = {{RenderQuality::Full, 0, "TwoLights_full"},
+                          {RenderQuality::Basic, 0, "TwoLights_basic"},
+                          {RenderQuality::Full, 8, "TwoLights_among_ten"}};
+             for (const auto& c : cases) {
+                 SCOPED_TRACE(c.label);
+                 t.renderer->SetQuality(c.quality);
+                 const std::string file = TwoLightsModel(c.dimLights);
                  t.ShowFile(file, {0, 1, -0.3f});
                  std::filesystem::remove(file);
-                 Frame f = t.Draw(quality == RenderQuality::Full ? "TwoLights_full" : "TwoLights_basic");
+                 Frame f = t.Draw(c.label);
                  // In the engine's axes the file's z is mirrored; the floor is at y 0.
                  Rgb green = t.Seen(f, {-1.5f, 0, 0}), red = t.Seen(f, {1.5f, 0, 0});
                  Rgb outsideCone = t.Seen(f, {1.5f, 0, 0.7f}), beyondRange = t.Seen(f, {0.3f, 0, 0});
