@@ -1,9 +1,11 @@
 // Frame time of the windowed renderer at 1280x720: a UI screen (cards, texts in
-// Latin and Devanagari, buttons), spheres of 50,000 and 500,000 triangles, the
-// demo modules' models and the skinned CesiumMan sample, each at both qualities;
-// and the load time of glTF samples. Each iteration is a
+// Latin and Devanagari, buttons), the demo modules' models, the skinned CesiumMan
+// sample and generated spheres of 50,000 and 500,000 triangles, each at both
+// qualities; and the load time of every glTF sample. Each iteration is a
 // whole frame until the GPU is done ("total", the iteration time); "cpu_ms" is
-// the part spent in the engine frame issuing the drawing. "rss_MiB" is the
+// the part spent in the engine frame issuing the drawing. For models the CPU
+// column is the whole process's processor time, the software renderer's threads
+// included: on a shared machine it shows the work when the wall time is noisy. "rss_MiB" is the
 // resident memory of the process at the end. Needs a display: run under
 // xvfb-run with LIBGL_ALWAYS_SOFTWARE=1 to measure Mesa's software renderer.
 #include <benchmark/benchmark.h>
@@ -11,10 +13,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "platform/bundles/ZipArchive.h"
 #include "platform/engine/Engine.h"
@@ -152,51 +157,67 @@ void UiScreen(benchmark::State& state) {
 }
 BENCHMARK(UiScreen)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// A lit sphere filling the view: 100 rings by 250 segments (50,000 triangles) or
-// 500 by 500 (500,000); argument 1 is the quality (0 full, 1 basic).
-void SphereModel(benchmark::State& state) {
-    Stage stage;
-    if (!stage.Ok()) {
-        state.SkipWithError("no OpenGL window (run under xvfb-run)");
-        return;
-    }
-    stage.renderer->SetQuality(state.range(1) ? RenderQuality::Basic : RenderQuality::Full);
-    Scene& scene = stage.engine.ActiveScene();
-    scene.CreateObject("Main Camera")->AddComponent<Camera>()->GetTransform().SetPosition({0, 0, -3});
-    scene.CreateObject("Light")->AddComponent<Light>()->GetTransform().LookAt({0.3f, -0.5f, 1});
-    auto mesh = std::make_shared<Mesh>();
-    mesh->name = "Sphere50k";
-    const int kRings = state.range(0) == 50000 ? 100 : 500, kSegments = state.range(0) == 50000 ? 250 : 500;
-    for (int r = 0; r <= kRings; ++r) {
-        const float theta = static_cast<float>(M_PI) * static_cast<float>(r) / kRings;
-        for (int s = 0; s <= kSegments; ++s) {
+// A glTF binary of a sphere: `rings` by `segments` quads (two triangles each),
+// positions, normals and 32-bit indices, one red plastic material.
+std::string SphereGlb(int rings, int segments) {
+    std::vector<float> vertices;
+    std::vector<uint32_t> indices;
+    for (int r = 0; r <= rings; ++r) {
+        const float theta = static_cast<float>(M_PI) * static_cast<float>(r) / static_cast<float>(rings);
+        for (int s = 0; s <= segments; ++s) {
             const float phi =
-                2 * static_cast<float>(M_PI) * static_cast<float>(s) / static_cast<float>(kSegments);
-            Vector3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
-            mesh->positions.push_back(n);
-            mesh->normals.push_back(n);
+                2 * static_cast<float>(M_PI) * static_cast<float>(s) / static_cast<float>(segments);
+            const float n[3] = {std::sin(theta) * std::cos(phi), std::cos(theta),
+                                std::sin(theta) * std::sin(phi)};
+            vertices.insert(vertices.end(), {n[0], n[1], n[2]});
         }
     }
-    const auto rings = static_cast<uint32_t>(kRings), segments = static_cast<uint32_t>(kSegments);
-    for (uint32_t r = 0; r < rings; ++r) {
-        for (uint32_t s = 0; s < segments; ++s) {
-            const uint32_t a = r * (segments + 1) + s, b = a + segments + 1;
-            mesh->indices.insert(mesh->indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+    const auto ringCount = static_cast<uint32_t>(rings), segmentCount = static_cast<uint32_t>(segments);
+    for (uint32_t r = 0; r < ringCount; ++r) {
+        for (uint32_t s = 0; s < segmentCount; ++s) {
+            const uint32_t a = r * (segmentCount + 1) + s, b = a + segmentCount + 1;
+            indices.insert(indices.end(), {a, a + 1, b, a + 1, b + 1, b});
         }
     }
-    mesh->RecalculateBounds();
-    SceneObject* model = scene.CreateObject("Model");
-    model->AddComponent<MeshFilter>()->sharedMesh = mesh;
-    auto material = std::make_shared<Material>();
-    material->SetColor("_Color", Color{0.86f, 0.3f, 0.3f, 1});
-    model->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
-    stage.Measure(state);
+    const size_t count = vertices.size() / 3, positionBytes = vertices.size() * 4,
+                 indexBytes = indices.size() * 4;
+    std::string bin(positionBytes * 2 + indexBytes, '\0');
+    std::memcpy(bin.data(), vertices.data(), positionBytes);
+    std::memcpy(bin.data() + positionBytes, vertices.data(),
+                positionBytes); // unit sphere: normals are positions
+    std::memcpy(bin.data() + positionBytes * 2, indices.data(), indexBytes);
+    std::string json = R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],
+"nodes":[{"name":"Sphere","mesh":0}],
+"meshes":[{"primitives":[{"attributes":{"POSITION":0,"NORMAL":1},"indices":2,"material":0}]}],
+"materials":[{"pbrMetallicRoughness":{"baseColorFactor":[0.71,0.073,0.073,1],"metallicFactor":0,"roughnessFactor":0.5}}],
+"accessors":[{"bufferView":0,"componentType":5126,"count":)" +
+                       std::to_string(count) + R"(,"type":"VEC3","min":[-1,-1,-1],"max":[1,1,1]},
+ {"bufferView":1,"componentType":5126,"count":)" +
+                       std::to_string(count) + R"(,"type":"VEC3"},
+ {"bufferView":2,"componentType":5125,"count":)" +
+                       std::to_string(indices.size()) + R"(,"type":"SCALAR"}],
+"bufferViews":[{"buffer":0,"byteLength":)" +
+                       std::to_string(positionBytes) + R"(},{"buffer":0,"byteOffset":)" +
+                       std::to_string(positionBytes) + R"(,"byteLength":)" + std::to_string(positionBytes) +
+                       R"(},{"buffer":0,"byteOffset":)" + std::to_string(positionBytes * 2) +
+                       R"(,"byteLength":)" + std::to_string(indexBytes) + R"(}],
+"buffers":[{"byteLength":)" +
+                       std::to_string(bin.size()) + "}]}";
+    while (json.size() % 4)
+        json += ' ';
+    std::string glb;
+    auto u32 = [&](uint32_t v) { glb.append(reinterpret_cast<const char*>(&v), 4); };
+    u32(0x46546C67);
+    u32(2);
+    u32(static_cast<uint32_t>(12 + 8 + json.size() + 8 + bin.size()));
+    u32(static_cast<uint32_t>(json.size()));
+    u32(0x4E4F534A);
+    glb += json;
+    u32(static_cast<uint32_t>(bin.size()));
+    u32(0x004E4942);
+    glb += bin;
+    return glb;
 }
-BENCHMARK(SphereModel)
-    ->ArgsProduct({{50000, 500000}, {0, 1}})
-    ->ArgNames({"triangles", "basic"})
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
 
 // A glTF model on the stage, framed from the front, its first clip playing: the
 // demo modules' models (read from their bundles) and the skinned CesiumMan sample.
@@ -248,25 +269,44 @@ std::string BundleModel(const std::string& bundle) {
     return bytes;
 }
 
-const char* const kSamples[] = {"Box",
-                                "BoxTextured",
-                                "Duck",
-                                "Avocado",
-                                "WaterBottle",
-                                "CesiumMilkTruck",
-                                "MetalRoughSpheresNoTextures",
-                                "NormalTangentTest",
-                                "TextureSettingsTest",
-                                "AnimatedMorphCube",
-                                "CesiumMan",
-                                "RiggedFigure",
-                                "DuckQuantized",
-                                "DuckDraco",
-                                "TextureTransformTest"};
+// Every sample model, and the .gltf forms with their files beside them.
+const char* const kSamples[] = {"models/AlphaBlendModeTest.glb",
+                                "models/AnimatedCube.glb",
+                                "models/AnimatedMorphCube.glb",
+                                "models/Avocado.glb",
+                                "models/Box.glb",
+                                "models/BoxAnimated.glb",
+                                "models/BoxTextured.glb",
+                                "models/CesiumMan.glb",
+                                "models/CesiumMilkTruck.glb",
+                                "models/Duck.glb",
+                                "models/DuckDraco.glb",
+                                "models/DuckQuantized.glb",
+                                "models/EmissiveStrengthTest.glb",
+                                "models/InterpolationTest.glb",
+                                "models/MetalRoughSpheresNoTextures.glb",
+                                "models/MultiUVTest.glb",
+                                "models/NegativeScaleTest.glb",
+                                "models/NormalTangentTest.glb",
+                                "models/OrientationTest.glb",
+                                "models/RiggedFigure.glb",
+                                "models/RiggedSimple.glb",
+                                "models/SimpleSparseAccessor.glb",
+                                "models/TextureCoordinateTest.glb",
+                                "models/TextureSettingsTest.glb",
+                                "models/TextureTransformTest.glb",
+                                "models/UnlitTest.glb",
+                                "models/VertexColorTest.glb",
+                                "models/WaterBottle.glb",
+                                "source/Models/AnimatedCube/glTF/AnimatedCube.gltf",
+                                "source/Models/Duck/glTF-Draco/Duck.gltf",
+                                "source/Models/Duck/glTF-Quantized/Duck.gltf",
+                                "source/Models/SimpleSparseAccessor/glTF/SimpleSparseAccessor.gltf",
+                                "source/Models/TextureTransformTest/glTF/TextureTransformTest.gltf"};
 
 // Reading and converting a sample file, images decoded (no display needed).
 void LoadSample(benchmark::State& state, const std::string& name) {
-    const std::string path = std::string(ARCLASS_GLTF_SAMPLES) + "/models/" + name + ".glb";
+    const std::string path = std::string(ARCLASS_GLTF_SAMPLES) + "/" + name;
     for (auto _ : state) {
         auto model = LoadGltfFile(path);
         if (!model) {
@@ -286,6 +326,20 @@ const int kRegistered = [] {
             ->ArgName("basic")
             ->Arg(0)
             ->Arg(1)
+            ->MeasureProcessCPUTime()
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(1);
+    }
+    // Spheres filling the view: 100 rings by 250 segments (50,000 triangles) and 500 by 500.
+    for (auto [name, rings, segments] :
+         {std::tuple{"sphere50k", 100, 250}, std::tuple{"sphere500k", 500, 500}}) {
+        benchmark::RegisterBenchmark(
+            ("GltfModel/" + std::string(name)).c_str(),
+            [r = rings, s = segments](benchmark::State& state) { GltfModel(state, SphereGlb(r, s)); })
+            ->ArgName("basic")
+            ->Arg(0)
+            ->Arg(1)
+            ->MeasureProcessCPUTime()
             ->Unit(benchmark::kMillisecond)
             ->MinTime(1);
     }
@@ -297,6 +351,7 @@ const int kRegistered = [] {
         ->ArgName("basic")
         ->Arg(0)
         ->Arg(1)
+        ->MeasureProcessCPUTime()
         ->Unit(benchmark::kMillisecond)
         ->MinTime(1);
     for (const char* name : kSamples) {

@@ -71,6 +71,26 @@ void main() {
 }
 )";
 
+// The stage's backdrop: colours only, no texture, shape or blending, since it covers every pixel.
+constexpr const char* kGradientVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec4 a_color;
+out vec4 v_color;
+void main() {
+    v_color = a_color;
+    gl_Position = vec4(a_position, 1.0);
+}
+)";
+
+constexpr const char* kGradientFragment = R"(
+precision mediump float;
+in vec4 v_color;
+out vec4 o_color;
+void main() {
+    o_color = v_color;
+}
+)";
+
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -139,8 +159,14 @@ uniform float u_occlusionStrength;
 uniform int u_hasNormalMap;
 uniform int u_hasOcclusionMap;
 uniform vec3 u_ambient;
-uniform vec3 u_lightDirection;
-uniform vec3 u_lightColor;
+// Up to eight lights: position (w 0: directional, 1: point or spot), the way it shines
+// (w: 1 / range squared, 0 unlimited), linear colour, and the cone as scale and offset of
+// the angle's cosine (0, 1 for lights without one).
+uniform int u_lightCount;
+uniform vec4 u_lightPosition[8];
+uniform vec4 u_lightDirection[8];
+uniform vec3 u_lightColor[8];
+uniform vec2 u_lightCone[8];
 uniform float u_alphaCutoff;
 uniform float u_lit;
 uniform int u_blend;
@@ -184,6 +210,23 @@ vec3 toneMap(vec3 color) {
     return mix(color, vec3(newPeak), g);
 }
 
+// The direction to light i and what reaches the surface from it.
+vec3 lightAt(int i, out vec3 radiance) {
+    vec4 position = u_lightPosition[i];
+    vec4 direction = u_lightDirection[i];
+    radiance = u_lightColor[i];
+    if (position.w == 0.0) return -direction.xyz;
+    vec3 d = position.xyz - v_world;
+    float distance2 = max(dot(d, d), 1e-8);
+    vec3 l = d * inversesqrt(distance2);
+    // Inverse square, brought smoothly to zero at the range.
+    float ratio = distance2 * direction.w;
+    float window = clamp(1.0 - ratio * ratio, 0.0, 1.0);
+    float cone = clamp(dot(direction.xyz, -l) * u_lightCone[i].x + u_lightCone[i].y, 0.0, 1.0);
+    radiance *= window * window * cone * cone / distance2;
+    return l;
+}
+
 vec3 toSrgb(vec3 c) {
     c = clamp(c, 0.0, 1.0);
     return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
@@ -207,10 +250,14 @@ void main() {
         n = normalize(mat3(t, b, n) * m);
     }
     vec3 emission = u_emission * texture(u_emissionMap, uvFor(1)).rgb;
-    vec3 l = normalize(u_lightDirection);
-    float nl = max(dot(n, l), 0.0);
     if (u_pbr == 0) {
-        vec3 color = base.rgb * (u_ambient + u_lightColor * nl) + emission;
+        vec3 diffuse = u_ambient;
+        for (int i = 0; i < u_lightCount; ++i) {
+            vec3 radiance;
+            vec3 l = lightAt(i, radiance);
+            diffuse += radiance * max(dot(n, l), 0.0);
+        }
+        vec3 color = base.rgb * diffuse + emission;
         o_color = vec4(toSrgb(toneMap(color)), alpha);
         return;
     }
@@ -224,16 +271,23 @@ void main() {
     vec3 f0 = mix(vec3(0.04), base.rgb, metallic);
     vec3 diffuseColor = base.rgb * (1.0 - metallic);
 
-    // The key light: GGX distribution, Smith visibility, Schlick Fresnel.
-    vec3 h = normalize(l + v);
-    float nh = max(dot(n, h), 0.0), vh = max(dot(v, h), 0.0);
+    // Each light: GGX distribution, Smith visibility, Schlick Fresnel.
     float a = roughness * roughness, a2 = a * a;
-    float dd = nh * nh * (a2 - 1.0) + 1.0;
-    float distribution = a2 / (PI * dd * dd);
     float k = a / 2.0;
-    float visibility = 1.0 / ((nl * (1.0 - k) + k) * (nv * (1.0 - k) + k) * 4.0);
-    vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - vh, 5.0);
-    vec3 direct = ((1.0 - fresnel) * diffuseColor / PI + fresnel * distribution * visibility) * u_lightColor * PI * nl;
+    vec3 direct = vec3(0.0);
+    for (int i = 0; i < u_lightCount; ++i) {
+        vec3 radiance;
+        vec3 l = lightAt(i, radiance);
+        float nl = max(dot(n, l), 0.0);
+        if (nl <= 0.0) continue;
+        vec3 h = normalize(l + v);
+        float nh = max(dot(n, h), 0.0), vh = max(dot(v, h), 0.0);
+        float dd = nh * nh * (a2 - 1.0) + 1.0;
+        float distribution = a2 / (PI * dd * dd);
+        float visibility = 1.0 / ((nl * (1.0 - k) + k) * (nv * (1.0 - k) + k) * 4.0);
+        vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - vh, 5.0);
+        direct += ((1.0 - fresnel) * diffuseColor / PI + fresnel * distribution * visibility) * radiance * PI * nl;
+    }
 
     // The studio around it: diffuse from the harmonics, specular from the blurred panorama.
     vec2 brdf = texture(u_brdf, vec2(nv, roughness)).rg;
@@ -298,6 +352,7 @@ struct GpuMesh {
     GLuint ibo = 0;
     GLsizei indexCount = 0;
     size_t vertexCount = 0;
+    Vector3 low{0, 0, 0}, high{0, 0, 0}; // the positions' box, as uploaded
 };
 
 // Positions and normals interleaved, six floats a vertex.
@@ -350,6 +405,7 @@ GlSamplerState GlSamplerFor(const TextureSampler& sampler, bool srgb) {
 
 struct GlRenderer::Gl {
     GLuint flatProgram = 0;
+    GLuint gradientProgram = 0;
     GLint flatTransform = -1;
     GLint flatClip = -1;
     GLuint meshProgram = 0;
@@ -367,8 +423,10 @@ struct GlRenderer::Gl {
     std::map<MeshId, GpuMesh> meshes;
     MeshId nextMesh = 1;
     Color ambient{0.4f, 0.4f, 0.4f, 1};
-    Vector3 lightDirection{0.3f, 0.8f, -0.5f};
-    Color lightColor{0.8f, 0.8f, 0.8f, 1};
+    std::vector<PunctualLight> lights;
+    std::vector<size_t> shownLights; // which of them the program holds, when not all fit
+    bool frameDirty = true;          // camera, quality or lights changed since the last upload
+    Vector3 eye{0, 0, 0};
 
     GLint U(const char* name) {
         auto it = uniforms.find(name);
@@ -376,13 +434,46 @@ struct GlRenderer::Gl {
             it = uniforms.emplace(name, glGetUniformLocation(meshProgram, name)).first;
         return it->second;
     }
+
+    // The light uniforms for `chosen` of the lights.
+    void UploadLights(const std::vector<size_t>& chosen) {
+        std::array<float, GlRenderer::kMaxLights * 4> position{}, direction{};
+        std::array<float, GlRenderer::kMaxLights * 3> color{};
+        std::array<float, GlRenderer::kMaxLights * 2> cone{};
+        const size_t count = std::min(chosen.size(), GlRenderer::kMaxLights);
+        for (size_t n = 0; n < count; ++n) {
+            const PunctualLight& l = lights[chosen[n]];
+            const bool directional = l.kind == PunctualLight::Kind::Directional;
+            const Vector3 d = l.direction.Normalized();
+            position[n * 4] = l.position.x, position[n * 4 + 1] = l.position.y,
+                         position[n * 4 + 2] = l.position.z;
+            position[n * 4 + 3] = directional ? 0.0f : 1.0f;
+            direction[n * 4] = d.x, direction[n * 4 + 1] = d.y, direction[n * 4 + 2] = d.z;
+            direction[n * 4 + 3] = l.range > 0 ? 1 / (l.range * l.range) : 0;
+            color[n * 3] = l.color.r, color[n * 3 + 1] = l.color.g, color[n * 3 + 2] = l.color.b;
+            cone[n * 2] = 0, cone[n * 2 + 1] = 1;
+            if (l.kind == PunctualLight::Kind::Spot) {
+                // As the lights extension defines the fall-off between the cones.
+                const float inner = std::cos(l.innerCone), outer = std::cos(l.outerCone);
+                const float scale = 1 / std::max(0.001f, inner - outer);
+                cone[n * 2] = scale, cone[n * 2 + 1] = -outer * scale;
+            }
+        }
+        const auto n = static_cast<GLsizei>(GlRenderer::kMaxLights);
+        glUniform1i(U("u_lightCount"), static_cast<GLint>(count));
+        glUniform4fv(U("u_lightPosition"), n, position.data());
+        glUniform4fv(U("u_lightDirection"), n, direction.data());
+        glUniform3fv(U("u_lightColor"), n, color.data());
+        glUniform2fv(U("u_lightCone"), n, cone.data());
+    }
 };
 
 GlRenderer::GlRenderer() : gl_(std::make_unique<Gl>()) {
     Gl& g = *gl_;
     g.flatProgram = Link(kFlatVertex, kFlatFragment);
+    g.gradientProgram = Link(kGradientVertex, kGradientFragment);
     g.meshProgram = Link(kMeshVertex, kMeshFragment);
-    if (!g.flatProgram || !g.meshProgram)
+    if (!g.flatProgram || !g.gradientProgram || !g.meshProgram)
         return;
     g.flatTransform = glGetUniformLocation(g.flatProgram, "u_transform");
     g.flatClip = glGetUniformLocation(g.flatProgram, "u_clip");
@@ -425,6 +516,15 @@ GlRenderer::GlRenderer() : gl_(std::make_unique<Gl>()) {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     g.samples = std::min(4, static_cast<int>(maxSamples));
+    // A software renderer does every sample's depth, blending and resolve on the processor:
+    // four samples about double its frame, which then misses its budget on any model.
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string rendererName = name ? name : "";
+    if (rendererName.find("llvmpipe") != std::string::npos ||
+        rendererName.find("softpipe") != std::string::npos) {
+        g.samples = 0;
+        Log::Info("Renderer: " + rendererName + " draws on the processor; edges are single-sampled");
+    }
     ok_ = true;
 }
 
@@ -475,6 +575,7 @@ GlRenderer::~GlRenderer() {
     glDeleteFramebuffers(1, &g.framebuffer);
     glDeleteFramebuffers(1, &g.resolveFramebuffer);
     glDeleteProgram(g.flatProgram);
+    glDeleteProgram(g.gradientProgram);
     glDeleteProgram(g.meshProgram);
 }
 
@@ -540,9 +641,31 @@ void GlRenderer::DrawBackground(Color top, Color bottom) {
         f.color = c;
         return f;
     };
-    std::vector<FlatVertex> quad = {v(-1, -1, bottom), v(1, -1, bottom), v(1, 1, top),
-                                    v(-1, -1, bottom), v(1, 1, top),     v(-1, 1, top)};
-    DrawFlat(quad, white_, Matrix4x4::Identity(), std::nullopt, false);
+    const FlatVertex quad[] = {v(-1, -1, bottom), v(1, -1, bottom), v(1, 1, top),
+                               v(-1, -1, bottom), v(1, 1, top),     v(-1, 1, top)};
+    if (top.a < 1 || bottom.a < 1) { // see-through: blended over the clear colour
+        DrawFlat(std::vector<FlatVertex>(std::begin(quad), std::end(quad)), white_, Matrix4x4::Identity(),
+                 std::nullopt, false);
+        return;
+    }
+    Gl& g = *gl_;
+    glUseProgram(g.gradientProgram);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(g.flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.flatVbo);
+    if (sizeof quad > g.flatCapacity) {
+        g.flatCapacity = sizeof quad * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.flatCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof quad, quad);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    ++drawCalls_;
+    triangles_ += 2;
 }
 
 void GlRenderer::PresentToWindow(int windowWidth, int windowHeight) {
@@ -655,6 +778,13 @@ MeshId GlRenderer::UploadMesh(const MeshArrays& mesh) {
     glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(indices.size());
     gpu.vertexCount = n;
+    if (n > 0) {
+        gpu.low = gpu.high = mesh.positions[0];
+        for (const Vector3& p : mesh.positions) {
+            gpu.low = Vector3::Min(gpu.low, p);
+            gpu.high = Vector3::Max(gpu.high, p);
+        }
+    }
     MeshId id = gl_->nextMesh++;
     gl_->meshes[id] = gpu;
     return id;
@@ -685,12 +815,75 @@ void GlRenderer::DeleteMesh(MeshId mesh) {
 void GlRenderer::SetCamera(const Matrix4x4& view, const Matrix4x4& projection) {
     view_ = view;
     viewProjection_ = projection * view;
+    gl_->eye = view_.Inverse().GetPosition();
+    gl_->frameDirty = true;
 }
 
-void GlRenderer::SetLighting(Color ambient, Vector3 directionToLight, Color lightColor) {
+void GlRenderer::SetLighting(Color ambient, std::vector<PunctualLight> lights) {
     gl_->ambient = ambient;
-    gl_->lightDirection = directionToLight.Normalized();
-    gl_->lightColor = lightColor;
+    gl_->lights = std::move(lights);
+    gl_->shownLights.clear();
+    gl_->frameDirty = true;
+}
+
+void GlRenderer::SetQuality(RenderQuality quality) {
+    quality_ = quality;
+    gl_->frameDirty = true;
+}
+
+void GlRenderer::UploadFrameUniforms() {
+    Gl& g = *gl_;
+    if (!g.frameDirty)
+        return;
+    glUniformMatrix4fv(g.U("u_viewProjection"), 1, GL_FALSE, viewProjection_.m);
+    glUniform3f(g.U("u_cameraPosition"), g.eye.x, g.eye.y, g.eye.z);
+    const Color ambient = SrgbToLinear(g.ambient);
+    glUniform3f(g.U("u_ambient"), ambient.r, ambient.g, ambient.b);
+    glUniform1i(g.U("u_pbr"), quality_ == RenderQuality::Full ? 1 : 0);
+    if (g.lights.size() <= kMaxLights) {
+        std::vector<size_t> all(g.lights.size());
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i] = i;
+        g.UploadLights(all);
+    }
+    g.frameDirty = false;
+}
+
+void GlRenderer::UploadLights(const Matrix4x4& model, Vector3 low, Vector3 high) {
+    Gl& g = *gl_;
+    if (g.lights.size() <= kMaxLights)
+        return;
+    // The strongest where the mesh is: directional lights by their colour, the others by
+    // what reaches the nearest point of the mesh's box (a big mesh may have a small light at
+    // one end).
+    Vector3 worldLow = model.MultiplyPoint3x4(low), worldHigh = worldLow;
+    for (int corner = 1; corner < 8; ++corner) {
+        const Vector3 p = model.MultiplyPoint3x4(
+            {corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y, corner & 4 ? high.z : low.z});
+        worldLow = Vector3::Min(worldLow, p);
+        worldHigh = Vector3::Max(worldHigh, p);
+    }
+    std::vector<std::pair<float, size_t>> strength;
+    for (size_t i = 0; i < g.lights.size(); ++i) {
+        const PunctualLight& l = g.lights[i];
+        float s = l.color.r + l.color.g + l.color.b;
+        if (l.kind != PunctualLight::Kind::Directional) {
+            const Vector3 nearest = Vector3::Max(worldLow, Vector3::Min(worldHigh, l.position));
+            const float d2 = std::max((l.position - nearest).SqrMagnitude(), 1e-4f);
+            const float ratio = l.range > 0 ? d2 / (l.range * l.range) : 0;
+            s *= std::max(0.0f, 1 - ratio * ratio) / d2;
+        }
+        strength.emplace_back(-s, i);
+    }
+    std::partial_sort(strength.begin(), strength.begin() + kMaxLights, strength.end());
+    std::vector<size_t> chosen;
+    for (size_t i = 0; i < kMaxLights; ++i)
+        chosen.push_back(strength[i].second);
+    std::sort(chosen.begin(), chosen.end());
+    if (chosen != g.shownLights) {
+        g.UploadLights(chosen);
+        g.shownLights = std::move(chosen);
+    }
 }
 
 void GlRenderer::DrawMesh(MeshId mesh, const Matrix4x4& model, const SurfaceState& surface) {
@@ -704,14 +897,13 @@ void GlRenderer::DrawSkinnedMesh(MeshId mesh, const Matrix4x4& model, const std:
     if (it == g.meshes.end() || it->second.indexCount == 0)
         return;
     glUseProgram(g.meshProgram);
-    glUniformMatrix4fv(g.U("u_viewProjection"), 1, GL_FALSE, viewProjection_.m);
+    UploadFrameUniforms();
+    UploadLights(model, it->second.low, it->second.high);
     glUniformMatrix4fv(g.U("u_model"), 1, GL_FALSE, model.m);
     const bool skinned = !joints.empty() && joints.size() <= kMaxJoints;
     glUniform1i(g.U("u_skinned"), skinned ? 1 : 0);
     if (skinned)
         glUniformMatrix4fv(g.U("u_joints"), static_cast<GLsizei>(joints.size()), GL_FALSE, joints[0].m);
-    Vector3 eye = view_.Inverse().GetPosition();
-    glUniform3f(g.U("u_cameraPosition"), eye.x, eye.y, eye.z);
     auto normal = NormalMatrix(model);
     glUniformMatrix3fv(g.U("u_normalMatrix"), 1, GL_FALSE, normal.data());
     const Color c = SrgbToLinear(surface.baseColor);
@@ -724,15 +916,9 @@ void GlRenderer::DrawSkinnedMesh(MeshId mesh, const Matrix4x4& model, const std:
     glUniform1f(g.U("u_occlusionStrength"), surface.occlusionStrength);
     glUniform1i(g.U("u_hasNormalMap"), surface.normalTexture ? 1 : 0);
     glUniform1i(g.U("u_hasOcclusionMap"), surface.occlusionTexture ? 1 : 0);
-    const Color ambient = SrgbToLinear(g.ambient);
-    glUniform3f(g.U("u_ambient"), ambient.r, ambient.g, ambient.b);
-    glUniform3f(g.U("u_lightDirection"), g.lightDirection.x, g.lightDirection.y, g.lightDirection.z);
-    const Color light = SrgbToLinear(g.lightColor);
-    glUniform3f(g.U("u_lightColor"), light.r, light.g, light.b);
     glUniform1f(g.U("u_alphaCutoff"), surface.alphaCutoff);
     glUniform1f(g.U("u_lit"), surface.lit ? 1.0f : 0.0f);
     glUniform1i(g.U("u_blend"), surface.blend ? 1 : 0);
-    glUniform1i(g.U("u_pbr"), quality_ == RenderQuality::Full ? 1 : 0);
     glUniform1i(g.U("u_twoSided"), surface.cullBack ? 0 : 1);
     std::array<float, 45> uvTransforms{};
     std::array<GLint, 5> uvSets{};

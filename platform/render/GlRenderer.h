@@ -65,9 +65,21 @@ struct SurfaceState {
     std::array<TextureTransform, 5> transforms{};
 };
 
+// A light as the shaders take it, in world space.
+struct PunctualLight {
+    enum class Kind { Directional, Point, Spot };
+    Kind kind = Kind::Directional;
+    Vector3 position{0, 0, 0};    // point and spot lights
+    Vector3 direction{0, 0, 1};   // the way a directional or spot light shines
+    Color color = Color::White(); // linear, times the intensity: 1 lights a facing white surface fully
+    float range = 0;              // point and spot lights: where they end; 0: unlimited
+    float innerCone = 0;          // spot lights: half-angles in radians, full strength inside the inner one
+    float outerCone = 0.7853982f;
+};
+
 // How much of the lighting model runs: Full is metal-rough shading with the
-// studio's image lighting, ground shadows and 4x multisampling; Basic is diffuse
-// light only, single-sampled, for weak devices.
+// studio's image lighting, ground shadows and 4x multisampling (single-sampled on
+// a software renderer); Basic is diffuse light only, single-sampled, for weak devices.
 enum class RenderQuality { Full, Basic };
 
 // The GL sampler parameters for a texture's sampling and colour space.
@@ -134,7 +146,10 @@ class GlRenderer {
 
     // 3D state for the following DrawMesh and DrawFlat(depthTest=true) calls.
     void SetCamera(const Matrix4x4& view, const Matrix4x4& projection);
-    void SetLighting(Color ambient, Vector3 directionToLight, Color lightColor);
+    // The ambient colour (sRGB) and every light of the scene. Each mesh is shaded by at most
+    // kMaxLights of them: all when there are no more, else those strongest where the mesh is.
+    static constexpr size_t kMaxLights = 8;
+    void SetLighting(Color ambient, std::vector<PunctualLight> lights);
     void DrawMesh(MeshId mesh, const Matrix4x4& model, const SurfaceState& surface);
     // A skinned mesh: each vertex moved by its joints' matrices (world from bind pose);
     // at most kMaxJoints, beyond which the mesh is drawn rigidly with `model`.
@@ -142,7 +157,7 @@ class GlRenderer {
     void DrawSkinnedMesh(MeshId mesh, const Matrix4x4& model, const std::vector<Matrix4x4>& joints,
                          const SurfaceState& surface);
 
-    void SetQuality(RenderQuality quality) { quality_ = quality; }
+    void SetQuality(RenderQuality quality);
     RenderQuality Quality() const { return quality_; }
 
     // Flat triangles (three vertices each) in the space that `transform` maps to
@@ -166,6 +181,10 @@ class GlRenderer {
     void EnsureTarget(int width, int height);
     void Resolve() const;
     void MakeEnvironment();
+    // Camera, quality and, when they fit, the lights: the same for every mesh of a frame.
+    void UploadFrameUniforms();
+    // `low` and `high`: the mesh's box in its own space.
+    void UploadLights(const Matrix4x4& model, Vector3 low, Vector3 high);
     std::unique_ptr<Gl> gl_;
     bool ok_ = false;
     int width_ = 0;

@@ -414,6 +414,7 @@ class Converter {
     void ConvertNodes() {
         const size_t count = m_.nodes.size();
         out_.nodes.resize(count);
+        size_t lights = 0;
         for (size_t i = 0; i < count; ++i) {
             const auto& n = m_.nodes[i];
             ModelNode& node = out_.nodes[i];
@@ -462,9 +463,10 @@ class Converter {
                     ml.color = ColorOf(light.color, Color::White());
                     ml.intensity = static_cast<float>(light.intensity);
                     ml.range = static_cast<float>(light.range);
-                    if (ml.type == ModelLightType::Spot)
-                        Ignore("spot light cones (drawn as point lights)");
+                    ml.innerCone = static_cast<float>(light.spot.innerConeAngle);
+                    ml.outerCone = static_cast<float>(light.spot.outerConeAngle);
                     node.light = ml;
+                    ++lights;
                 }
             }
             for (int child : n.children) {
@@ -475,6 +477,10 @@ class Converter {
                 node.children.push_back(child);
                 out_.nodes[static_cast<size_t>(child)].parent = static_cast<int>(i);
             }
+        }
+        if (lights > GlRenderer::kMaxLights) {
+            Ignore("lights past the " + std::to_string(GlRenderer::kMaxLights) + " strongest at each part (" +
+                   std::to_string(lights) + " in the model)");
         }
         // The scene the file chooses, else its first; a file without scenes shows every top node.
         int scene = m_.defaultScene >= 0 && m_.defaultScene < static_cast<int>(m_.scenes.size())

@@ -77,6 +77,9 @@ struct ModelLight {
     Color color = Color::White();
     float intensity = 1;
     float range = 0; // 0: unlimited
+    // Spot lights: the half-angles (radians) of the full-strength cone and where the light ends.
+    float innerCone = 0;
+    float outerCone = 0.7853982f;
 };
 
 // A node's local placement, already in the engine's left-handed world.

@@ -11,6 +11,7 @@
 #include "platform/engine/components/MeshFilter.h"
 #include "platform/engine/components/MeshRenderer.h"
 #include "platform/engine/components/SkinnedMeshRenderer.h"
+#include "platform/engine/math/Mathf.h"
 #include "platform/engine/ui/Texture.h"
 #include "platform/render/ColorSpace.h"
 
@@ -209,11 +210,16 @@ ModelObjects InstantiateModelNodes(const ModelData& model, Scene& scene, SceneOb
         }
         if (node.light) {
             auto* light = object->AddComponent<Light>();
-            light->type =
-                node.light->type == ModelLightType::Directional ? LightType::Directional : LightType::Point;
-            light->color = LinearToSrgb(node.light->color);
-            light->intensity = node.light->intensity;
-            light->range = node.light->range > 0 ? node.light->range : 1e6f;
+            const ModelLight& from = *node.light;
+            light->type = from.type == ModelLightType::Directional ? LightType::Directional
+                          : from.type == ModelLightType::Spot      ? LightType::Spot
+                                                                   : LightType::Point;
+            light->color = LinearToSrgb(from.color);
+            // Lux and candela: a surface's diffuse reflection is the light over pi, as the engine's 1 is.
+            light->intensity = from.intensity / Mathf::PI;
+            light->range = from.range > 0 ? from.range : 1e6f;
+            light->spotAngle = 2 * from.outerCone * Mathf::Rad2Deg;
+            light->innerSpotAngle = 2 * from.innerCone * Mathf::Rad2Deg;
         }
         for (auto it = node.children.rbegin(); it != node.children.rend(); ++it)
             pending.emplace_back(*it, object);

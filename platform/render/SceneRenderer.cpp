@@ -13,6 +13,7 @@
 #include "platform/engine/components/ParticleSystem.h"
 #include "platform/engine/components/RenderSettings.h"
 #include "platform/engine/components/SkinnedMeshRenderer.h"
+#include "platform/engine/math/Mathf.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/Image.h"
@@ -23,6 +24,7 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Sprite.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/render/ColorSpace.h"
 #include "platform/render/MeshDeformation.h"
 #include "platform/render/ModelRenderer.h"
 #include "platform/render/Theme.h"
@@ -277,6 +279,27 @@ void SceneRenderer::Draw(Scene& scene) {
         DrawCanvas(*canvas, screen, false);
 }
 
+std::vector<PunctualLight> SceneRenderer::LightsOf(Scene& scene) {
+    std::vector<PunctualLight> lights;
+    for (Light* light : scene.FindObjectsOfType<Light>()) {
+        if (!light->IsActiveAndEnabled())
+            continue;
+        const Transform& t = light->GetTransform();
+        PunctualLight l;
+        l.kind = light->type == LightType::Directional ? PunctualLight::Kind::Directional
+                 : light->type == LightType::Spot      ? PunctualLight::Kind::Spot
+                                                       : PunctualLight::Kind::Point;
+        l.position = t.Position();
+        l.direction = t.Forward();
+        l.color = SrgbToLinear(light->color) * light->intensity;
+        l.range = light->type == LightType::Directional ? 0 : std::max(light->range, 0.0f);
+        l.outerCone = std::clamp(light->spotAngle, 0.0f, 179.0f) * 0.5f * Mathf::Deg2Rad;
+        l.innerCone = std::clamp(light->innerSpotAngle * 0.5f * Mathf::Deg2Rad, 0.0f, l.outerCone);
+        lights.push_back(l);
+    }
+    return lights;
+}
+
 void SceneRenderer::DrawCamera(Scene& scene, const Camera& camera) {
     if (camera.clearFlags == CameraClearFlags::Skybox)
         renderer_.DrawBackground(Theme::kStageTop, Theme::kStageBottom);
@@ -288,16 +311,7 @@ void SceneRenderer::DrawCamera(Scene& scene, const Camera& camera) {
         background_(camera);
     renderer_.SetCamera(camera.WorldToCameraMatrix(), camera.ProjectionMatrix());
     Color ambient = RenderSettings::AmbientLight() * RenderSettings::AmbientIntensity();
-    Vector3 toLight{0.3f, 0.8f, -0.5f};
-    Color lightColor = Color::Black();
-    for (Light* light : scene.FindObjectsOfType<Light>()) {
-        if (light->IsActiveAndEnabled() && light->type == LightType::Directional) {
-            toLight = -light->GetTransform().Forward();
-            lightColor = light->color * light->intensity;
-            break;
-        }
-    }
-    renderer_.SetLighting(ambient, toLight, lightColor);
+    renderer_.SetLighting(ambient, LightsOf(scene));
 
     struct Item {
         MeshId mesh;
@@ -415,7 +429,9 @@ void SceneRenderer::DrawGroundShadows(Scene& scene) {
         if (!bounds || bounds->size().x <= 0 || bounds->size().z <= 0)
             continue;
         const Vector3 c = bounds->center;
-        const float y = bounds->min().y + 0.002f * bounds->size().y;
+        // Just under the lowest point, so that a flat underside (or a model that is a floor) hides
+        // it instead of fighting with it for depth.
+        const float y = bounds->min().y - 0.002f * bounds->extents.Magnitude();
         const float hx = bounds->extents.x * 1.15f, hz = bounds->extents.z * 1.15f;
         const float r = std::min(hx, hz);
         auto corner = [&](float sx, float sz) {

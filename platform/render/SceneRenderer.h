@@ -28,7 +28,7 @@ struct Texture;
 
 // Draws the active scene each frame: for every enabled camera (by depth) its
 // background, the mesh and line renderers with the scene's ambient colour and
-// first directional light, the particles as billboards, and the world-space
+// lights (at most eight on each mesh), the particles as billboards, and the world-space
 // canvases that name it; then the screen-space canvases by sorting order, with
 // the caret and selection of the focused input field. Opaque meshes first, then
 // (on the 3D stage) a soft shadow under each model, then transparent meshes from
@@ -66,6 +66,8 @@ class SceneRenderer : public FrameService {
         MeshId id = 0;
     };
     void DrawCamera(Scene& scene, const Camera& camera);
+    // The active lights, in world space.
+    static std::vector<PunctualLight> LightsOf(Scene& scene);
     void DrawParticles(Scene& scene, const Camera& camera);
     // Where a UI element paints: its rectangle in the canvas plane, its group alpha,
     // canvas units per layout unit, and the whole canvas's area.

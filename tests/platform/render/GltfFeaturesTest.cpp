@@ -14,40 +14,12 @@
 #include "platform/render/MeshDeformation.h"
 #include "platform/render/ModelInstantiator.h"
 #include "platform/render/ModelRenderer.h"
+#include "tests/platform/render/GltfTextFixture.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
 namespace {
-
-// Tiny hand-made .gltf files: floats packed into a base64 data URI buffer.
-std::string Base64(const std::string& bytes) {
-    static const char* kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        uint32_t v = static_cast<uint8_t>(bytes[i]) << 16;
-        if (i + 1 < bytes.size())
-            v |= static_cast<uint8_t>(bytes[i + 1]) << 8;
-        if (i + 2 < bytes.size())
-            v |= static_cast<uint8_t>(bytes[i + 2]);
-        out += kDigits[(v >> 18) & 63];
-        out += kDigits[(v >> 12) & 63];
-        out += i + 1 < bytes.size() ? kDigits[(v >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? kDigits[v & 63] : '=';
-    }
-    return out;
-}
-
-std::string Floats(std::initializer_list<float> values) {
-    std::string bytes(values.size() * 4, '\0');
-    std::memcpy(bytes.data(), std::data(values), bytes.size());
-    return bytes;
-}
-
-std::string Buffer(const std::string& bytes) {
-    return R"("buffers":[{"byteLength":)" + std::to_string(bytes.size()) +
-           R"(,"uri":"data:application/octet-stream;base64,)" + Base64(bytes) + R"("}])";
-}
 
 // One triangle in the file's axes: (0,0,0), (1,0,0), (0,1,0); extra JSON members after it.
 std::string Triangle(const std::string& extra, const std::string& primitive = "") {
@@ -82,6 +54,39 @@ TEST(GltfFeatures, RequiredExtensionsAreCheckedAndIgnoredFeaturesLoggedOncePerMo
                                         "the material extension KHR_materials_clearcoat", "cameras"}));
     EXPECT_EQ(log.lines.size(), 3u); // two materials with the same extension: one line
     EXPECT_EQ(log.lines[2].text, "Model coat.gltf ignores cameras");
+}
+
+TEST(GltfFeatures, LightsKeepTheirConesAndThosePastTheEightDrawnOnAPartAreNamed) {
+    // `count` spot lights, each on a node of its own.
+    auto lights = [](int count) {
+        std::string defs, nodes, roots;
+        for (int i = 0; i < count; ++i) {
+            const std::string n = std::to_string(i), sep = i ? "," : "";
+            defs +=
+                sep + R"({"type":"spot","intensity":2,"spot":{"innerConeAngle":0.1,"outerConeAngle":0.3}})";
+            nodes += sep + R"({"extensions":{"KHR_lights_punctual":{"light":)" + n + "}}}";
+            roots += sep + n;
+        }
+        return R"({"asset":{"version":"2.0"},"extensionsUsed":["KHR_lights_punctual"],
+"extensions":{"KHR_lights_punctual":{"lights":[)" +
+               defs + R"(]}},"scene":0,"scenes":[{"nodes":[)" + roots + R"(]}],"nodes":[)" + nodes + "]}";
+    };
+    CapturingLogSink log;
+    auto eight = LoadGltfText(lights(8), "", "eight.gltf");
+    ASSERT_TRUE(eight);
+    EXPECT_TRUE(eight->ignored.empty());
+    const ModelLight& spot = eight->nodes.at(7).light.value();
+    EXPECT_EQ(spot.type, ModelLightType::Spot);
+    EXPECT_FLOAT_EQ(spot.innerCone, 0.1f);
+    EXPECT_FLOAT_EQ(spot.outerCone, 0.3f);
+
+    auto nine = LoadGltfText(lights(9), "", "nine.gltf");
+    ASSERT_TRUE(nine);
+    EXPECT_EQ(nine->ignored,
+              (std::vector<std::string>{"lights past the 8 strongest at each part (9 in the model)"}));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].text,
+              "Model nine.gltf ignores lights past the 8 strongest at each part (9 in the model)");
 }
 
 TEST(GltfFeatures, ExternalFilesAreReadOnlyFromTheModelsOwnFolder) {

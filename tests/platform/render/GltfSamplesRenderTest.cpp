@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <set>
+#include <unistd.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -19,6 +20,7 @@
 #include "platform/render/ModelRenderer.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SdlWindow.h"
+#include "tests/platform/render/GltfTextFixture.h"
 
 namespace {
 
@@ -83,13 +85,14 @@ class GltfSamplesRender : public ::testing::Test {
     }
 
     ModelRenderer* Show(const std::string& name, Vector3 from = {0, 0, -1}) {
+        return ShowFile(kSamples + "/models/" + name + ".glb", from);
+    }
+    ModelRenderer* ShowFile(const std::string& path, Vector3 from) {
         Scene& scene = engine.ActiveScene();
         scene.DiscardAll();
-        std::ifstream file(kSamples + "/models/" + name + ".glb", std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        auto* model = scene.CreateObject(name)->AddComponent<ModelRenderer>();
+        auto* model = scene.CreateObject("Model")->AddComponent<ModelRenderer>();
         std::string error;
-        EXPECT_TRUE(model->Build(bytes, name, error)) << error;
+        EXPECT_TRUE(model->BuildFile(path, error)) << error;
         std::optional<Bounds> bounds;
         for (Renderer* r : model->Object().GetComponentsInChildren<Renderer>()) {
             Bounds b = r->Bounds();
@@ -102,7 +105,7 @@ class GltfSamplesRender : public ::testing::Test {
         }
         Bounds b = bounds.value_or(Bounds{});
         float radius = std::max(b.extents.Magnitude(), 1e-3f);
-        auto* camera = scene.CreateObject("Camera")->AddComponent<Camera>();
+        camera = scene.CreateObject("Camera")->AddComponent<Camera>();
         camera->nearClipPlane = radius * 0.05f;
         camera->farClipPlane = radius * 20;
         camera->GetTransform().SetPosition(b.center + from.Normalized() *
@@ -135,6 +138,13 @@ class GltfSamplesRender : public ::testing::Test {
         return f;
     }
 
+    // Where a point of the world is in the frame, as fractions from the top left.
+    Rgb Seen(const Frame& f, Vector3 world) const {
+        Vector3 v = camera->WorldToViewportPoint(world);
+        return f.At(v.x, 1 - v.y);
+    }
+
+    Camera* camera = nullptr;
     std::vector<uint8_t> sheet_;
     int drawn_ = 0;
     Engine engine{std::make_unique<FixedStepClock>(0.02)};
@@ -186,6 +196,13 @@ int Changed(const Frame& a, const Frame& b) {
     return count;
 }
 
+// The two-lights floor as a file the model loader can read.
+std::string TwoLightsModel(int dimLights) {
+    const std::string path = ::testing::TempDir() + "/two-lights-" + std::to_string(getpid()) + ".gltf";
+    std::ofstream(path) << TwoLightsGltf(false, dimLights);
+    return path;
+}
+
 struct Probe {
     const char* model;
     const char* tests;
@@ -202,6 +219,18 @@ TEST_F(GltfSamplesRender, EachSampleShowsWhatItTests) {
         ASSERT_TRUE(model->Sample("0", model->ClipLength("0") * 0.5f));
         Frame middle = t.Draw(name + "_middle");
         EXPECT_GT(Changed(start, middle), 300) << name;
+    };
+    // The middle of the frame shows several colours, and not mostly white.
+    auto notSolidWhite = [](GltfSamplesRender& t, const std::string& name) {
+        t.Show(name);
+        Frame f = t.Draw(name);
+        EXPECT_GE(Colours(f, 160, 120, 240, 280), 4);
+        int white = 0;
+        for (int y = 120; y < 280; y += 4) {
+            for (int x = 160; x < 240; x += 4)
+                white += Luminance(Px(f, x, y)) > 235;
+        }
+        EXPECT_LT(white, 200) << "of 800 probed";
     };
     const Probe probes[] = {
         {"BoxTextured", "every face shows the texture (samplers repeat)",
@@ -266,6 +295,40 @@ TEST_F(GltfSamplesRender, EachSampleShowsWhatItTests) {
              EXPECT_TRUE(v.b > 180 && v.r < 120 && v.g < 120) << v.r << "," << v.g << "," << v.b;
              EXPECT_TRUE(uv.g > 180 && uv.b > 180 && uv.r < 120) << uv.r << "," << uv.g << "," << uv.b;
          }},
+        {"TwoLights (made here)", "every light of the model, with its range and its cone",
+         [](GltfSamplesRender& t, const std::string&) {
+             // The third time eight weak lights come first in the file: the two must still be
+             // among the eight drawn on the floor, chosen by what reaches it.
+             const struct {
+                 RenderQuality quality;
+                 int dimLights;
+                 const char* label;
+             } cases[] = {{RenderQuality::Full, 0, "TwoLights_full"},
+                          {RenderQuality::Basic, 0, "TwoLights_basic"},
+                          {RenderQuality::Full, 8, "TwoLights_among_ten"}};
+             for (const auto& c : cases) {
+                 SCOPED_TRACE(c.label);
+                 t.renderer->SetQuality(c.quality);
+                 const std::string file = TwoLightsModel(c.dimLights);
+                 t.ShowFile(file, {0, 1, -0.3f});
+                 std::filesystem::remove(file);
+                 Frame f = t.Draw(c.label);
+                 // In the engine's axes the file's z is mirrored; the floor is at y 0.
+                 Rgb green = t.Seen(f, {-1.5f, 0, 0}), red = t.Seen(f, {1.5f, 0, 0});
+                 Rgb outsideCone = t.Seen(f, {1.5f, 0, 0.7f}), beyondRange = t.Seen(f, {0.3f, 0, 0});
+                 EXPECT_GT(green.g - green.r, 60) << green.r << "," << green.g << "," << green.b;
+                 EXPECT_GT(red.r - red.g, 60)
+                     << "lit only by the second light: " << red.r << "," << red.g << "," << red.b;
+                 EXPECT_LT(outsideCone.r - outsideCone.g, (red.r - red.g) / 3)
+                     << "outside the cone: " << outsideCone.r << "," << outsideCone.g << "," << outsideCone.b;
+                 EXPECT_LT(std::abs(beyondRange.g - beyondRange.r), 25)
+                     << "beyond the green light's range: " << beyondRange.r << "," << beyondRange.g << ","
+                     << beyondRange.b;
+             }
+             t.renderer->SetQuality(RenderQuality::Full);
+         }},
+        {"WaterBottle", "emission only where its texture glows: not solid white", notSolidWhite},
+        {"MultiUVTest", "both texture coordinate sets show: not solid white", notSolidWhite},
         {"RiggedSimple", "the skin follows its bones", moves},
         {"RiggedFigure", "the skin follows its bones", moves},
         {"CesiumMan", "the skin follows its bones", moves},

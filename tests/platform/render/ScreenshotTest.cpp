@@ -100,7 +100,10 @@ TEST_F(ScreenshotTest, TestSceneHasTheModelThePanelAndBothTexts) {
     // A cube left of centre, seen from the front; the light comes from the camera.
     Matrix4x4 cameraPlacement = Matrix4x4::TRS({0, 0, -5}, Quaternion::Identity(), {1, 1, 1});
     renderer->SetCamera(cameraPlacement.Inverse(), Matrix4x4::Perspective(60, 640.0f / 360.0f, 0.1f, 100));
-    renderer->SetLighting(Color{0.2f, 0.2f, 0.2f, 1}, {0, 0, -1}, Color{0.8f, 0.8f, 0.8f, 1});
+    PunctualLight key;
+    key.direction = {0, 0, 1};
+    key.color = Color{0.6f, 0.6f, 0.6f, 1};
+    renderer->SetLighting(Color{0.2f, 0.2f, 0.2f, 1}, {key});
     MeshId cube = renderer->UploadMesh(Cube());
     SurfaceState red;
     red.baseColor = Color::Red();

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/render/ImageFiles.h"
+#include "tests/platform/render/GltfTextFixture.h"
 #include "tests/support/OutputLines.h"
 
 namespace {
@@ -105,6 +106,31 @@ TEST_F(WindowedProgramTest, ACommandThatStopsOnItsErrorEndsTheRunWithCode1) {
         Run("{\"cmd\":\"click\",\"path\":\"Nowhere\",\"stop_on_error\":true}\n{\"cmd\":\"scene\"}\n", code);
     EXPECT_EQ(code, 1);
     EXPECT_EQ(lines.size(), 1u);
+}
+
+TEST_F(WindowedProgramTest, TheViewerShowsAModelLitByEveryLightItBrings) {
+    // The floor's left end under the model's green point light, its right end under its red spot.
+    std::ofstream(dir / "two-lights.gltf") << TwoLightsGltf(true);
+    const std::string shot = (dir / "lights.png").string();
+    std::ofstream(dir / "view.txt") << "{\"cmd\":\"frames\",\"n\":3}\n{\"cmd\":\"screenshot\",\"file\":\"" +
+                                           shot + "\"}\n{\"cmd\":\"quit\"}\n";
+    int code = -1;
+    OutputLines("ASAN_OPTIONS=detect_leaks=0 " + std::string(ARCLASS_PROGRAM) + " view " +
+                    (dir / "two-lights.gltf").string() +
+                    " --script - --scene-dir " ARCLASS_SCENE_DIR " --size 640x480 --data-dir " +
+                    (dir / "data").string() + " < " + (dir / "view.txt").string() + " 2>/dev/null",
+                code);
+    EXPECT_EQ(code, 0);
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(ReadImage(shot, width, height, rgba));
+    int red = 0, green = 0;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        red += rgba[i] > rgba[i + 1] + 60 && rgba[i] > rgba[i + 2] + 60;
+        green += rgba[i + 1] > rgba[i] + 60 && rgba[i + 1] > rgba[i + 2] + 60;
+    }
+    EXPECT_GT(red, 300) << "the spot light's circle";
+    EXPECT_GT(green, 300) << "the point light's glow";
 }
 
 } // namespace
