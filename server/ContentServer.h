@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class AdminConsole;
 
@@ -25,6 +26,11 @@ struct ServerConfig {
     int port = 8765; // 0 picks a free port
     // Base of absolute addresses in answers; empty derives http(s)://<bind>:<port>/.
     std::string publicUrl;
+    // Base of the content folder's addresses in answers when a static host or CDN serves it (the folder
+    // that export-static writes); empty: <public url>content/.
+    std::string filesBaseUrl;
+    // Proxies whose X-Forwarded-For names the client (ForwardedPeer).
+    std::vector<std::string> trustedProxies;
     std::string certFile; // both set: HTTPS
     std::string keyFile;
     PasswordHasher::Cost hashCost = PasswordHasher::Cost::Interactive;

@@ -393,6 +393,9 @@ bool GuardedHttpServer::CurrentBodyRefused() {
 }
 
 bool GuardedHttpServer::Admit(const std::string& address) {
+    if (std::find(limits.unlimitedPeers.begin(), limits.unlimitedPeers.end(), address) !=
+        limits.unlimitedPeers.end())
+        return true;
     std::lock_guard lock(mutex);
     int& open = openByAddress[address];
     if (open >= limits.perAddress) {
