@@ -43,7 +43,8 @@ declare -A PORT_OF
 start_instance() {
   local name=$1
   shift
-  (cd "$WORK" && exec "$SERVER" --port 0 "$@" >"$WORK/$name.out" 2>"$WORK/$name.log") &
+  # As docs/deploy.md runs them: the proxy is trusted to name the clients (and to hold many connections).
+  (cd "$WORK" && exec "$SERVER" --port 0 --trusted-proxy 127.0.0.1 "$@" >"$WORK/$name.out" 2>"$WORK/$name.log") &
   PIDS+=($!)
   for _ in $(seq 200); do
     grep -q "listening on" "$WORK/$name.out" 2>/dev/null && break
@@ -92,9 +93,8 @@ else
   CONFIGS+=(pg:1 pg:2 pg:4)
 fi
 
-# ---- HAProxy: one frontend per configuration, each balancing over its first N instances. An instance
-# takes at most 32 connections from one address (the proxy's), so the proxy holds at most 30 open to
-# each and queues the rest.
+# ---- HAProxy: one frontend per configuration, each balancing over its first N instances, at most 30
+# requests at once to each (the rest queue in the proxy), as in docs/deploy.md.
 declare -A FRONT_OF
 {
   cat <<CFG
@@ -104,6 +104,7 @@ global
 defaults
   mode http
   option http-keep-alive
+  option forwardfor
   http-reuse always
   timeout connect 2s
   timeout client 30s
@@ -206,7 +207,7 @@ for storage in sqlite pg; do
   for endpoint in "${ENDPOINTS[@]}"; do
     read -r name _ _ <<<"$endpoint"
     awk -v s="$storage" -v n="$name" -v one="${RPS[$storage:1:$name:256]}" -v four="${RPS[$storage:4:$name:256]}" \
-      'BEGIN { printf "  %-6s %-9s %.2fx\n", s, n, one > 0 ? four / one : 0 }'
+      'BEGIN { printf "  %-6s %-9s %.2fx\n", s, n, (one > 0 ? four / one : 0) }'
   done
 done
 echo "load average at the end $(cut -d' ' -f1-3 /proc/loadavg)"

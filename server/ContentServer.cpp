@@ -172,6 +172,8 @@ std::unique_ptr<ContentServer> ContentServer::Create(const ServerConfig& config,
 int ContentServer::Bind() {
     const int port = config.port == 0 ? http->bind_to_any_port(config.bind)
                                       : (http->bind_to_port(config.bind, config.port) ? config.port : -1);
+    if (port > 0)
+        http->DeepenBacklog();
     if (port > 0 && context->publicUrl.empty())
         context->publicUrl = std::string(config.certFile.empty() ? "http://" : "https://") + config.bind +
                              ":" + std::to_string(port) + "/";

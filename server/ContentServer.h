@@ -14,10 +14,7 @@
 #include <vector>
 
 class AdminConsole;
-
-namespace httplib {
-class Server;
-}
+class GuardedHttpServer;
 
 struct ServerConfig {
     std::string dbPath;
@@ -75,5 +72,5 @@ class ContentServer {
     // Before http: the handlers use them while the server stops.
     std::unique_ptr<Mailer> mailer;
     std::unique_ptr<AdminConsole> console;
-    std::unique_ptr<httplib::Server> http;
+    std::unique_ptr<GuardedHttpServer> http;
 };
