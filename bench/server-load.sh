@@ -3,7 +3,7 @@
 # (docs/deploy.md): wrk through HAProxy to 1, 2 and 4 instances on PostgreSQL, and to instances on SQLite,
 # against the version, board list, catalogue and sign-in endpoints at 64 and 256 connections. Prints one
 # table: requests per second, p50 and p99 latency, errors (socket errors, timeouts, HTTP errors and
-# answers without "status": true).
+# answers without "status": true). Each configuration is warmed for 2 s before it is measured.
 #
 # Usage: bench/server-load.sh [BUILD_DIR] [SECONDS]   (a Release build, e.g. build/release; 10 s a run)
 # It starts its own PostgreSQL (initdb in a temporary folder, as the user nobody when run as root) and its
@@ -194,6 +194,8 @@ RULE='|---------|-----------|-----------|-------|----------|----------|---------
 echo "$HEADER"
 echo "$RULE"
 for config in "${CONFIGS[@]}"; do
+  # Unmeasured: the first requests of an instance open its database connections and the proxy's.
+  wrk -t 4 -c 256 -d 2s -s "$WORK/contents.lua" "http://127.0.0.1:${FRONT_OF[$config]}/api/contents/" >/dev/null
   for endpoint in "${ENDPOINTS[@]}"; do
     read -r name path script <<<"$endpoint"
     for conns in "${CONNECTIONS[@]}"; do run "$config" "$name" "$path" "$script" "$conns"; done
