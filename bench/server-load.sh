@@ -13,7 +13,7 @@ BUILD=${1:-build/release}
 DURATION=${2:-10}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 SERVER=$(cd "$BUILD" && pwd)/bin/arclass-server
-CONTENT="$ROOT/server/demo/content"
+CONTENT="$ROOT/server/demo/content"  # the demo's files; each storage gets a copy
 CONNECTIONS=(64 256)
 INSTANCES=(1 2 4)
 command -v wrk >/dev/null || { echo "wrk is not installed (scripts/setup.sh installs it)" >&2; exit 1; }
@@ -59,10 +59,43 @@ start_instance() {
   PORT_OF[$name]=$(sed -n 's|.*listening on http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$WORK/$name.out")
 }
 
+# The demo's boards, settings and modules through the commands, which work on either storage (--demo
+# takes a new SQLite file only), into the database DB with its own content folder STORAGE-content.
+fill_demo() { # fill_demo DB STORAGE
+  local db=$1 content="$WORK/$2-content"
+  mkdir -p "$content"
+  (cd "$CONTENT" && tar cf - --exclude=./bundles .) | (cd "$content" && tar xf -)
+  python3 - "$ROOT/server/demo" "$WORK/meta" <<'PY'
+import json, os, sys
+demo, out = sys.argv[1], sys.argv[2]
+os.makedirs(out, exist_ok=True)
+settings = {"settings": json.load(open(demo + "/settings.json")), "boards": json.load(open(demo + "/boards.json"))}
+json.dump(settings, open(out + "/settings.json", "w"))
+for i, module in enumerate(json.load(open(demo + "/modules.json"))):
+    module.pop("launch_in_days", None)
+    json.dump(module, open("%s/module-%d.json" % (out, i), "w"))
+    open("%s/module-%d.bundle" % (out, i), "w").write(module["bundle"]["file"])
+PY
+  "$SERVER" --db "$db" load-settings --file "$WORK/meta/settings.json" >>"$WORK/fill.log"
+  for meta in "$WORK"/meta/module-*.json; do
+    "$SERVER" --db "$db" --content "$content" add-module --meta "$meta" \
+      --bundle "$CONTENT/bundles/$(cat "${meta%.json}.bundle")" >>"$WORK/fill.log"
+  done
+}
+# The demo pupil, signed up through an instance as the app does it; the catalogue checked.
+sign_up() { # sign_up PORT
+  curl -sf -X POST "http://127.0.0.1:$1/api/sign-up/" -d "email=student%40arclass.demo&password=Student123" \
+    -d "confirm_password=Student123&first_name=Asha&type=0&school=Demo+School&city=Pune&class=8" |
+    grep -q '"status":true' || { echo "cannot sign up the demo pupil" >&2; exit 1; }
+  curl -sf -X POST "http://127.0.0.1:$1/api/contents/" -d "content_category=1&X-PLATFORM-KEY=AndroidVuforia&board_class=8" |
+    grep -q '"content_bundle_url":"http' || { echo "the demo catalogue is missing" >&2; exit 1; }
+}
+
 # ---- instances on SQLite: one, and 2 and 4 processes sharing the one file (WAL allows that on one
 # machine; the state is then shared as it is on PostgreSQL, where copies of the file would not share it).
-start_instance sqlite-1 --demo --db "$WORK/sqlite.db"
-for i in 2 3 4; do start_instance "sqlite-$i" --db "$WORK/sqlite.db" --content "$CONTENT"; done
+fill_demo "$WORK/sqlite.db" sqlite
+for i in 1 2 3 4; do start_instance "sqlite-$i" --db "$WORK/sqlite.db" --content "$WORK/sqlite-content"; done
+sign_up "${PORT_OF[sqlite-1]}"
 CONFIGS=(sqlite:1 sqlite:2 sqlite:4)
 
 # ---- instances on PostgreSQL, when this server speaks it.
@@ -88,8 +121,9 @@ else
   "$PG_BIN/createdb" -h 127.0.0.1 -p "$PG_PORT" -U arclass arclass
   PG_URL="postgresql://arclass@127.0.0.1:$PG_PORT/arclass"
   "$SERVER" --db "$PG_URL" migrate >"$WORK/migrate.log" 2>&1 || { cat "$WORK/migrate.log" >&2; exit 1; }
-  start_instance pg-1 --demo --db "$PG_URL"
-  for i in 2 3 4; do start_instance "pg-$i" --db "$PG_URL" --content "$CONTENT"; done
+  fill_demo "$PG_URL" pg
+  for i in 1 2 3 4; do start_instance "pg-$i" --db "$PG_URL" --content "$WORK/pg-content"; done
+  sign_up "${PORT_OF[pg-1]}"
   CONFIGS+=(pg:1 pg:2 pg:4)
 fi
 
