@@ -31,12 +31,14 @@ bool Unchanged(const fs::path& source, const fs::path& copy) {
     std::error_code error;
     if (!fs::is_regular_file(fs::symlink_status(copy, error)))
         return false;
+    // Each call clears the error on success, so each is checked on its own.
     const auto size = fs::file_size(copy, error);
-    const auto time = fs::last_write_time(copy, error);
-    if (error)
+    if (error || size != fs::file_size(source, error) || error)
         return false;
-    const bool same = size == fs::file_size(source, error) && time == fs::last_write_time(source, error);
-    return same && !error;
+    const auto time = fs::last_write_time(copy, error);
+    if (error || time != fs::last_write_time(source, error))
+        return false;
+    return !error;
 }
 
 // Written beside the final name and renamed over it, so that a host serving the folder meanwhile never
