@@ -15,6 +15,7 @@
 #include "platform/bundles/BundleManifest.h"
 #include "platform/bundles/BundleRequest.h"
 #include "platform/bundles/BundleWriter.h"
+#include "platform/bundles/ZipArchive.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/registry/Registry.h"
@@ -23,6 +24,7 @@
 #include <curl/curl.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -127,6 +129,88 @@ void OpenCachedBundleAndSpawn(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BundleBytes().size()));
 }
 BENCHMARK(OpenCachedBundleAndSpawn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Opening a cached bundle of as many entries as the cache accepts, frame by frame as the
+// downloader does: the longest frame, the frame that spawns the model, and the frames stepped
+// until then (empty frames here, so many). Arg 0
+// opens the archive on the main thread within the frame that asks for it; 1 on a worker, handed
+// over at a later frame.
+void LongestFrameOpeningManyEntries(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    Registry::Global().Add<BenchModel>("BenchModel").Field("model", &BenchModel::model);
+    Engine engine(std::make_unique<FixedStepClock>(1.0 / 60));
+    SceneObject* parent = engine.ActiveScene().CreateObject("ContentParent");
+    BundleCache cache(BenchFolder() / "entries");
+    cache.SetBackgroundChecks(state.range(0) != 0);
+    BundleCache::SetCurrent(&cache);
+    const std::string url = "http://127.0.0.1/bundles/many_entries.zip";
+    BundleManifest manifest;
+    manifest.format = BundleManifest::kFormatVersion;
+    manifest.name = "entries";
+    manifest.assets = {{"BenchModel", "prefabs/BenchModel.json"}};
+    manifest.files = {"prefabs/BenchModel.json", "models/bench.glb"};
+    BundleWriter writer;
+    writer.Add("prefabs/BenchModel.json", R"({"objects": [{"name": "BenchModel", "components": [
+        {"type": "BenchModel", "fields": {"model": "models/bench.glb"}}]}]})");
+    writer.Add("models/bench.glb", std::string(1024, 'm'));
+    for (std::uint64_t i = 0; manifest.files.size() + 1 < ZipArchive::kMaxEntries; ++i) {
+        manifest.files.push_back("labels/" + std::to_string(i) + ".txt");
+        writer.Add(manifest.files.back(), "label " + std::to_string(i));
+    }
+    writer.Add("manifest.json", manifest.ToJsonText());
+    std::string error;
+    const std::filesystem::path archive = BenchFolder() / "many_entries.zip";
+    std::shared_ptr<AssetBundle> stored;
+    if (!writer.Write(archive.string(), error) ||
+        !(stored = cache.Store(
+              url, 1, 0,
+              [&] {
+                  std::ifstream in(archive, std::ios::binary);
+                  return std::string(std::istreambuf_iterator<char>(in), {});
+              }(),
+              error))) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    stored.reset();
+    double longest = 0;
+    // The frame that takes the bundle and spawns the model: what is left on the main thread.
+    double handover = 0;
+    double frames = 0;
+    for (auto _ : state) {
+        std::shared_ptr<BundleRequest> request = BundleRequest::Get(url, 1, 0);
+        SceneObject* model = nullptr;
+        for (int frame = 0; !model; ++frame) {
+            const auto begin = std::chrono::steady_clock::now();
+            if (frame == 0)
+                request->SendWebRequest();
+            if (request->IsDone()) {
+                std::shared_ptr<AssetBundle> bundle = request->Bundle();
+                model = bundle ? bundle->LoadAsset("BenchModel", parent) : nullptr;
+                if (!model) {
+                    state.SkipWithError("the cached bundle did not spawn");
+                    return;
+                }
+                bundle->Unload(false);
+            }
+            engine.Frame();
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
+            longest = std::max(longest, took.count());
+            if (model)
+                handover = std::max(handover, took.count());
+            frames += 1;
+        }
+        state.PauseTiming();
+        Destroy(model);
+        engine.Frame();
+        state.ResumeTiming();
+    }
+    BundleCache::SetCurrent(nullptr);
+    state.counters["longest_frame_ms"] = longest;
+    state.counters["handover_frame_ms"] = handover;
+    state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(LongestFrameOpeningManyEntries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Caching a bundle held in memory: write the temporary file, open it and read every
 // entry through, flush it, rename it into place.

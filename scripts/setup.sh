@@ -17,6 +17,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libpoppler-cpp-dev
   libsecret-1-dev clang libclang-rt-14-dev clang-format
   espeak-ng sox libsox-fmt-all
+  gnome-keyring dbus-bin dbus-daemon
 )
 # The console's browser test: Debian's Chromium, and Node with npm unless a Node that brings its own npm
 # is installed already (Debian's npm would conflict with it).

@@ -7,6 +7,8 @@
 #include "platform/engine/components/AudioBackend.h"
 #include "platform/scenes/SceneFile.h"
 
+#include <thread>
+
 namespace {
 
 constexpr const char* kManifestFile = "manifest.json";
@@ -63,6 +65,18 @@ bool AssetBundle::VerifyFiles(std::string& error) const {
     return archive_->VerifyAll(fileLimit_, error);
 }
 
+bool AssetBundle::ReadAhead(std::string& error) {
+    for (const auto& [asset, prefab] : manifest_.assets) {
+        if (!readAhead_.contains(prefab) && !ReadFile(prefab, readAhead_[prefab], error))
+            return false;
+    }
+    for (const std::string& file : manifest_.files) {
+        if (IsAudioFile(file) && !ReadFile(file, readAhead_[file], error))
+            return false;
+    }
+    return true;
+}
+
 bool AssetBundle::Contains(const std::string& assetName) const {
     return manifest_.PrefabOf(assetName) != nullptr;
 }
@@ -77,9 +91,17 @@ SceneObject* AssetBundle::LoadAsset(const std::string& assetName, SceneObject* p
     const std::string* prefabFile = manifest_.PrefabOf(assetName);
     if (!prefabFile)
         return fail("the bundle has no such asset");
+    // Read ahead, or from the archive now.
+    auto read = [&](const std::string& path, std::string& bytes, std::string& error) {
+        if (auto ahead = readAhead_.find(path); ahead != readAhead_.end()) {
+            bytes = ahead->second;
+            return true;
+        }
+        return archive_->Read(path, fileLimit_, bytes, error);
+    };
     std::string text;
     std::string error;
-    if (!archive_->Read(*prefabFile, fileLimit_, text, error))
+    if (!read(*prefabFile, text, error))
         return fail(error);
 
     // Clip fields name a bundle's audio file by its path; the audio layer must know the
@@ -88,7 +110,7 @@ SceneObject* AssetBundle::LoadAsset(const std::string& assetName, SceneObject* p
         if (!IsAudioFile(file))
             continue;
         std::string bytes;
-        if (!archive_->Read(file, fileLimit_, bytes, error))
+        if (!read(file, bytes, error))
             return fail(error);
         AudioBackend::Current().AddClip(file, std::vector<uint8_t>(bytes.begin(), bytes.end()));
     }
@@ -123,7 +145,11 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
         }
     }
     instances_.clear();
-    archive_.reset();
+    readAhead_.clear();
+    // Closing frees the archive's whole directory (milliseconds for thousands of entries): on a
+    // thread of its own, so that the frame that spawns the model does not wait for it.
+    if (archive_)
+        std::thread([archive = std::move(archive_)] {}).detach();
 }
 
 bool AssetBundle::HasFile(const std::string& path) const {

@@ -5,6 +5,7 @@
 #include "platform/engine/Ref.h"
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +14,7 @@ class SceneObject;
 class ZipArchive;
 
 // An opened bundle archive (docs/bundle-format.md): its manifest, its templates and
-// its files. Main thread only.
+// its files. One thread at a time: the cache opens it on a worker and hands it to the main thread.
 class AssetBundle : public BundleAssets {
   public:
     ~AssetBundle() override;
@@ -35,6 +36,10 @@ class AssetBundle : public BundleAssets {
     // Reads every file to its end; false, with `error` naming the damaged file, when one
     // does not match its CRC or is over the file limit. The cache checks downloads with it.
     bool VerifyFiles(std::string& error) const;
+    // Reads every template's prefab and every audio clip now, so that LoadAsset (on the main
+    // thread) only builds objects from them; the cache does it on its worker thread. False, with
+    // `error` naming the file, when one cannot be read.
+    bool ReadAhead(std::string& error);
 
     // Instantiates the template `assetName` (its prefab in the scene format) under
     // `parent`, or as a root of the active scene when parent is null. The instance's
@@ -59,4 +64,6 @@ class AssetBundle : public BundleAssets {
     BundleManifest manifest_;
     std::size_t fileLimit_;
     std::vector<Ref<SceneObject>> instances_;
+    // Files read by ReadAhead, by path; released by Unload.
+    std::map<std::string, std::string> readAhead_;
 };

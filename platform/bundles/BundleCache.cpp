@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <future>
+#include <vector>
 
 namespace {
 
@@ -23,16 +24,6 @@ BundleCache* g_current = nullptr;
 constexpr const char* kFolderName = "BundleCache";
 constexpr const char* kBundleSuffix = ".bundle";
 constexpr const char* kPartSuffix = ".part";
-
-std::uint32_t FileCrc32(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::array<char, 256 * 1024> buffer;
-    uLong crc = crc32(0L, Z_NULL, 0);
-    while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0) {
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(in.gcount()));
-    }
-    return static_cast<std::uint32_t>(crc);
-}
 
 // Written and closed; StoreDownload flushes it before the rename.
 bool WritePart(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
@@ -108,6 +99,16 @@ std::uint32_t BundleCache::Crc32(const std::string& bytes) {
     return static_cast<std::uint32_t>(crc);
 }
 
+std::uint32_t BundleCache::FileCrc32(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> buffer(256 * 1024);
+    uLong crc = crc32(0L, Z_NULL, 0);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(in.gcount()));
+    }
+    return static_cast<std::uint32_t>(crc);
+}
+
 std::string BundleCache::AddressKey(const std::string& url) const {
     // An unkeyed BLAKE2b digest: stable across runs and builds, unlike std::hash.
     std::array<unsigned char, 16> digest;
@@ -129,22 +130,34 @@ bool BundleCache::IsVersionCached(const std::string& url, int version) const {
 
 std::shared_ptr<AssetBundle> BundleCache::OpenCached(const std::string& url, int version,
                                                      std::uint32_t checksum) {
-    std::filesystem::path path = PathOf(url, version);
     if (!IsVersionCached(url, version))
         return nullptr;
-    std::string why;
-    std::shared_ptr<AssetBundle> bundle;
+    const std::filesystem::path path = PathOf(url, version);
+    Checked opened = OpenCachedFile(path, checksum, sizeLimit_);
+    if (!opened.bundle)
+        DropCached(path, opened.error);
+    return opened.bundle;
+}
+
+BundleCache::Checked BundleCache::OpenCachedFile(const std::filesystem::path& path, std::uint32_t checksum,
+                                                 std::size_t sizeLimit) {
+    Checked opened;
     if (checksum != 0 && FileCrc32(path) != checksum) {
-        why = "its CRC32 is not " + Hex32(checksum);
+        opened.error = "its CRC32 is not " + Hex32(checksum);
+        opened.damaged = true;
     } else {
-        bundle = AssetBundle::Open(path.string(), sizeLimit_, why);
+        std::shared_ptr<AssetBundle> bundle = AssetBundle::Open(path.string(), sizeLimit, opened.error);
+        if (bundle && bundle->ReadAhead(opened.error))
+            opened.bundle = std::move(bundle);
+        opened.damaged = opened.bundle == nullptr;
     }
-    if (!bundle) {
-        Log::Warning("Bundle cache: dropping " + path.filename().string() + ": " + why);
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-    }
-    return bundle;
+    return opened;
+}
+
+void BundleCache::DropCached(const std::filesystem::path& path, const std::string& why) {
+    Log::Warning("Bundle cache: dropping " + path.filename().string() + ": " + why);
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
 }
 
 std::shared_ptr<AssetBundle> BundleCache::Store(const std::string& url, int version, std::uint32_t checksum,
@@ -172,6 +185,12 @@ std::filesystem::path BundleCache::DownloadPath(const std::string& url, int vers
            (AddressKey(url) + "-" + std::to_string(version) + "-" + std::to_string(++next) + kPartSuffix);
 }
 
+std::filesystem::path BundleCache::PartPath(const std::string& url, int version) const {
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    return folder_ / (AddressKey(url) + "-" + std::to_string(version) + kPartSuffix);
+}
+
 std::shared_ptr<AssetBundle> BundleCache::StoreDownload(const std::string& url, int version,
                                                         std::uint32_t checksum,
                                                         const std::filesystem::path& part, std::uint32_t crc,
@@ -193,7 +212,7 @@ BundleCache::Checked BundleCache::CheckDownload(const std::filesystem::path& par
     // Opened once: the handle reads the same file after the rename.
     std::string error;
     std::shared_ptr<AssetBundle> bundle = AssetBundle::Open(part.string(), sizeLimit, error);
-    const bool readable = bundle && bundle->VerifyFiles(error);
+    const bool readable = bundle && bundle->VerifyFiles(error) && bundle->ReadAhead(error);
     std::string flushError = flushed.get();
     if (!readable) {
         checked.error = "downloaded file is not a readable bundle: " + error;
@@ -230,10 +249,15 @@ std::shared_ptr<AssetBundle> BundleCache::PublishChecked(const std::string& url,
 void BundleCache::RemoveOtherVersions(const std::string& url, int version) const {
     const std::string prefix = AddressKey(url) + "-";
     const std::string keep = PathOf(url, version).filename().string();
+    // A part an earlier run left of an older version would never be continued.
+    const std::string keepPart = PartPath(url, version).filename().string();
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
         std::string name = entry.path().filename().string();
-        if (name != keep && name.starts_with(prefix) && name.ends_with(kBundleSuffix)) {
+        const bool stale = (name != keep && name.ends_with(kBundleSuffix)) ||
+                           (name != keepPart && name.ends_with(kPartSuffix) &&
+                            name.find('-', prefix.size()) == std::string::npos);
+        if (name.starts_with(prefix) && stale) {
             std::filesystem::remove(entry.path(), ec);
         }
     }

@@ -43,6 +43,9 @@ class BundleCache {
     // A fresh temporary file name in the cache folder (created if missing) for a download
     // of that address and version, to be passed to StoreDownload once it is complete.
     std::filesystem::path DownloadPath(const std::string& url, int version) const;
+    // The one temporary file name (folder created if missing) of that address and version that
+    // outlives the program: what a download cut by quitting left there is continued by the next.
+    std::filesystem::path PartPath(const std::string& url, int version) const;
     // Store for a download already written (and closed) to `part`, whose bytes have the
     // CRC32 `crc`: the same checks, without reading the file back for the checksum. The
     // archive is opened once; `part` is flushed to the device and renamed into place,
@@ -51,12 +54,20 @@ class BundleCache {
     std::shared_ptr<AssetBundle> StoreDownload(const std::string& url, int version, std::uint32_t checksum,
                                                const std::filesystem::path& part, std::uint32_t crc,
                                                std::string& error, bool* damaged = nullptr);
-    // A downloaded archive checked for publishing: the bundle, or why not.
+    // A downloaded archive checked for publishing, or a cached one opened: the bundle, or why not.
     struct Checked {
         std::shared_ptr<AssetBundle> bundle;
         std::string error;
         bool damaged = false; // the bytes themselves were refused
     };
+    // The cached file of that address and version, if there is one; OpenCachedFile reads it on any
+    // thread, DropCached removes one that did not open (main thread).
+    std::filesystem::path CachedPath(const std::string& url, int version) const {
+        return PathOf(url, version);
+    }
+    static Checked OpenCachedFile(const std::filesystem::path& path, std::uint32_t checksum,
+                                  std::size_t sizeLimit);
+    static void DropCached(const std::filesystem::path& path, const std::string& why);
     // The checks of StoreDownload that read only `part` (checksum, opening and indexing the
     // archive, flushing it), safe on any thread; PublishChecked then does the rest on the main
     // thread.
@@ -65,8 +76,9 @@ class BundleCache {
     std::shared_ptr<AssetBundle> PublishChecked(const std::string& url, int version,
                                                 const std::filesystem::path& part, Checked checked,
                                                 std::string& error, bool* damaged = nullptr);
-    // Bundle requests check downloads on a worker thread, so that a large archive does not stop
-    // the frames (the application); off, they check at once (tests that step frames).
+    // Bundle requests open cached archives and check downloads on a worker thread, so that a large
+    // archive does not stop the frames (the application); off, they do it at once (tests that step
+    // frames).
     void SetBackgroundChecks(bool on) { backgroundChecks_ = on; }
     bool BackgroundChecks() const { return backgroundChecks_; }
 
@@ -75,8 +87,9 @@ class BundleCache {
     // Bytes the cached bundles take on disk (0 for an empty or missing folder).
     std::uintmax_t UsedBytes() const;
 
-    // CRC32 (the zip polynomial) of a byte string.
+    // CRC32 (the zip polynomial) of a byte string, and of a file's bytes.
     static std::uint32_t Crc32(const std::string& bytes);
+    static std::uint32_t FileCrc32(const std::filesystem::path& path);
 
   private:
     std::string AddressKey(const std::string& url) const;

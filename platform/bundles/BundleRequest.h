@@ -8,6 +8,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <utility>
 
 class AssetBundle;
 class BundleCache;
@@ -17,11 +18,15 @@ class WebRequest;
 // A bundle by address, version and checksum, as a task sees it: create it, send it,
 // `co_await` it, then take the bundle or read the error. Served from BundleCache::Current()
 // with no HTTP request when that address and version are cached; otherwise downloaded
-// (through WebRequest, with the cache's size limit) and cached under that version.
+// (through WebRequest, with the cache's size limit) and cached under that version. With the
+// cache's background checks on, a cached archive is opened on a worker thread too, and the
+// bundle is handed over when a frame asks IsDone().
 //
 // A transfer cut after some bytes arrived continues from its temporary file with a Range request
 // (at most kMaxResumes times in a row), checked by the same checksum and archive test; the
-// progress goes on from where it was.
+// progress goes on from where it was. The file outlives a request dropped unfinished (the user
+// left, the program quit), and the next request for that address and version continues it. Bytes
+// continued that then fail the checks are dropped and the bundle is downloaded once more whole.
 //
 // The outcome is exactly one of
 //   - success: Bundle() is the opened bundle;
@@ -63,8 +68,15 @@ class BundleRequest : public AsyncOperation {
   private:
     BundleRequest(BundleCache& cache, std::string url, int version, std::uint32_t checksum);
     void Settle() const;
+    void SettleOpening() const;
+    void SettleChecking() const;
+    // Downloads into the temporary file, continuing what an earlier request left in it.
+    void BeginDownload() const;
+    void ContinueLeftover(std::pair<std::size_t, std::uint32_t> leftover) const;
     // A fresh download, or the rest of a cut one.
     void StartDownload(std::unique_ptr<DownloadFile> cut) const;
+    // The bytes were refused: after a continued transfer, once more from the start.
+    bool RestartWhole() const;
     void Finish(std::shared_ptr<AssetBundle> bundle, bool networkError, bool httpError,
                 std::string error) const;
 
@@ -73,9 +85,18 @@ class BundleRequest : public AsyncOperation {
     int version_;
     std::uint32_t checksum_;
     bool sent_ = false;
-    std::filesystem::path part_;
+    mutable std::filesystem::path part_;
 
-    // Settled lazily from const observers.
+    // Settled lazily from const observers, one stage at a time.
+    // The cached archive being opened on a worker thread.
+    mutable std::future<BundleCache::Checked> opening_;
+    // Size and CRC32 of what an earlier request left in the temporary file, read on a worker.
+    mutable std::future<std::pair<std::size_t, std::uint32_t>> leftover_;
+    // This request holds part_ (the shared file name), so no other writes it meanwhile.
+    mutable bool holdsPart_ = false;
+    // Some bytes in the file came from before the last (re)start.
+    mutable bool continued_ = false;
+    mutable bool restarted_ = false;
     mutable std::shared_ptr<WebRequest> download_;
     // The downloaded archive being checked on a worker thread.
     mutable std::future<BundleCache::Checked> checking_;

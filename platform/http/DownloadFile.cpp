@@ -89,6 +89,11 @@ bool DownloadFile::Finish(std::string& error) {
     return true;
 }
 
+void DownloadFile::Keep() {
+    Suspend();
+    settled_ = true;
+}
+
 void DownloadFile::Discard() {
     if (fd_ >= 0) {
         ::close(fd_);

@@ -12,6 +12,10 @@
 class DownloadFile {
   public:
     explicit DownloadFile(std::filesystem::path path) : path_(std::move(path)) {}
+    // The file at `path` as a cut download that already holds `size` bytes whose CRC32 is `crc`
+    // (one left by an earlier run): the next Append continues it.
+    DownloadFile(std::filesystem::path path, std::size_t size, std::uint32_t crc)
+        : path_(std::move(path)), append_(true), size_(size), crc_(crc) {}
     ~DownloadFile();
     DownloadFile(const DownloadFile&) = delete;
     DownloadFile& operator=(const DownloadFile&) = delete;
@@ -32,6 +36,8 @@ class DownloadFile {
     // (fsync), which by then has little left to wait for.
     bool Finish(std::string& error);
     void Discard();
+    // Closes the file and leaves its bytes at the path for a later run to continue.
+    void Keep();
 
   private:
     bool Open(std::string& error);

@@ -24,8 +24,17 @@ std::shared_ptr<WebRequest> RecordingHttpTransport::Live(std::size_t index) cons
 bool RecordingHttpTransport::Respond(std::size_t index, long status, std::string body) {
     auto request = Live(index);
     if (request) {
+        if (status == 200 && request->ResumeFrom() > 0)
+            request->RestartBody();
         request->Complete(status, std::move(body));
     }
+    return request != nullptr;
+}
+
+bool RecordingHttpTransport::ReceiveBody(std::size_t index, const std::string& piece) {
+    auto request = Live(index);
+    if (request && !request->ReceiveBody(piece.data(), piece.size()))
+        request->FailBody(0);
     return request != nullptr;
 }
 

@@ -26,8 +26,11 @@ class RecordingHttpTransport : public HttpTransport {
     static std::optional<std::string> Header(const Recorded& recorded, const std::string& name);
 
     // Outcomes of request number `index`; each returns false (and does nothing) when its
-    // owner has already dropped the request. Completing a request twice asserts.
+    // owner has already dropped the request. Completing a request twice asserts. A 200 answer to a
+    // request that continues a download replaces its bytes, as a server that ignores Range does.
     bool Respond(std::size_t index, long status, std::string body);
+    // A piece of the body arriving before the answer ends.
+    bool ReceiveBody(std::size_t index, const std::string& piece);
     bool FailWithNetworkError(std::size_t index, std::string error);
     bool ReportProgress(std::size_t index, std::size_t received, std::size_t expected);
 

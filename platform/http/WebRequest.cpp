@@ -31,6 +31,11 @@ bool SafeHeaderText(const std::string& text) {
 WebRequest::WebRequest(std::string method, std::string url)
     : method_(std::move(method)), url_(std::move(url)) {}
 
+WebRequest::~WebRequest() {
+    if (file_ && keepCut_ && !done_ && file_->Size() > 0)
+        file_->Keep();
+}
+
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
     return std::shared_ptr<WebRequest>(new WebRequest("GET", std::move(url)));
 }

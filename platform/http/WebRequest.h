@@ -70,7 +70,8 @@ class WebRequest : public AsyncOperation {
     void ResumeDownload(std::unique_ptr<DownloadFile> file);
     // Bytes the download already held when it was resumed (0 once a whole body replaces them).
     std::size_t ResumeFrom() const { return resumeFrom_; }
-    // A network error then keeps a download file that holds bytes, for TakeCutDownload.
+    // A network error then keeps a download file that holds bytes, for TakeCutDownload; a request
+    // dropped unfinished (the user left, the program quit) leaves them in the file for a later run.
     void KeepCutDownload() { keepCut_ = true; }
     // The part of a cut download, or nothing (no bytes, not kept, or not cut).
     std::unique_ptr<DownloadFile> TakeCutDownload();
@@ -89,6 +90,10 @@ class WebRequest : public AsyncOperation {
     // The body decoded as a PNG or JPEG picture; nothing (and a log line) if it is not
     // one or is larger than 8192 x 8192. Decodes on each call.
     std::optional<Image> DownloadedTexture() const;
+
+    ~WebRequest() override;
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
 
     // For transports.
     const std::string& Method() const { return method_; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "catalogue/DownloadingAssetsBundleNew.h"
 #include "tests/catalogue/CatalogueFixture.h"
 #include "toolkit/GameMenuController.h"
@@ -118,6 +120,38 @@ TEST_F(DownloaderTest, DownloadsWithProgressSpawnsUnderTheParentAndCachesTheVers
     EXPECT_NE(loader->spawnedModule.Get(), nullptr);
     EXPECT_TRUE(cache.cache.IsVersionCached(kUrl, 4));
     EXPECT_FALSE(cache.cache.IsVersionCached(kUrl, 3));
+}
+
+// A cached archive of many entries opens on a worker thread: frames go on with the loading display
+// up, and the model comes on a later frame.
+TEST_F(DownloaderTest, ACachedBundleOfManyEntriesOpensWhileTheFramesGoOn) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < 9000; ++i)
+        files.emplace_back("labels/" + std::to_string(i) + ".txt", std::to_string(i));
+    std::string error;
+    ASSERT_NE(
+        cache.cache.Store(kUrl, 3, 0, MakeBundle("human_heart", {{"HumanHeart", kPrefab}}, files), error),
+        nullptr)
+        << error;
+    cache.cache.SetBackgroundChecks(true);
+    Store(kUrl, 3);
+    Open();
+
+    int framesInFlight = 0;
+    bool displayShown = true;
+    while (!loader->spawnedModule.Get() && framesInFlight < 1000000) {
+        displayShown = displayShown && progress->ActiveSelf();
+        ++framesInFlight;
+        Frames(1);
+        std::this_thread::yield();
+    }
+    EXPECT_GE(framesInFlight, 2) << "the frames went on while the archive was opened";
+    EXPECT_TRUE(displayShown);
+    ASSERT_NE(loader->spawnedModule.Get(), nullptr);
+    EXPECT_EQ(loader->spawnedModule->Path(), "ContentParent/HumanHeart");
+    Frames(1);
+    EXPECT_FALSE(progress->ActiveSelf());
+    EXPECT_TRUE(transport.Requests().empty());
 }
 
 // A real transfer delivers its last bytes and its end in the same frame.

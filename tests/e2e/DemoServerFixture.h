@@ -35,12 +35,12 @@ class DemoServerFixture : public ::testing::Test {
         }
         port = E2EProcess::FreeLoopbackPort();
         ASSERT_NE(port, 0);
-        std::vector<std::string> serverArgs{
+        std::vector<std::string> argv{
             kBin + "/arclass-server",   "--demo",    "--port",        std::to_string(port), "--db",
             (dir / "demo.db").string(), "--content", PrepareContent()};
-        for (const std::string& arg : ServerOptions())
-            serverArgs.push_back(arg);
-        ASSERT_TRUE(server.Start(serverArgs, Path("server.out"), Path("server.err")));
+        for (const std::string& arg : ExtraServerArgs())
+            argv.push_back(arg);
+        ASSERT_TRUE(server.Start(argv, Path("server.out"), Path("server.err")));
         ASSERT_TRUE(E2EProcess::WaitForPort(port, 20)) << E2EProcess::ReadFile(Path("server.err"));
     }
     void TearDown() override {
@@ -51,8 +51,8 @@ class DemoServerFixture : public ::testing::Test {
 
     // The content folder the server serves; a test that publishes into it serves a copy.
     virtual std::string PrepareContent() { return kSource + "/server/demo/content"; }
-    // More options of the server's command line.
-    virtual std::vector<std::string> ServerOptions() { return {}; }
+    // More options for the server (the fixture's port is chosen by then).
+    virtual std::vector<std::string> ExtraServerArgs() { return {}; }
     std::string Path(const std::string& name) const { return (dir / name).string(); }
     std::string ServerUrl() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
 

@@ -37,7 +37,7 @@ class StaticHostE2E : public DemoServerFixture {
         files.Stop();
         DemoServerFixture::TearDown();
     }
-    std::vector<std::string> ServerOptions() override { return {"--files-base-url", FilesUrl()}; }
+    std::vector<std::string> ExtraServerArgs() override { return {"--files-base-url", FilesUrl()}; }
     std::string FilesUrl() const { return "http://127.0.0.1:" + std::to_string(filesPort) + "/arclass/"; }
 
     int filesPort = 0;

@@ -4,6 +4,7 @@
 #include "platform/bundles/BundleRequest.h"
 #include "platform/engine/Log.h"
 #include "platform/http/CurlHttpTransport.h"
+#include "platform/http/RecordingHttpTransport.h"
 
 #include "tests/platform/bundles/BundleFixture.h"
 
@@ -227,4 +228,121 @@ TEST_F(BundleResumeTest, AFullDiskFailsTheDownloadAndLeavesNothing) {
     EXPECT_NE(request->Error().find("Cannot save the download"), std::string::npos) << request->Error();
     EXPECT_FALSE(request->IsDamaged());
     EXPECT_EQ(FileNames(cache.Folder()), std::vector<std::string>{});
+}
+
+// A download cut by quitting leaves its part; the next run asks for the rest only.
+class LeftoverPartTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::SetConsoleEnabled(false);
+        HttpTransport::SetCurrent(&transport);
+    }
+    void TearDown() override {
+        BundleCache::SetCurrent(nullptr);
+        HttpTransport::SetCurrent(nullptr);
+        Log::SetConsoleEnabled(true);
+    }
+    // One run of the program: its own cache object over the same folder, a request sent.
+    std::shared_ptr<BundleRequest> Run() {
+        runs.push_back(std::make_unique<BundleCache>(userData.Path()));
+        BundleCache::SetCurrent(runs.back().get());
+        // The archive's CRC32: the bytes continued across runs are checked as a whole download's.
+        auto request = BundleRequest::Get(kUrl, 3, BundleCache::Crc32(bytes));
+        request->SendWebRequest();
+        return request;
+    }
+    // The first run receives `cutAt` bytes and quits.
+    void QuitAfter(std::size_t cutAt, const std::string& served) {
+        const std::size_t first = transport.Requests().size();
+        auto request = Run();
+        ASSERT_EQ(transport.Requests().size(), first + 1);
+        transport.ReceiveBody(first, served.substr(0, cutAt));
+        ASSERT_FALSE(request->IsDone());
+    }
+    std::vector<std::string> PartSizes() {
+        std::vector<std::string> sizes;
+        for (const std::string& name : FileNames(runs.back()->Folder()))
+            if (name.ends_with(".part"))
+                sizes.push_back(std::to_string(std::filesystem::file_size(runs.back()->Folder() / name)));
+        return sizes;
+    }
+    std::string CachedBytes() {
+        for (const std::string& name : FileNames(runs.back()->Folder()))
+            if (name.ends_with(".bundle"))
+                return ReadFileBytes(runs.back()->Folder() / name);
+        return "";
+    }
+
+    static constexpr const char* kUrl = "https://arclass.test/content/bundles/heart.zip";
+    TempFolder userData;
+    RecordingHttpTransport transport;
+    std::vector<std::unique_ptr<BundleCache>> runs;
+    CapturingLogSink logs;
+    const std::string bytes = LargeBundle();
+};
+
+TEST_F(LeftoverPartTest, TheNextRunAsksForTheRestAndEndsWithTheRightBytes) {
+    const std::size_t cutAt = bytes.size() * 2 / 5;
+    QuitAfter(cutAt, bytes);
+    EXPECT_EQ(PartSizes(), std::vector<std::string>{std::to_string(cutAt)});
+
+    auto request = Run();
+    EXPECT_FALSE(request->IsDone()) << "a part is never served as the bundle";
+    // What a run left of an older version goes when this one is cached.
+    WriteFileBytes(runs.back()->PartPath(kUrl, 2), "older");
+    ASSERT_EQ(transport.Requests().size(), 2u);
+    const RecordingHttpTransport::Recorded& resumed = transport.Requests()[1];
+    EXPECT_EQ(resumed.method, "GET");
+    EXPECT_EQ(resumed.url, kUrl);
+    EXPECT_EQ(resumed.headers, (WebRequest::Headers{{"Range", "bytes=" + std::to_string(cutAt) + "-"}}));
+    EXPECT_EQ(resumed.body, "");
+
+    const std::string rest = bytes.substr(cutAt);
+    transport.ReportProgress(1, rest.size() / 2, rest.size());
+    EXPECT_NEAR(request->Progress(), (cutAt + rest.size() / 2) / static_cast<double>(bytes.size()), 0.01)
+        << "progress continues from where it was";
+    transport.Respond(1, 206, rest);
+    ASSERT_TRUE(request->IsDone());
+    ASSERT_NE(request->Bundle(), nullptr) << request->Error();
+    EXPECT_EQ(CachedBytes(), bytes);
+    EXPECT_EQ(PartSizes(), std::vector<std::string>{});
+}
+
+TEST_F(LeftoverPartTest, APartThatDoesNotMatchIsDroppedAndTheBundleComesWhole) {
+    std::string other = bytes;
+    other[100] ^= 0x5a; // an earlier file at the same address: its first bytes differ
+    struct Case {
+        const char* what;
+        std::string left;
+        // Answers to the requests after the restart, in order.
+        std::vector<std::pair<long, std::string>> answers;
+        // The Range header of each of those requests ("" for none).
+        std::vector<std::string> ranges;
+    };
+    const std::size_t cutAt = bytes.size() / 3;
+    const std::string from = "bytes=" + std::to_string(cutAt) + "-";
+    for (const Case& c : std::vector<Case>{
+             {"the server ignores the range", bytes, {{200, bytes}}, {from}},
+             {"the continued bytes fail the checks",
+              other,
+              {{206, bytes.substr(cutAt)}, {200, bytes}},
+              {from, ""}},
+             {"the part is longer than the file", bytes, {{416, ""}, {200, bytes}}, {from, ""}},
+         }) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(userData.Path());
+        QuitAfter(cutAt, c.left);
+        const std::size_t first = transport.Requests().size();
+        auto request = Run();
+        for (std::size_t i = 0; i < c.answers.size(); ++i) {
+            ASSERT_EQ(transport.Requests().size(), first + 1 + i);
+            const auto range = RecordingHttpTransport::Header(transport.Requests()[first + i], "Range");
+            EXPECT_EQ(range.value_or(""), c.ranges[i]);
+            transport.Respond(first + i, c.answers[i].first, c.answers[i].second);
+            EXPECT_EQ(request->IsDone(), i + 1 == c.answers.size());
+        }
+        ASSERT_NE(request->Bundle(), nullptr) << request->Error();
+        EXPECT_EQ(CachedBytes(), bytes);
+        EXPECT_EQ(PartSizes(), std::vector<std::string>{});
+    }
 }
