@@ -20,29 +20,29 @@ TEXT = (0x1B, 0x23, 0x30)
 WHITE = (0xFF, 0xFF, 0xFF)
 
 
-def png(path, pixels):
+def png(path, pixels, size=SIZE):
     raw = b"".join(b"\x00" + bytes(row) for row in pixels)
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)))
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)))
         f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
         f.write(chunk(b"IEND", b""))
 
 
-def render(layers):
+def render(layers, size=SIZE):
     """layers: list of (inside(x, y) -> bool, rgb or None for a hole), later layers on top;
     coordinates 0..1, y down."""
     rows = []
-    for py in range(SIZE):
+    for py in range(size):
         row = []
-        for px in range(SIZE):
+        for px in range(size):
             acc = [0.0, 0.0, 0.0, 0.0]
             for sy in range(SS):
                 for sx in range(SS):
-                    x = (px + (sx + 0.5) / SS) / SIZE
-                    y = (py + (sy + 0.5) / SS) / SIZE
+                    x = (px + (sx + 0.5) / SS) / size
+                    y = (py + (sy + 0.5) / SS) / size
                     colour = None
                     for inside, rgb in layers:
                         if inside(x, y):
@@ -191,6 +191,14 @@ SPRITES = {
     "SpinnerIcon": [(lambda x, y: not (x > 0.5 and y < 0.5) and ring(0.5, 0.5, 0.42, 0.12)(x, y), PRIMARY)],
 }
 
+# Page dots at the size they are shown: the paged scrollers give a dot its picture's own size.
+SMALL = {
+    "PageDotOn": ([(circle(0.5, 0.5, 0.45), PRIMARY)], 14),
+    "PageDotOff": ([(circle(0.5, 0.5, 0.36), GREY)], 14),
+}
+
 for name, layers in SPRITES.items():
     png(os.path.join(HERE, "sprites", name + ".png"), render(layers))
-print("wrote", len(SPRITES), "sprites")
+for name, (layers, size) in SMALL.items():
+    png(os.path.join(HERE, "sprites", name + ".png"), render(layers, size), size)
+print("wrote", len(SPRITES) + len(SMALL), "sprites")

@@ -1,6 +1,8 @@
 #include "catalogue/DownloadingBanner.h"
 
 #include "catalogue/ScrollSnapRect.h"
+#include "core/ActiveSettings.h"
+#include "menu/MenuFormManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
@@ -28,6 +30,15 @@ Task DownloadingBanner::InitSlider() {
         co_return;
     SceneObject* pages = ChildAt(*container, 0);
     SceneObject* dots = ChildAt(*container, 1);
+    // The server's version answer may carry the banner list: wait for the menu's check.
+    co_await WaitUntil{[] {
+        MenuFormManager* menu = MenuFormManager::Instance.Get();
+        return !menu || menu->versionChecked;
+    }};
+    if (MenuFormManager* menu = MenuFormManager::Instance.Get(); menu && menu->versionAnswer.Has("banners"))
+        jsonObj = menu->versionAnswer;
+    else if (!ActiveSettings::Current().bannerSource.IsNull())
+        jsonObj = ActiveSettings::Current().bannerSource;
     co_await parseBanner(jsonObj);
 
     for (const Banner& banner : bannerList) {

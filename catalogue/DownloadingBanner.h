@@ -15,8 +15,9 @@ class SceneObject;
 class WebRequest;
 
 // Loads the banner pictures into pages of the banner strip, one page dot each, and then
-// lets the strip's ScrollSnapRect lay them out. No request supplies the banner list yet,
-// so `jsonObj` starts absent and the strip stays empty.
+// lets the strip's ScrollSnapRect lay them out. The list comes with the server's version
+// answer when it has "banners", else from the settings file's "banners"; without either
+// the strip stays empty over the static card.
 class DownloadingBanner : public Behaviour {
   public:
     static void Describe(TypeBuilder<DownloadingBanner>& b);

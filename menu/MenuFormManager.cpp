@@ -259,12 +259,14 @@ Task MenuFormManager::VersionCheck() {
     auto request = BackendRequest::Get(GenericConstant::VERSION_URL);
     request->SendWebRequest();
     co_await *request;
+    versionChecked = true;
     if (BackendResponse::LogBackgroundFailure(*request))
         co_return;
     ClassifiedResponse response = BackendResponse::Classify(*request);
     if (response.Failed() || !BackendResponse::PayloadPresent(response.body, "version"))
         co_return;
     JsonNode v = response.body["version"];
+    versionAnswer = v;
 
     if (Text* message = popupMessage.Get())
         message->SetText(Plain(v["message"]));

@@ -81,6 +81,10 @@ class MenuFormManager : public Behaviour, public AccountFormScreen {
     std::string PrivacyPolicy;
     std::string TermsAndCondition;
     std::string TermsAndConditionChallenge;
+    // The version answer's "version" member (null until one came), and whether the check
+    // is over, answered or not: the banner strip takes its banners from it.
+    JsonNode versionAnswer;
+    bool versionChecked = false;
 
     void Awake() override;
     void Start() override;

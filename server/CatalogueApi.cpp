@@ -100,6 +100,25 @@ void CatalogueApi::Register(httplib::Server& server, ServerContext& ctx) {
                 [&ctx](const Request& req, Response& res) { AssignContents(ctx, req, res); });
 }
 
+namespace {
+// The banner list kept as JSON text, each picture's address made whole; entries without
+// both texts are left out.
+json Banners(ServerContext& ctx, const std::string& kept) {
+    json banners = json::array();
+    const json list = json::parse(kept, nullptr, false);
+    if (!list.is_array())
+        return banners;
+    for (const json& entry : list) {
+        if (!entry.is_object() || !entry.contains("banner_id") || !entry["banner_id"].is_string() ||
+            !entry.contains("banner_url") || !entry["banner_url"].is_string())
+            continue;
+        banners.push_back({{"banner_id", entry["banner_id"]},
+                           {"banner_url", ctx.ContentUrl(entry["banner_url"].get<std::string>())}});
+    }
+    return banners;
+}
+} // namespace
+
 void CatalogueApi::Version(ServerContext& ctx, const Request&, Response& res) {
     auto db = ctx.db.Borrow();
     if (!db)
@@ -110,6 +129,10 @@ void CatalogueApi::Version(ServerContext& ctx, const Request&, Response& res) {
     auto query = (*db)->Prepare("SELECT key, value FROM setting");
     while (query.Next()) {
         const std::string key = query.Text(0);
+        if (key == "banners") {
+            version["banners"] = Banners(ctx, query.Text(1));
+            continue;
+        }
         if (!version.contains(key))
             continue;
         // Links may name a page of the content folder; versions and the message are plain texts.

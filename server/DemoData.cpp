@@ -28,6 +28,12 @@ bool LoadSettings(DbConnection& db, const json& settings) {
                  .Bind(2, settings.value(member, ""))
                  .Run())
             return false;
+    // The banner strip's list, kept as its JSON text.
+    if (settings.contains("banners") &&
+        !db.Prepare("INSERT OR REPLACE INTO setting (key, value) VALUES ('banners', ?)")
+             .Bind(1, settings["banners"].dump())
+             .Run())
+        return false;
     return true;
 }
 

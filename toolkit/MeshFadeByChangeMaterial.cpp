@@ -78,7 +78,15 @@ Task MeshFadeByChangeMaterial::FadeInMaterial(std::shared_ptr<Material> material
 }
 
 void MeshFadeByChangeMaterial::Describe(TypeBuilder<MeshFadeByChangeMaterial>& b) {
-    // Materials are not scene-file fields yet: its two are set by the code that builds it.
+    using Self = MeshFadeByChangeMaterial;
+    // Materials by name: one the file declares, shared with whoever names it.
+    auto byName = [&b](const char* key, std::shared_ptr<Material> Self::*member) {
+        b.Property<std::string>(
+            key, [member](const Self& s) { return s.*member ? (s.*member)->name : std::string(); },
+            [member](Self& s, std::string name) {
+                s.*member = name.empty() ? nullptr : Material::Named(name);
+            });
+    };
     b.ARCLASS_FIELD(MeshFadeByChangeMaterial, myFadeEvent, kUseFadeEventNames)
         .ARCLASS_FIELD(MeshFadeByChangeMaterial, startUpFade, {"yes", "no"})
         .ARCLASS_FIELD(MeshFadeByChangeMaterial, isFadeOut)
@@ -89,4 +97,6 @@ void MeshFadeByChangeMaterial::Describe(TypeBuilder<MeshFadeByChangeMaterial>& b
         .ARCLASS_OPERATION(MeshFadeByChangeMaterial, FadeIn)
         .ARCLASS_OPERATION(MeshFadeByChangeMaterial, FadeOut)
         .ARCLASS_OPERATION(MeshFadeByChangeMaterial, SetToOpaque);
+    byName("m_transparent", &Self::m_transparent);
+    byName("m_opaque", &Self::m_opaque);
 }

@@ -33,7 +33,7 @@ bool TouchRotateAroundTransform::IsPointerOverUIObject() {
     if (!events)
         return false;
     const Vector2 pointer = Input::TouchCount() > 0 ? Input::GetTouch(0).position : Input::MousePosition();
-    return !events->RaycastAll(pointer).empty();
+    return events->IsPressOverUi() || !events->RaycastAll(pointer).empty();
 }
 
 void TouchRotateAroundTransform::Update() {

@@ -112,7 +112,9 @@ bool UtilityContent::IsPointerOverUIObject() {
     if (!events)
         return false;
     Vector2 pointer = Input::TouchCount() > 0 ? Input::GetTouch(0).position : Input::MousePosition();
-    return !events->RaycastAll(pointer).empty();
+    // A finger that landed on a control and slides off it (a slider, a scroll list) is
+    // still working that control, not the model.
+    return events->IsPressOverUi() || !events->RaycastAll(pointer).empty();
 }
 
 void UtilityContent::RestartCurrentScene() {

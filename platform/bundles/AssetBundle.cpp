@@ -5,8 +5,13 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/components/AudioBackend.h"
+#include "platform/engine/ui/Sprite.h"
 #include "platform/scenes/SceneFile.h"
 
+#include <stb_image.h>
+
+#include <algorithm>
+#include <climits>
 #include <thread>
 
 namespace {
@@ -15,12 +20,49 @@ constexpr const char* kManifestFile = "manifest.json";
 // A manifest lists file names only; anything bigger is not one.
 constexpr std::size_t kManifestLimit = 1024 * 1024;
 
+// Larger pictures are refused rather than decoded.
+constexpr int kMaxPictureSide = 8192;
+
+bool EndsWith(const std::string& path, std::string_view suffix) {
+    return path.size() > suffix.size() &&
+           path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 bool IsAudioFile(const std::string& path) {
-    auto endsWith = [&](const char* suffix) {
-        const std::string_view s(suffix);
-        return path.size() > s.size() && path.compare(path.size() - s.size(), s.size(), s) == 0;
-    };
-    return endsWith(".ogg") || endsWith(".wav");
+    return EndsWith(path, ".ogg") || EndsWith(path, ".wav");
+}
+
+bool IsPictureFile(const std::string& path) {
+    return EndsWith(path, ".png") || EndsWith(path, ".jpg") || EndsWith(path, ".jpeg");
+}
+
+// The picture in `bytes` as a texture named `path`; null with `error` when it is none.
+std::shared_ptr<Texture> DecodePicture(const std::string& path, const std::string& bytes,
+                                       std::string& error) {
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int size = static_cast<int>(std::min<std::size_t>(bytes.size(), INT32_MAX));
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    if (!stbi_info_from_memory(data, size, &width, &height, &channels) || width > kMaxPictureSide ||
+        height > kMaxPictureSide) {
+        error = "'" + path + "' is not a picture of at most " + std::to_string(kMaxPictureSide) +
+                " pixels a side";
+        return nullptr;
+    }
+    stbi_uc* pixels = stbi_load_from_memory(data, size, &width, &height, &channels, 4);
+    if (!pixels) {
+        error = "'" + path + "' cannot be decoded";
+        return nullptr;
+    }
+    auto texture = std::make_shared<Texture>();
+    texture->name = path;
+    texture->width = width;
+    texture->height = height;
+    texture->pixels.assign(pixels,
+                           pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    stbi_image_free(pixels);
+    return texture;
 }
 
 } // namespace
@@ -113,6 +155,20 @@ SceneObject* AssetBundle::LoadAsset(const std::string& assetName, SceneObject* p
         if (!read(file, bytes, error))
             return fail(error);
         AudioBackend::Current().AddClip(file, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    }
+    // Pictures the prefab names by their path (a material's texture, an image's sprite)
+    // become pictures of that name; the others are not decoded.
+    for (const std::string& file : manifest_.files) {
+        if (!IsPictureFile(file) || text.find('"' + file + '"') == std::string::npos)
+            continue;
+        std::string bytes;
+        if (!archive_->Read(file, fileLimit_, bytes, error))
+            return fail(error);
+        std::shared_ptr<Texture> texture = DecodePicture(file, bytes, error);
+        if (!texture)
+            return fail(error);
+        const Rect whole{0, 0, static_cast<float>(texture->width), static_cast<float>(texture->height)};
+        Sprite::Register(Sprite::Create(texture, whole, {0.5f, 0.5f}, 100));
     }
 
     Scene& scene = parent ? parent->GetScene() : Engine::Current().ActiveScene();

@@ -55,6 +55,12 @@ AppSettings AppSettings::Load(const std::string& settingsFile) {
     ReadText(json, settingsFile, "challengeUrl", settings.challengeUrl);
     ReadText(json, settingsFile, "feedbackUrl", settings.feedbackUrl);
     ReadText(json, settingsFile, "camera", settings.camera);
+    if (json.Has("banners")) {
+        if (json["banners"].IsArray())
+            settings.bannerSource = json;
+        else
+            Log::Warning("Settings file " + settingsFile + ": \"banners\" is not a list; showing none");
+    }
     std::string platform = settings.devicePlatform;
     ReadText(json, settingsFile, "devicePlatform", platform);
     if (std::find(kPlatforms.begin(), kPlatforms.end(), platform) != kPlatforms.end()) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/json/JsonNode.h"
+
 // The addresses and the AR platform of this build. The defaults are the CMake cache
 // values ARCLASS_SERVER_URL, ARCLASS_CHALLENGE_URL, ARCLASS_FEEDBACK_URL and
 // ARCLASS_DEVICE_PLATFORM; a settings file may override each; the application applies
@@ -12,11 +14,14 @@ struct AppSettings {
     std::string feedbackUrl;    // feedback web form
     std::string devicePlatform; // "AndroidVuforia", "IOSVuforia", "ARCore" or "ARKit"
     std::string camera = "0";   // the AR camera: a camera number or a video file
+    // The settings file's object when it lists "banners" ([{"banner_id", "banner_url"}]),
+    // for the banner strip when the server names none; else null.
+    JsonNode bannerSource;
 
     static AppSettings Defaults();
 
     // The defaults overridden by the members "serverUrl", "challengeUrl", "feedbackUrl"
-    // , "devicePlatform" and "camera" of the JSON object in settingsFile, e.g.
+    // , "devicePlatform", "camera" and "banners" of the JSON object in settingsFile, e.g.
     //   {"serverUrl": "https://school.example.org/arclass/"}
     // A missing file gives the defaults silently; an unreadable file, a body that is not
     // a JSON object, or a member of the wrong kind or an unknown platform is a warning

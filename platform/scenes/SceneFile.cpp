@@ -10,6 +10,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/registry/Registry.h"
 #include "platform/scenes/AnimationDataReader.h"
+#include "platform/scenes/MaterialDataReader.h"
 #include "platform/scenes/SceneFileBuilder.h"
 #include "platform/scenes/SceneFileCheck.h"
 #include "platform/scenes/SceneFileParser.h"
@@ -41,7 +42,8 @@ bool SceneFile::Read(std::string_view jsonText, std::string sourceName, std::str
         return false;
     }
     for (auto& [key, value] : doc.items()) {
-        if (key != "objects" && key != "animationClips" && key != "animatorControllers") {
+        if (key != "objects" && key != "animationClips" && key != "animatorControllers" &&
+            key != "materials") {
             error = source_ + ": (file): unknown key '" + key + "'";
             return false;
         }
@@ -56,6 +58,11 @@ bool SceneFile::Read(std::string_view jsonText, std::string sourceName, std::str
         error = source_ + ": " + where + ": " + what;
         return false;
     }
+    auto materials = std::make_unique<MaterialDataReader>();
+    if (doc.contains("materials") && !materials->Read(doc["materials"], where, what)) {
+        error = source_ + ": " + where + ": " + what;
+        return false;
+    }
     Problem problem;
     std::vector<ObjectSpec> roots;
     Parser parser(Registry::Global(), animation, std::move(includeDir));
@@ -64,12 +71,16 @@ bool SceneFile::Read(std::string_view jsonText, std::string sourceName, std::str
         return false;
     }
     roots_ = std::move(roots);
+    materials_ = std::move(materials);
     return true;
 }
 
 bool SceneFile::Build(Scene& scene, SceneObject* parent, std::vector<SceneObject*>& created,
                       std::string& error) const {
     created.clear();
+    // Before any field names them.
+    if (materials_)
+        materials_->Define();
     Scene::WakeSuspension hold(scene);
     BuiltResolver resolver;
     std::vector<Made> made;

@@ -9,6 +9,7 @@
 #include "platform/engine/math/Vector3.h"
 #include "platform/engine/registry/FieldValue.h"
 
+class MaterialDataReader;
 class Scene;
 class SceneManager;
 class SceneObject;
@@ -30,7 +31,8 @@ class SceneFile {
 
     // Parses and checks the text. On failure `error` reads
     // "<sourceName>: <object path>: <what is wrong, naming the name>", or
-    // "clip 'Name'" / "controller 'Name'" in place of the path for animation data.
+    // "clip 'Name'" / "controller 'Name'" / "material 'Name'" in place of the path for
+    // animation data and materials.
     // `includeDir` is the folder of the file, for "include"; empty (prefabs) allows none.
     bool Read(std::string_view jsonText, std::string sourceName, std::string& error,
               std::string includeDir = {});
@@ -78,6 +80,7 @@ class SceneFile {
   private:
     std::string source_;
     std::vector<ObjectSpec> roots_;
+    std::unique_ptr<MaterialDataReader> materials_; // declared by the file, defined when it is built
 };
 
 // Loads a scene file into `scene`, next to whatever it holds. False with a

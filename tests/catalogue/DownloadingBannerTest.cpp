@@ -6,6 +6,8 @@
 
 #include "catalogue/DownloadingBanner.h"
 #include "catalogue/ScrollSnapRect.h"
+#include "core/ActiveSettings.h"
+#include "menu/MenuFormManager.h"
 #include "platform/engine/ui/ScrollRect.h"
 #include "platform/engine/ui/Sprite.h"
 #include "tests/catalogue/CatalogueFixture.h"
@@ -140,4 +142,47 @@ TEST_F(BannerTest, AListWithoutBannersOrNoListFetchesNothing) {
         EXPECT_TRUE(transport.Requests().empty());
         EXPECT_TRUE(Alive(pages).empty());
     }
+}
+
+// Where the list comes from: the server's version answer first, else the settings file.
+TEST_F(BannerTest, TheListComesFromTheVersionAnswerElseFromTheSettingsFile) {
+    struct Case {
+        const char* name;
+        const char* versionAnswer; // null: no version check answered
+        const char* settingsFile;  // null: no banners in the settings file
+        const char* firstPicture;  // null: nothing fetched
+    };
+    constexpr const char* kServer =
+        R"({"banners":[{"banner_id":"s","banner_url":"https://server.test/s.png"}]})";
+    constexpr const char* kNoBanners = R"({"message":"hello"})";
+    for (const Case& c : {Case{"server", kServer, kTwoBanners, "https://server.test/s.png"},
+                          Case{"answer without banners", kNoBanners, kTwoBanners, "https://cdn.test/b1.png"},
+                          Case{"settings alone", nullptr, kTwoBanners, "https://cdn.test/b1.png"},
+                          Case{"neither", kNoBanners, nullptr, nullptr}}) {
+        SCOPED_TRACE(c.name);
+        AppSettings settings = ActiveSettings::Current();
+        settings.bannerSource = c.settingsFile ? JsonNode::Parse(c.settingsFile) : JsonNode();
+        ActiveSettings::Set(settings);
+        SceneObject* menuObject = Make("MenuManager", nullptr, false);
+        menuObject->SetActive(false);
+        auto* menu = menuObject->AddComponent<MenuFormManager>();
+        MenuFormManager::Instance = menu;
+        const size_t before = transport.Requests().size();
+        Open("");
+        EXPECT_EQ(transport.Requests().size(), before); // waits for the version check
+        menu->versionChecked = true;
+        if (c.versionAnswer)
+            menu->versionAnswer = JsonNode::Parse(c.versionAnswer);
+        Frames(3);
+        if (c.firstPicture) {
+            ASSERT_EQ(transport.Requests().size(), before + 1);
+            EXPECT_EQ(transport.Requests()[before].url, c.firstPicture);
+        } else {
+            EXPECT_EQ(transport.Requests().size(), before);
+        }
+        MenuFormManager::Instance = nullptr;
+    }
+    AppSettings settings = ActiveSettings::Current();
+    settings.bannerSource = JsonNode();
+    ActiveSettings::Set(settings);
 }

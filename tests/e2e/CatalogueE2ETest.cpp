@@ -149,3 +149,120 @@ TEST_F(CatalogueE2E, SignedInStudentLaunchesAModuleRatesOnFirstExitAndRelaunches
     // The second launch of version 2 came from the bundle cache: one bundle request in all.
     EXPECT_EQ(Served("GET", kBundlePath), 1) << E2EProcess::ReadFile(Path("server.err"));
 }
+
+namespace {
+// One finger on the banner strip (its middle is 492 px up a 720 px screen), `dx` pixels a frame.
+std::string BannerFinger(const char* phase, int x, int dx) {
+    return R"({"cmd":"touch","touches":[{"id":0,"x":)" + std::to_string(x) + R"(,"y":492,"dx":)" +
+           std::to_string(dx) + R"(,"dy":0,"phase":")" + phase + R"("}]})";
+}
+} // namespace
+
+// The version answer's banners fill the strip's pages; a quick swipe turns one page, its dot follows.
+TEST_F(CatalogueE2E, TheServersBannersBecomePagesThatASwipeTurns) {
+    const std::string dots = "Canvas/CataloguePanel/Banner/Dots";
+    std::vector<std::string> script = {
+        Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
+        R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
+        Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
+        Until("Canvas/CataloguePanel/Banner/Pages/BannerPage", R"("active":true)", 20),
+        R"({"cmd":"wait","seconds":1})",
+    };
+    const size_t shown = script.size();
+    script.push_back(Dump("Canvas/CataloguePanel/Banner"));
+    // A swipe to the left of 300 px in a tenth of a second: the next page.
+    script.push_back(BannerFinger("Began", 900, 0));
+    for (int i = 1; i <= 3; ++i)
+        script.push_back(BannerFinger("Moved", 900 - 100 * i, -100));
+    script.push_back(BannerFinger("Ended", 600, 0));
+    script.push_back(R"({"cmd":"wait","seconds":1})");
+    const size_t swiped = script.size();
+    script.push_back(Dump(dots));
+    // A slow short drag back snaps to the nearest page: it stays.
+    script.push_back(BannerFinger("Began", 600, 0));
+    for (int i = 1; i <= 30; ++i)
+        script.push_back(BannerFinger("Moved", 600 + 2 * i, 2));
+    script.push_back(BannerFinger("Ended", 660, 0));
+    script.push_back(R"({"cmd":"wait","seconds":1})");
+    const size_t snapped = script.size();
+    script.push_back(Dump(dots));
+
+    ASSERT_EQ(RunScript(script, 90), 0) << AppErrors();
+    ASSERT_EQ(answers.size(), script.size()) << AppErrors();
+    for (size_t i = 0; i < answers.size(); ++i)
+        EXPECT_TRUE(answers[i]["ok"].AsBool()) << i << ": " << script[i] << " -> " << answers[i].ToJsonText();
+
+    // Three banners of the demo server: three pages, three dots, the first one marked.
+    const JsonNode strip = answers[shown]["objects"][0]["children"];
+    ASSERT_GE(strip.Size(), 2u);
+    EXPECT_EQ(strip[0]["children"].Size(), 3u);
+    for (size_t i = 0; i < strip[0]["children"].Size(); ++i)
+        EXPECT_TRUE(strip[0]["children"][i]["active"].AsBool()) << i;
+    const JsonNode before = strip[1]["children"];
+    ASSERT_EQ(before.Size(), 3u);
+    EXPECT_EQ(before[0]["sprite"].AsString(), "PageDotOn");
+    EXPECT_EQ(before[1]["sprite"].AsString(), "PageDotOff");
+    const JsonNode after = answers[swiped]["objects"][0]["children"];
+    ASSERT_EQ(after.Size(), 3u);
+    EXPECT_EQ(after[0]["sprite"].AsString(), "PageDotOff");
+    EXPECT_EQ(after[1]["sprite"].AsString(), "PageDotOn");
+    const JsonNode still = answers[snapped]["objects"][0]["children"];
+    ASSERT_EQ(still.Size(), 3u);
+    EXPECT_EQ(still[1]["sprite"].AsString(), "PageDotOn");
+}
+
+// The first-run help's tips are pages: its arrows and a swipe turn them, the dots follow.
+TEST_F(CatalogueE2E, TheFirstRunHelpTipsTurnByArrowAndBySwipe) {
+    const std::string card = "Canvas/_helpVideoPanel/Card";
+    auto finger = [](const char* phase, int x, int dx) { // on the tips, 264 px up the screen
+        return R"({"cmd":"touch","touches":[{"id":0,"x":)" + std::to_string(x) + R"(,"y":264,"dx":)" +
+               std::to_string(dx) + R"(,"dy":0,"phase":")" + phase + R"("}]})";
+    };
+    std::vector<std::string> script = {Until("Canvas/_helpVideoPanel", R"("active":true)", 5),
+                                       R"({"cmd":"wait","seconds":1})"};
+    std::vector<size_t> dotsAt;
+    auto dots = [&] {
+        dotsAt.push_back(script.size());
+        script.push_back(Dump(card + "/TipDots"));
+    };
+    const size_t pages = script.size();
+    script.push_back(Dump(card + "/Tips/Content"));
+    dots(); // first tip
+    script.push_back(Click(card + "/NextTip"));
+    script.push_back(R"({"cmd":"wait","seconds":1})");
+    dots(); // second
+    script.push_back(finger("Began", 800, 0));
+    for (int i = 1; i <= 3; ++i)
+        script.push_back(finger("Moved", 800 - 100 * i, -100));
+    script.push_back(finger("Ended", 500, 0));
+    script.push_back(R"({"cmd":"wait","seconds":1})");
+    dots(); // third, by the swipe
+    script.push_back(Click(card + "/NextTip"));
+    script.push_back(R"({"cmd":"wait","seconds":1})");
+    dots(); // still the third: there is no fourth
+    script.push_back(Click(card + "/PreviousTip"));
+    script.push_back(R"({"cmd":"wait","seconds":1})");
+    dots(); // second again
+    script.push_back(Click(card + "/OkButton"));
+    script.push_back(Until("Canvas/_helpVideoPanel", R"("active":false)", 2));
+
+    ASSERT_EQ(RunScript(script, 60), 0) << AppErrors();
+    ASSERT_EQ(answers.size(), script.size()) << AppErrors();
+    for (size_t i = 0; i < answers.size(); ++i)
+        EXPECT_TRUE(answers[i]["ok"].AsBool()) << i << ": " << script[i] << " -> " << answers[i].ToJsonText();
+
+    const JsonNode tips = answers[pages]["objects"][0]["children"];
+    ASSERT_EQ(tips.Size(), 3u);
+    for (size_t i = 0; i < tips.Size(); ++i)
+        EXPECT_TRUE(tips[i]["active"].AsBool()) << i;
+    const std::vector<int> expected = {0, 1, 2, 2, 1};
+    ASSERT_EQ(dotsAt.size(), expected.size());
+    for (size_t step = 0; step < expected.size(); ++step) {
+        const JsonNode shown = answers[dotsAt[step]]["objects"][0]["children"];
+        ASSERT_EQ(shown.Size(), 3u) << step;
+        for (int dot = 0; dot < 3; ++dot)
+            EXPECT_EQ(shown[static_cast<size_t>(dot)]["sprite"].AsString(),
+                      dot == expected[step] ? "PageDotOn" : "PageDotOff")
+                << "step " << step << ", dot " << dot;
+    }
+}

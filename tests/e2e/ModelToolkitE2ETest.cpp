@@ -92,3 +92,86 @@ TEST_F(ModelToolkitE2E, ThePlantCellAssemblesTurnsByDragAndATappedPartShowsItsLa
         }
     }
 }
+
+// The skeleton's buttons step its moves (stand, wave, jump), replay starts the module afresh and a
+// double tap on it steps again.
+TEST_F(ModelToolkitE2E, TheSkeletonStepsItsMovesByButtonAndReplayStartsItAgain) {
+    const std::string skeleton = "ContentParent/Skeleton";
+    const std::string bones = skeleton + "/Skeleton";
+    const std::string next = skeleton + "/StepCanvas/NextStep";
+    std::vector<std::string> script = Steps(
+        {{Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
+          R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
+          Until("Canvas/initialLoadingPanel", R"("active":false)", 30)},
+         SignInSteps(),
+         {
+             Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
+             Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10),
+             Click("Canvas/ClassStrip/Classes/ClassTemplate"),
+             R"({"cmd":"wait","seconds":1})",
+             Until("Canvas/CataloguePanel/Rows/Content/Biology/Items/Skeleton", R"("active":true)", 10),
+             Click("Canvas/CataloguePanel/Rows/Content/Biology/Items/Skeleton"),
+             Until("Canvas/contentDescriptionPopup/Card/launchGO", R"("active":true)", 5),
+             Click("Canvas/contentDescriptionPopup/Card/launchGO"),
+             R"({"cmd":"until","scene":"GamePlayNormalMode","timeout":20})",
+             Until("Canvas/CautionPanel", R"("active":true)", 2),
+             Click("Canvas/CautionPanel/Card/OK"),
+             Until(next, R"("active":true)", 20),
+             R"({"cmd":"wait","seconds":1})",
+             R"({"cmd":"logs"})",
+         }});
+    const size_t standing = script.size();
+    script.push_back(Dump(bones));
+    script.push_back(Click(next)); // wave
+    script.push_back(Click(next)); // jump
+    script.push_back(Click(next)); // the last move: stays
+    script.push_back(R"({"cmd":"wait","seconds":0.3})");
+    const size_t jumping = script.size();
+    script.push_back(Dump(bones));
+    const size_t stepped = script.size();
+    script.push_back(R"({"cmd":"logs"})");
+    // Replay from the in-content menu: the module opens again, standing.
+    script.push_back(Click("Canvas/GameMenu/MenuButton"));
+    script.push_back(R"({"cmd":"wait","seconds":0.5})");
+    script.push_back(Click("Canvas/GameMenu/Items/ReplayButton"));
+    script.push_back(R"({"cmd":"wait","seconds":0.5})");
+    script.push_back(Until(next, R"("active":true)", 20));
+    script.push_back(R"({"cmd":"wait","seconds":3})");
+    const size_t replayed = script.size();
+    script.push_back(Dump(bones));
+    const size_t reloaded = script.size();
+    script.push_back(R"({"cmd":"logs"})");
+    // A double tap on the ribcage steps forward too.
+    script.push_back(Click(bones + "/Ribcage"));
+    script.push_back(Click(bones + "/Ribcage"));
+    const size_t tapped = script.size();
+    script.push_back(R"({"cmd":"logs"})");
+
+    int code = RunScript(script, 120);
+    ASSERT_EQ(code, 0) << AppErrors();
+    ASSERT_EQ(answers.size(), script.size()) << AppErrors();
+    for (size_t i = 0; i < answers.size(); ++i)
+        EXPECT_TRUE(answers[i]["ok"].AsBool()) << i << ": " << script[i] << " -> " << answers[i].ToJsonText();
+
+    const float ground = At(answers[standing], 1);
+    EXPECT_GT(At(answers[jumping], 1), ground + 0.3f); // in the air
+    const std::string steps = answers[stepped]["lines"].ToJsonText();
+    const size_t first = steps.find("Anim index 1");
+    ASSERT_NE(first, std::string::npos) << steps;
+    const size_t second = steps.find("Anim index 2", first);
+    ASSERT_NE(second, std::string::npos) << steps;
+    EXPECT_NE(steps.find("Anim index 2", second + 1), std::string::npos) << steps; // at the end: unchanged
+    EXPECT_EQ(steps.find("Anim index 3"), std::string::npos) << steps;
+    EXPECT_NEAR(At(answers[replayed], 1), ground, 1e-4f); // standing again after the replay
+    // The scene started afresh: its content manager built the module's assessment a second time.
+    int built = 0;
+    for (size_t at : {standing - 1, stepped, reloaded}) {
+        const std::string lines = answers[at]["lines"].ToJsonText();
+        for (size_t i = lines.find("Assessment generated!"); i != std::string::npos;
+             i = lines.find("Assessment generated!", i + 1))
+            ++built;
+    }
+    EXPECT_EQ(built, 2);
+    EXPECT_NE(answers[tapped]["lines"].ToJsonText().find("Anim index 1"), std::string::npos)
+        << answers[tapped].ToJsonText();
+}

@@ -61,6 +61,14 @@ TEST_F(CatalogueApiTest, VersionCarriesEveryMemberAsText) {
     EXPECT_EQ(version["message"].get<std::string>().find(','), std::string::npos);
 }
 
+TEST_F(CatalogueApiTest, VersionCarriesTheDemoBannersWithWholeAddresses) {
+    const json banners = Get("/api/version/")["version"]["banners"];
+    ASSERT_EQ(banners.size(), 3u);
+    EXPECT_EQ(banners[0], (json{{"banner_id", "new_modules"},
+                                {"banner_url", m_base + "content/banners/new_modules.png"}}));
+    EXPECT_EQ(banners[2]["banner_id"], "quiz_time");
+}
+
 TEST_F(CatalogueApiTest, BoardsStartWithCbseAndItsClasses) {
     const json answer = Get("/api/get-board");
     ASSERT_EQ(answer["status"], true);

@@ -8,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/ui/PointerEventData.h"
+#include "tests/platform/engine/ui/UiFixture.h"
 #include "toolkit/DoubleTapDetect.h"
 #include "toolkit/KaltrixMultiplayer/LongTapDetect.h"
 #include "toolkit/MoveContentUpDown.h"
@@ -262,6 +263,41 @@ TEST_F(GestureFixture, DoubleTapsAlternateForwardAndBack) {
     twin->ChangeToNextAnimation();
     Frame({Finger(0, {5, 5}, {}, TouchPhase::Began, 2)});
     EXPECT_EQ(twinStepper->_animIndex, 0);
+}
+
+// A finger that lands on the user interface never turns the model, not even once it
+// slides off the control onto the stage; one that lands on the stage does.
+TEST(GesturesOverUi, ATouchThatBeganOnAControlLeavesTheModelAlone) {
+    UiFixture ui(800, 600);
+    SceneObject* canvas = ui.MakeCanvas("Canvas");
+    UiFixture::MakePanel(canvas, "Menu", {-300, 0}, {200, 600}); // the left quarter of the screen
+    SceneObject* model = ui.scene.CreateObject("model");
+    ui.scene.CreateObject("handle", model)->AddComponent<TouchRotateAround>();
+    SceneObject* other = ui.scene.CreateObject("other");
+    ui.scene.CreateObject("chooser")->AddComponent<TouchRotateAroundTransform>()->pivotTransform.Reset(other);
+    auto frame = [&](std::vector<Touch> touches) {
+        ui.engine.GetInput().SetTouches(std::move(touches));
+        ui.engine.Frame();
+    };
+    auto yaw = [](SceneObject* o) { return o->GetTransform().EulerAngles().y; };
+    frame({});
+
+    frame({Finger(0, {100, 300}, {}, TouchPhase::Began)});
+    frame({Finger(0, {150, 300}, {50, 0})});  // still on the menu
+    frame({Finger(0, {250, 300}, {100, 0})}); // slid off it, over the stage
+    frame({Finger(0, {350, 300}, {100, 0})});
+    frame({Finger(0, {350, 300}, {}, TouchPhase::Ended)});
+    frame({});
+    EXPECT_NEAR(yaw(model), 0.0f, 1e-4f);
+    EXPECT_NEAR(yaw(other), 0.0f, 1e-4f);
+
+    frame({Finger(0, {500, 300}, {}, TouchPhase::Began)});
+    frame({Finger(0, {550, 300}, {50, 0})}); // -(50 x 0.02 x 4) = -4 degrees
+    EXPECT_NEAR(yaw(model), 356.0f, 1e-3f);
+    EXPECT_NEAR(yaw(other), 356.0f, 1e-3f);
+    frame({Finger(0, {150, 300}, {-400, 0})}); // a finger from the stage that passes over the menu
+    EXPECT_NEAR(yaw(model), 356.0f, 1e-3f);
+    EXPECT_NEAR(yaw(other), 356.0f, 1e-3f);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/components/Material.h"
 #include "platform/engine/components/MeshRenderer.h"
+#include "platform/engine/registry/Registry.h"
 #include "toolkit/EventManagerUtility.h"
 #include "toolkit/KaltrixMultiplayer/EventManagerUtility.h"
 #include "toolkit/KaltrixMultiplayer/MeshFaderUtility.h"
@@ -13,6 +14,7 @@
 #include "toolkit/MeshFaderChangeMaterialUtility.h"
 #include "toolkit/MeshFaderUtility.h"
 #include "toolkit/MeshHighlightUtility.h"
+#include "toolkit/ToolkitRegistration.h"
 
 namespace {
 
@@ -149,6 +151,25 @@ TEST(MeshFadeByChangeMaterial, SwapsInTheTransparentMaterialThenTheOpaqueOne) {
     EXPECT_NE(renderer.sharedMaterial(), opaque); // stays transparent, fully faded
     fader->SetToOpaque();
     EXPECT_EQ(renderer.sharedMaterial(), opaque);
+}
+
+// A module's file names the two materials; the fader shares them with whoever names them.
+TEST(MeshFadeByChangeMaterial, TakesItsMaterialsByTheNamesAFileGives) {
+    MeshFixture f;
+    Registry registry;
+    RegisterToolkitTypes(registry);
+    const TypeInfo* type = registry.Find("MeshFadeByChangeMaterial");
+    ASSERT_NE(type, nullptr);
+    auto fader = std::make_unique<MeshFadeByChangeMaterial>();
+    NoReferences none;
+    EXPECT_EQ(type->FindField("m_transparent")->Set(*fader, FieldValue::String("FadeGhost"), none), "");
+    EXPECT_EQ(type->FindField("m_opaque")->Set(*fader, FieldValue::String("FadeBone"), none), "");
+    EXPECT_EQ(fader->m_transparent, Material::Named("FadeGhost"));
+    EXPECT_EQ(fader->m_opaque, Material::Named("FadeBone"));
+    EXPECT_NE(fader->m_transparent, fader->m_opaque);
+    EXPECT_NE(type->FindField("m_opaque")->Set(*fader, FieldValue::Number(3), none), "");
+    EXPECT_EQ(fader->m_opaque, Material::Named("FadeBone")); // a wrong value changes nothing
+    Material::ClearRegistered();
 }
 
 TEST(MeshFadeByChangeMaterial, NoStartUpFadeIgnoresTheHub) {

@@ -43,6 +43,8 @@ class EventSystem : public Behaviour {
     // A UI element is under the current pointer position (the first touch, or
     // the mouse); asked at once, not from the last frame.
     bool IsPointerOverGameObject() const;
+    // The press still held began on a UI element, wherever the pointer is now.
+    bool IsPressOverUi() const { return pressed_ && pointer_.pointerPressRaycast.isUi; }
 
     SceneObject* CurrentSelectedGameObject() const { return selected_.Get(); }
     // Deselects the old object and selects the new one (null for none).

@@ -1,8 +1,14 @@
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
 #include "platform/bundles/AssetBundle.h"
 #include "platform/bundles/BundleAssetUser.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/components/Material.h"
 #include "platform/engine/registry/Registry.h"
+#include "platform/engine/ui/Sprite.h"
 
 #include "tests/platform/bundles/BundleFixture.h"
 
@@ -62,6 +68,49 @@ class AssetBundleTest : public ::testing::Test {
     int opened = 0;
     CapturingLogSink logs;
 };
+
+void AppendBytes(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+}
+
+// A width x height picture as PNG bytes.
+std::string Png(int width, int height) {
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width * height * 3), 90);
+    std::string png;
+    stbi_write_png_to_func(AppendBytes, &png, width, height, 3, pixels.data(), width * 3);
+    return png;
+}
+
+// A prefab whose material's texture is the bundle's picture at `picture`.
+std::string PaintedPrefab(const std::string& picture) {
+    return R"({"materials": [{"name": "Painted", "textures": {"_MainTex": ")" + picture + R"("}}],
+               "objects": [{"name": "Vase"}]})";
+}
+
+TEST_F(AssetBundleTest, PicturesThePrefabNamesAreDecodedForItsMaterialsAndADamagedOneFailsTheLoad) {
+    const std::vector<std::pair<std::string, std::string>> files = {{"textures/glaze.png", Png(3, 2)},
+                                                                    {"textures/spare.png", Png(4, 4)},
+                                                                    {"textures/broken.png", "not a picture"}};
+    auto bundle = OpenBundle(MakeBundle("vase", {{"Vase", PaintedPrefab("textures/glaze.png")}}, files));
+    ASSERT_NE(bundle->LoadAsset("Vase", parent), nullptr);
+    std::shared_ptr<const Texture> glaze = Material::Named("Painted")->GetTexture("_MainTex");
+    ASSERT_NE(glaze, nullptr);
+    EXPECT_EQ(glaze->width, 3);
+    EXPECT_EQ(glaze->height, 2);
+    EXPECT_EQ(glaze->pixels.size(), 3u * 2u * 4u);
+    EXPECT_EQ(Sprite::Named("textures/spare.png")->texture, nullptr); // not named: not decoded
+
+    auto broken = OpenBundle(MakeBundle("broken", {{"Vase", PaintedPrefab("textures/broken.png")}}, files));
+    logs.Take();
+    EXPECT_EQ(broken->LoadAsset("Vase", parent), nullptr);
+    auto lines = logs.Take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("'textures/broken.png' is not a picture"), std::string::npos)
+        << lines[0].text;
+    Material::ClearRegistered();
+    Sprite::ClearRegistered();
+}
 
 TEST_F(AssetBundleTest, LoadAssetInstantiatesTheNamedTemplateUnderTheParent) {
     auto bundle = HeartBundle();

@@ -51,10 +51,12 @@ TEST_F(AppSettingsTest, UnusableContentKeepsTheDefaultsWithAWarning) {
         {"[\"https://a.test/\"]", "is not a JSON object; using the built-in settings"},
         {R"({"serverUrl":42})", "\"serverUrl\" is not a text; keeping "},
         {R"({"devicePlatform":"Windows"})", "unknown device platform \"Windows\"; keeping "},
+        {R"({"banners":{"banner_id":"b1"}})", "\"banners\" is not a list; showing none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         AppSettings settings = LoadText(c.text);
+        EXPECT_TRUE(settings.bannerSource.IsNull());
         EXPECT_EQ(settings.serverUrl, defaults.serverUrl);
         EXPECT_EQ(settings.devicePlatform, defaults.devicePlatform);
         auto lines = logs.Take();
@@ -63,4 +65,15 @@ TEST_F(AppSettingsTest, UnusableContentKeepsTheDefaultsWithAWarning) {
         EXPECT_NE(lines[0].text.find(c.warning), std::string::npos) << lines[0].text;
         EXPECT_NE(lines[0].text.find(folder / "settings.json"), std::string::npos) << lines[0].text;
     }
+}
+
+TEST_F(AppSettingsTest, ABannerListIsKeptForTheBannerStrip) {
+    AppSettings settings =
+        LoadText(R"({"banners":[{"banner_id":"b1","banner_url":"https://cdn.test/b1.png"}],"camera":"1"})");
+    ASSERT_TRUE(settings.bannerSource.Has("banners"));
+    EXPECT_EQ(settings.bannerSource["banners"].Size(), 1u);
+    EXPECT_EQ(settings.bannerSource["banners"][0]["banner_url"].AsString(), "https://cdn.test/b1.png");
+    EXPECT_EQ(settings.camera, "1");
+    EXPECT_TRUE(logs.lines.empty());
+    EXPECT_TRUE(AppSettings::Defaults().bannerSource.IsNull());
 }

@@ -7,10 +7,13 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/components/Animator.h"
 #include "platform/engine/components/ComponentRegistration.h"
+#include "platform/engine/components/Material.h"
+#include "platform/engine/components/MeshRenderer.h"
 #include "platform/engine/registry/Registry.h"
 #include "platform/engine/registry/SubtreeCloner.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Sprite.h"
 #include "platform/engine/ui/UiRegistration.h"
 #include "platform/scenes/SceneFile.h"
 
@@ -19,6 +22,13 @@ namespace {
 enum class Speed { Slow, Fast };
 
 class Lamp : public Behaviour {};
+
+// Holds materials by name, as a fader does.
+class Ghost : public Behaviour {
+  public:
+    std::shared_ptr<Material> look;
+    std::shared_ptr<Material> solid;
+};
 
 class Switchboard : public Behaviour {
   public:
@@ -40,6 +50,18 @@ void RegisterTestTypes() {
     RegisterUiTypes(Registry::Global());
     RegisterSceneComponentTypes(Registry::Global());
     Registry::Global().Add<Lamp>("Lamp");
+    auto byName = [](std::shared_ptr<Material> Ghost::*member) {
+        return std::pair{std::function<std::string(const Ghost&)>(
+                             [member](const Ghost& g) { return g.*member ? (g.*member)->name : ""; }),
+                         std::function<void(Ghost&, std::string)>(
+                             [member](Ghost& g, std::string name) { g.*member = Material::Named(name); })};
+    };
+    auto [getLook, setLook] = byName(&Ghost::look);
+    auto [getSolid, setSolid] = byName(&Ghost::solid);
+    Registry::Global()
+        .Add<Ghost>("Ghost")
+        .Property<std::string>("look", getLook, setLook)
+        .Property<std::string>("solid", getSolid, setSolid);
     Registry::Global()
         .Add<Switchboard>("Switchboard")
         .Field("presses", &Switchboard::presses)
@@ -452,4 +474,78 @@ TEST_F(SceneFileTest, IncludesAreRefusedOutsideTheSceneFolderAndInPrefabs) {
                                 "bundle.zip:P.json", nullptr, error),
               nullptr);
     EXPECT_NE(error.find("\"include\" is not allowed in this file"), std::string::npos) << error;
+}
+
+// Materials declared by a file; `look` and the renderer name the first.
+const std::string kGhostPrefab = R"({"materials": [
+  {"name": "Glass", "renderQueue": 3000, "colors": {"_BaseColor": "#FF000080"},
+   "floats": {"_Surface": 1}, "ints": {"_ZWrite": 0}, "textures": {"_MainTex": "Dot"},
+   "keywords": ["_EMISSION"]},
+  {"name": "Stone", "shader": "Unlit", "colors": {"_BaseColor": [0.5, 0.5, 0.5]}}],
+ "objects": [{"name": "Vase", "components": [
+  {"type": "MeshRenderer", "fields": {"materials": ["Glass"]}},
+  {"type": "Ghost", "fields": {"look": "Glass", "solid": "Stone"}}]}]})";
+
+TEST_F(SceneFileTest, DeclaredMaterialsAreSharedByNameWithTheirProperties) {
+    Material::ClearRegistered();
+    auto dot = std::make_shared<Texture>();
+    dot->name = "Dot";
+    Sprite::Register(Sprite::Create(dot, {0, 0, 1, 1}, {0.5f, 0.5f}, 100));
+    // Held before the file comes: the file's properties reach it in place.
+    std::shared_ptr<Material> early = Material::Named("Glass");
+
+    std::string error;
+    SceneObject* vase = InstantiatePrefab(kGhostPrefab, "Vase.json", nullptr, error);
+    ASSERT_NE(vase, nullptr) << error;
+    auto* ghost = vase->GetComponent<Ghost>();
+    EXPECT_EQ(ghost->look, early);
+    EXPECT_EQ(vase->GetComponent<MeshRenderer>()->sharedMaterial(), early);
+    EXPECT_EQ(early->name, "Glass");
+    EXPECT_EQ(early->renderQueue, 3000);
+    EXPECT_EQ(early->GetColor("_BaseColor"), (Color{1, 0, 0, 128.0f / 255.0f}));
+    EXPECT_EQ(early->GetFloat("_Surface"), 1.0f);
+    EXPECT_EQ(early->GetInt("_ZWrite"), 0);
+    EXPECT_TRUE(early->HasProperty("_ZWrite"));
+    EXPECT_EQ(early->GetTexture("_MainTex"), dot);
+    EXPECT_TRUE(early->IsKeywordEnabled("_EMISSION"));
+    EXPECT_EQ(ghost->solid->shader, "Unlit");
+    EXPECT_EQ(ghost->solid->GetColor("_BaseColor"), (Color{0.5f, 0.5f, 0.5f, 1}));
+
+    SceneObject* copy = Instantiate(*vase, nullptr);
+    EXPECT_EQ(copy->GetComponent<Ghost>()->look, early); // copies share, as renderers do
+    Sprite::ClearRegistered();
+    Material::ClearRegistered();
+}
+
+TEST_F(SceneFileTest, BadMaterialsAreRefusedSayingWhichAndWhat) {
+    struct Case {
+        std::string from, to, where, message;
+    };
+    const std::vector<Case> cases = {
+        {R"("materials")", R"("material")", "(file)", "unknown key 'material'"},
+        {R"({"name": "Stone", )", "{", "material 1", "a material needs a \"name\""},
+        {R"({"name": "Stone")", R"({"name": "Glass")", "material 'Glass'", "declared twice"},
+        {R"("#FF000080")", R"("#FF00")", "material 'Glass'", "colors '_BaseColor': "},
+        {R"("_Surface": 1)", R"("_Surface": "on")", "material 'Glass'",
+         "floats '_Surface': expected a number"},
+        {R"("_ZWrite": 0)", R"("_ZWrite": 0.5)", "material 'Glass'",
+         "ints '_ZWrite': expected a whole number"},
+        {R"("renderQueue": 3000)", R"("renderQueue": "late")", "material 'Glass'",
+         "\"renderQueue\" is a whole number"},
+        {R"({"_MainTex": "Dot"})", R"({"_MainTex": 4})", "material 'Glass'",
+         "textures '_MainTex': expected a picture name"},
+        {R"("keywords": ["_EMISSION"])", R"("keyword": ["_EMISSION"])", "material 'Glass'",
+         "unknown key 'keyword'"},
+        {R"("look": "Glass")", R"("look": 7)", "Vase", "field 'look' of Ghost: expected text"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(InstantiatePrefab(Replace(kGhostPrefab, c.from, c.to), "Vase.json", nullptr, error),
+                  nullptr)
+            << c.message;
+        EXPECT_EQ(error.rfind("Vase.json: " + c.where + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_TRUE(scene().Roots().empty()) << c.message;
+    }
+    Material::ClearRegistered();
 }
