@@ -1,5 +1,7 @@
-// Video playback costs, on a 5-second 1280x720 H.264 clip at 30 frames a second made at
-// start-up:
+// Video playback costs, on a 5-second 1280x720 H.264 clip at 30 frames a second with a
+// 44.1 kHz stereo AAC tone, made at start-up, its sound played through the SDL2_mixer layer
+// (SDL_AUDIODRIVER=dummy stands in for a sound card where there is none; "sound" says
+// whether the sound device opened):
 //   Decode720pAtFrameRate   CPU time of the whole process per second of video while the
 //                           player shows it at its frame rate ("cpu_per_video_s": 0.5 is
 //                           half a core).
@@ -20,9 +22,11 @@
 #include <vector>
 
 #include "app/RegisterAllTypes.h"
+#include "platform/audio/SdlMixerAudioBackend.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/components/AudioSource.h"
 #include "platform/engine/registry/Registry.h"
 #include "platform/engine/registry/SubtreeCloner.h"
 #include "platform/engine/ui/RawImage.h"
@@ -44,6 +48,7 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kFps = 30;
 constexpr int kSeconds = 5;
+constexpr int kSampleRate = 44100;
 
 // Moving colour bands with fine detail, so that the decoder has real work.
 const std::string& Clip() {
@@ -52,9 +57,16 @@ const std::string& Clip() {
         VideoEncoder encoder;
         std::string error;
         std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kWidth) * kHeight * 4);
-        if (!encoder.Open(file, kWidth, kHeight, kFps, error))
+        if (!encoder.Open(file, kWidth, kHeight, kFps, error, kSampleRate, 2))
             return std::string();
+        std::vector<std::int16_t> tone(static_cast<std::size_t>(kSampleRate / kFps) * 2);
+        std::size_t n = 0;
         for (int f = 0; f < kFps * kSeconds; ++f) {
+            for (std::size_t i = 0; i < tone.size(); i += 2, ++n)
+                tone[i] = tone[i + 1] =
+                    static_cast<std::int16_t>(6000 * std::sin(n * 2 * 3.14159265 * 440 / kSampleRate));
+            if (!encoder.AddSound(tone.data(), tone.size() / 2, error))
+                return std::string();
             for (int y = 0; y < kHeight; ++y) {
                 for (int x = 0; x < kWidth; ++x) {
                     std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * kWidth + x) * 4];
@@ -82,21 +94,28 @@ struct Handover : FrameService {
     void BeginFrame() override { VideoPlayer::HandOverFrames(); }
 };
 
-// A player on a raw image in an engine stepping 1/60 s a frame.
+// A player on a raw image, with its audio source, in an engine stepping 1/60 s a frame.
 struct PlayerStage {
+    SdlMixerAudioBackend audio{""};
     Engine engine{std::make_unique<FixedStepClock>(1.0 / 60)};
     Handover handover;
     VideoPlayer* player = nullptr;
     RawImage* image = nullptr;
     PlayerStage() {
         Log::SetConsoleEnabled(false);
+        AudioBackend::Install(&audio);
         engine.AddService(&handover);
         SceneObject* o = engine.ActiveScene().CreateObject("Player");
         o->AddComponent<RectTransform>();
         image = o->AddComponent<RawImage>();
+        o->AddComponent<AudioSource>()->playOnAwake = false;
         player = o->AddComponent<VideoPlayer>();
     }
-    ~PlayerStage() { engine.RemoveService(&handover); }
+    ~PlayerStage() {
+        engine.RemoveService(&handover);
+        engine.ActiveScene().DiscardAll(); // the player's stream goes before the mixer closes
+        AudioBackend::Install(nullptr);
+    }
 };
 
 void Decode720pAtFrameRate(benchmark::State& state) {
@@ -116,6 +135,7 @@ void Decode720pAtFrameRate(benchmark::State& state) {
             std::this_thread::sleep_until(tick);
         }
         state.counters["cpu_per_video_s"] = (ProcessCpuSeconds() - cpuStart) / kSeconds;
+        state.counters["sound"] = stage.audio.HasDevice() ? 1 : 0;
     }
 }
 BENCHMARK(Decode720pAtFrameRate)->Unit(benchmark::kSecond)->Iterations(1);

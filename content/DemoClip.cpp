@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "content/DemoModule.h"
+#include "platform/video/SoundFileReader.h"
 #include "platform/video/VideoEncoder.h"
 
 namespace {
 
 constexpr int kFps = 24;
+constexpr int kSampleRate = 22050;
 
 struct Canvas {
     int width;
@@ -60,18 +62,28 @@ void DrawFrame(Canvas& c, const PngImage& picture, double angle, double progress
             c.Put(x, y, x - 40 < filled ? 0x2F6FED00u : 0xFFFFFF00u);
 }
 
+// The turntables with the narration as their sound, cut or padded with silence to the picture.
 bool WriteTurntables(const std::vector<PngImage>& pictures, int width, int height, int framesEach,
-                     const std::filesystem::path& file, std::string& error) {
+                     const std::filesystem::path& narration, const std::filesystem::path& file,
+                     std::string& error) {
+    std::vector<std::int16_t> voice;
+    if (!SoundFileReader::ReadMono(narration.string(), kSampleRate, voice, error))
+        return false;
     VideoEncoder encoder;
-    if (!encoder.Open(file.string(), width, height, kFps, error))
+    if (!encoder.Open(file.string(), width, height, kFps, error, kSampleRate, 1))
         return false;
     Canvas canvas(width, height);
     const int total = framesEach * static_cast<int>(pictures.size());
+    voice.resize(static_cast<std::size_t>(total) * kSampleRate / kFps);
+    const std::size_t perFrame = kSampleRate / kFps; // 22050 / 24 is not whole: the rest goes last
     for (int f = 0; f < total; ++f) {
         const int local = f % framesEach;
         DrawFrame(canvas, pictures[static_cast<std::size_t>(f / framesEach)],
                   2 * std::numbers::pi * local / framesEach, static_cast<double>(f + 1) / total);
-        if (!encoder.AddFrame(canvas.rgba.data(), error))
+        const std::size_t from = static_cast<std::size_t>(f) * perFrame;
+        const std::size_t count = f + 1 < total ? perFrame : voice.size() - from;
+        if (!encoder.AddFrame(canvas.rgba.data(), error) ||
+            !encoder.AddSound(voice.data() + from, count, error))
             return false;
     }
     return encoder.Finish(error);
@@ -79,12 +91,13 @@ bool WriteTurntables(const std::vector<PngImage>& pictures, int width, int heigh
 
 } // namespace
 
-bool WriteDemoClip(const DemoModule& module, const std::filesystem::path& file, std::string& error) {
-    return WriteTurntables({module.drawThumbnail()}, 480, 360, 4 * kFps, file, error);
+bool WriteDemoClip(const DemoModule& module, const std::filesystem::path& narration,
+                   const std::filesystem::path& file, std::string& error) {
+    return WriteTurntables({module.drawThumbnail()}, 480, 360, 4 * kFps, narration, file, error);
 }
 
-bool WriteHelpClip(const std::vector<DemoModule>& modules, const std::filesystem::path& file,
-                   std::string& error) {
+bool WriteHelpClip(const std::vector<DemoModule>& modules, const std::filesystem::path& narration,
+                   const std::filesystem::path& file, std::string& error) {
     std::vector<PngImage> pictures;
     for (const DemoModule& module : modules)
         if (pictures.size() < 3)
@@ -93,5 +106,5 @@ bool WriteHelpClip(const std::vector<DemoModule>& modules, const std::filesystem
         error = "no modules";
         return false;
     }
-    return WriteTurntables(pictures, 480, 272, 2 * kFps, file, error);
+    return WriteTurntables(pictures, 480, 272, 2 * kFps, narration, file, error);
 }

@@ -144,25 +144,35 @@ std::string BuildPlantCell() {
 
     // Authored in the exploded pose the module opens in; its prefab assembles it.
     int root = model.AddNode({"PlantCell"});
-    model.AddNode({"CellWall",
-                   root,
-                   model.AddMesh("CellWallMesh", ProceduralMesh::Box(1.2f, 0.8f, 0.8f), wall),
-                   {0.0f, 0.0f, 0.9f},
-                   {0.0f, 0.0f, 0.0f, 1.0f},
-                   {1.3f, 1.3f, 1.3f}});
+    int cellWall = model.AddNode({"CellWall",
+                                  root,
+                                  model.AddMesh("CellWallMesh", ProceduralMesh::Box(1.2f, 0.8f, 0.8f), wall),
+                                  {0.0f, 0.0f, 0.9f},
+                                  {0.0f, 0.0f, 0.0f, 1.0f},
+                                  {1.3f, 1.3f, 1.3f}});
     model.AddNode(
         {"Vacuole",
          root,
          model.AddMesh("VacuoleMesh", ProceduralMesh::Ellipsoid(0.32f, 0.24f, 0.24f, 12, 16), vacuole),
          {0.15f, 0.0f, -0.9f}});
-    model.AddNode({"Nucleus",
-                   root,
-                   model.AddMesh("NucleusMesh", ProceduralMesh::Sphere(0.14f, 10, 14), nucleus),
-                   {-0.9f, 0.6f, 0.05f}});
-    model.AddNode({"Chloroplast1", root, chloroplastMesh, {-0.9f, -0.7f, 0.5f}});
-    model.AddNode({"Chloroplast2", root, chloroplastMesh, {0.95f, 0.75f, -0.5f}, Turn(2, 30.0f)});
-    model.AddNode({"Chloroplast3", root, chloroplastMesh, {0.3f, -0.85f, -0.6f}, Turn(2, -20.0f)});
+    int nucleusNode =
+        model.AddNode({"Nucleus",
+                       root,
+                       model.AddMesh("NucleusMesh", ProceduralMesh::Sphere(0.14f, 10, 14), nucleus),
+                       {-0.9f, 0.6f, 0.05f}});
+    int chloroplast1 = model.AddNode({"Chloroplast1", root, chloroplastMesh, {-0.9f, -0.7f, 0.5f}});
+    int chloroplast2 =
+        model.AddNode({"Chloroplast2", root, chloroplastMesh, {0.95f, 0.75f, -0.5f}, Turn(2, 30.0f)});
+    int chloroplast3 =
+        model.AddNode({"Chloroplast3", root, chloroplastMesh, {0.3f, -0.85f, -0.6f}, Turn(2, -20.0f)});
     model.AddAnimation("Spin", {Spin(root, 16.0f)});
+    // The narrated steps' highlights: the part a step speaks of swells and settles, in 2 s.
+    model.AddAnimation(
+        "WallPulse",
+        {{cellWall, "scale", {0.0f, 1.0f, 2.0f}, {1.3f, 1.3f, 1.3f, 1.4f, 1.4f, 1.4f, 1.3f, 1.3f, 1.3f}}});
+    model.AddAnimation("ChloroplastPulse", {Pulse(chloroplast1, 1.4f, 2.0f), Pulse(chloroplast2, 1.4f, 2.0f),
+                                            Pulse(chloroplast3, 1.4f, 2.0f)});
+    model.AddAnimation("NucleusPulse", {Pulse(nucleusNode, 1.4f, 2.0f)});
     return model.ToGlb();
 }
 

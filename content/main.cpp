@@ -1,6 +1,6 @@
 // arclass-content: builds the demo modules' bundles from content/modules/ into the
-// folder that `arclass-server --demo` serves, and each module's demo clip into the
-// "videos" folder beside it.
+// folder that `arclass-server --demo` serves, and each module's demo clip, narrated from
+// content/narrations/, into the "videos" folder beside it.
 //
 //   arclass-content [--sources DIR] [--out DIR]
 //   arclass-content --check-target PICTURE   scores a picture as an image target
@@ -109,6 +109,8 @@ int main(int argc, char** argv) {
         }
     }
     ContentBuilder builder(sources, output, output.parent_path() / "targets");
+    // The clips' spoken tracks lie beside the modules' sources, outside the bundles.
+    const std::filesystem::path narrations = (sources / "..").lexically_normal() / "narrations";
     for (const DemoModule& module : DemoModule::All()) {
         std::string error;
         if (!builder.Build(module, error)) {
@@ -120,7 +122,7 @@ int main(int argc, char** argv) {
                     static_cast<std::uintmax_t>(std::filesystem::file_size(builder.BundlePath(module), ec)));
         const std::filesystem::path clip = output.parent_path() / "videos" / (module.bundleFile + ".mp4");
         std::filesystem::create_directories(clip.parent_path(), ec);
-        if (!WriteDemoClip(module, clip, error)) {
+        if (!WriteDemoClip(module, narrations / (module.bundleFile + ".ogg"), clip, error)) {
             std::fprintf(stderr, "arclass-content: %s: %s\n", clip.string().c_str(), error.c_str());
             return 1;
         }
@@ -135,7 +137,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "arclass-content: %s\n", error.c_str());
         return 1;
     }
-    if (!WriteHelpClip(DemoModule::All(), help, error)) {
+    if (!WriteHelpClip(DemoModule::All(), narrations / "help.ogg", help, error)) {
         std::fprintf(stderr, "arclass-content: %s: %s\n", help.string().c_str(), error.c_str());
         return 1;
     }

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Makes the demo modules' music loops and narrations (content/modules/<m>/audio/*.ogg).
+# Makes the demo modules' music loops and narrations (content/modules/<m>/audio/*.ogg), the
+# plant cell's step narrations, and the spoken tracks that arclass-content muxes into the demo
+# video clips (content/narrations/<m>.ogg, help.ogg: keep them under the clips' 4 seconds).
 # Run once when the texts or tunes change and commit the result: Vorbis encoding is not
 # byte-for-byte repeatable across tool versions, and the committed bundles must stay current.
 set -euo pipefail
@@ -31,3 +33,29 @@ narration plant_cell "This is a plant cell. Tap a part to learn its name, or exp
 sox -n -r 22050 -c 1 -C 0 plant_cell/audio/plant_cell_join.ogg synth 0.25 sine 300-900 fade q 0.01 0.25 0.1 vol 0.4
 music solar_system A3 E4 A4 C5
 narration solar_system "This is our solar system. Eight planets orbit the Sun. Tap a planet to learn more about it."
+
+# The plant cell's narrated steps, cued by its step timelines (its narration above closes them).
+narration_file() {
+    espeak-ng -v en -s 150 -w "$tmp/voice.wav" "$2"
+    sox "$tmp/voice.wav" -r 22050 -c 1 -C 0 "$1"
+}
+narration_file plant_cell/audio/plant_cell_step1.ogg "The cell wall is the stiff outer layer that gives a plant cell its shape."
+narration_file plant_cell/audio/plant_cell_step2.ogg "Chloroplasts are the green parts that make food from sunlight."
+narration_file plant_cell/audio/plant_cell_step3.ogg "The nucleus controls the cell and holds its genetic information."
+
+# clip NAME TEXT: a video clip's spoken track; arclass-content cuts what outlasts the clip.
+clip() {
+    mkdir -p ../narrations
+    espeak-ng -v en -s 165 -w "$tmp/voice.wav" "$2"
+    sox "$tmp/voice.wav" -r 22050 -c 1 -C 0 "../narrations/$1.ogg"
+}
+clip digestive_system "The digestive system breaks food down."
+clip human_eye "The human eye focuses light to see."
+clip human_heart "The heart pumps blood around the body."
+clip plant_cell "A plant cell, turning on the stage."
+clip plant_challenge "Name the parts of a plant."
+clip rocket_launch "A rocket launches into space."
+clip simple_pendulum "A simple pendulum swings to and fro."
+clip skeleton "The skeleton holds the body up."
+clip solar_system "Eight planets orbit the Sun."
+clip help "Welcome to arclass. Pick a module to start."

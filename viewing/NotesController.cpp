@@ -26,7 +26,8 @@ void NotesController::InstantiateNotesData(const NotesDetail& detail) {
         Button* button = open ? open->GetComponent<Button>() : nullptr;
         if (note.content_section == "2") {
             if (button)
-                button->onClick.AddListener([this, text = note.link] { SetNotesContents(text); });
+                button->onClick.AddListener(
+                    [this, title = note.title, text = note.link] { OpenNote(title, text); });
         } else if (note.content_section == "1") {
             Log::Info("Download notes as pdf");
             if (button)
@@ -40,6 +41,12 @@ void NotesController::SetNotesContents(std::string text) {
         screen->SetActive(true);
     if (Text* t = m_notesText.Get())
         t->SetText(std::move(text));
+}
+
+void NotesController::OpenNote(const std::string& title, std::string text) {
+    if (Text* header = m_notesTitle.Get())
+        header->SetText(title);
+    SetNotesContents(std::move(text));
 }
 
 void NotesController::OpenDocument(std::string url) {
@@ -102,6 +109,7 @@ void NotesController::Describe(TypeBuilder<NotesController>& b) {
         .ARCLASS_FIELD(NotesController, m_notesParent)
         .ARCLASS_FIELD(NotesController, m_notesScreen)
         .ARCLASS_FIELD(NotesController, m_notesText)
+        .ARCLASS_FIELD(NotesController, m_notesTitle)
         .ARCLASS_FIELD(NotesController, m_documentScreen)
         .ARCLASS_FIELD(NotesController, m_documentPage)
         .ARCLASS_FIELD(NotesController, m_documentPageText)

@@ -24,6 +24,7 @@ class NotesController : public Behaviour {
     Ref<SceneObject> m_notesParent;
     Ref<SceneObject> m_notesScreen;
     Ref<Text> m_notesText;
+    Ref<Text> m_notesTitle; // the reading panel's header: the open note's title
     Ref<SceneObject> m_documentScreen;
     Ref<RawImage> m_documentPage;
     Ref<Text> m_documentPageText; // "Page 1 / 3", or what went wrong
@@ -43,6 +44,7 @@ class NotesController : public Behaviour {
   private:
     Task LoadDocument(std::string url);
     void ShowPage(int index);
+    void OpenNote(const std::string& title, std::string text);
 
     std::shared_ptr<WebRequest> documentRequest_;
     std::shared_ptr<PdfDocument> document_;

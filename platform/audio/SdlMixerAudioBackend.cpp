@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/audio/SdlMixerAudioStream.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/components/AudioSource.h"
 
@@ -36,6 +37,7 @@ SdlMixerAudioBackend::SdlMixerAudioBackend(std::string clipFolder) : folder_(std
     Uint16 format = 0;
     Mix_QuerySpec(&frequency_, &format, &channels_);
     bytesPerSample_ = SDL_AUDIO_BITSIZE(format) / 8;
+    format_ = format;
     Mix_AllocateChannels(kChannels);
     open_ = true;
 }
@@ -202,4 +204,15 @@ int SdlMixerAudioBackend::SoundingChannels(const AudioSource& source) const {
     for (const Voice& v : it->second.oneShots)
         n += Sounding(v) ? 1 : 0;
     return n;
+}
+
+std::unique_ptr<AudioStream> SdlMixerAudioBackend::OpenStream(int sampleRate, int channels) {
+    if (!open_)
+        return nullptr;
+    std::unique_ptr<AudioStream> stream =
+        SdlMixerAudioStream::Open(sampleRate, channels, frequency_, format_, channels_);
+    if (!stream)
+        Log::Warning("Audio: no stream of " + std::to_string(sampleRate) + " Hz, " +
+                     std::to_string(channels) + " channels (" + Mix_GetError() + "); the video plays silent");
+    return stream;
 }

@@ -33,6 +33,10 @@ class SdlMixerAudioBackend : public AudioBackend {
     void UnPause(const AudioSource& source) override;
     void Stop(const AudioSource& source) override;
     void Refresh(const AudioSource& source) override;
+    // On a mixer channel of its own; null without a device.
+    std::unique_ptr<AudioStream> OpenStream(int sampleRate, int channels) override;
+    // The device's rate: the mixer's converter would hold back a few milliseconds otherwise.
+    int StreamRate() const override { return open_ ? frequency_ : 0; }
 
     // Mixer channels now sounding for the source (its clip and one-shots).
     int SoundingChannels(const AudioSource& source) const;
@@ -58,6 +62,7 @@ class SdlMixerAudioBackend : public AudioBackend {
     int frequency_ = 0;
     int channels_ = 0;
     int bytesPerSample_ = 2;
+    std::uint16_t format_ = 0;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
     std::set<std::string, std::less<>> missing_;
     std::map<const AudioSource*, SourceVoices> voices_;

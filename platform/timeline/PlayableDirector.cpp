@@ -5,8 +5,16 @@
 #include "platform/bundles/BundleAssets.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/components/AnimationBackend.h"
+#include "platform/engine/components/AudioBackend.h"
+#include "platform/engine/components/AudioSource.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/json/JsonNode.h"
+
+namespace {
+// Positions are sums of frame steps: a cue due "now" must not slip a frame or sound twice.
+constexpr double kTimeSlack = 1e-6;
+} // namespace
 
 void PlayableDirector::Awake() {
     if (playOnAwake)
@@ -16,20 +24,51 @@ void PlayableDirector::Awake() {
 void PlayableDirector::Update() {
     if (!playing_)
         return;
+    const double from = time_;
     time_ = std::min(time_ + Time::DeltaTime(), timeline_.duration);
     Evaluate();
+    SoundCues(cueAtStart_ ? from - kTimeSlack : from + kTimeSlack, time_ + kTimeSlack);
+    cueAtStart_ = false;
     if (time_ >= timeline_.duration)
         playing_ = false;
 }
 
 void PlayableDirector::Play() {
+    if (!playing_)
+        cueAtStart_ = true;
     playing_ = true;
     Evaluate();
 }
 
 void PlayableDirector::Stop() {
     playing_ = false;
+    cueAtStart_ = false;
     time_ = 0;
+    for (const Ref<AudioSource>& source : sounding_)
+        if (AudioSource* live = source.Get())
+            live->Stop();
+    sounding_.clear();
+}
+
+void PlayableDirector::SoundCues(double after, double through) {
+    // A source this timeline no longer sounds (run out, or given another clip) is not ours to stop.
+    std::erase_if(sounding_, [this](const Ref<AudioSource>& ref) {
+        AudioSource* source = ref.Get();
+        return !source ||
+               std::none_of(timeline_.audioCues.begin(), timeline_.audioCues.end(), [&](const auto& cue) {
+                   return cue.target.Get() == source && source->clip == cue.clip && source->isPlaying();
+               });
+    });
+    for (const TimelineAsset::AudioCue& cue : timeline_.audioCues) {
+        AudioSource* source = cue.target.Get();
+        if (!source || cue.start <= after || cue.start > through)
+            continue;
+        source->clip = cue.clip;
+        source->Play();
+        if (std::none_of(sounding_.begin(), sounding_.end(),
+                         [&](const auto& s) { return s.Get() == source; }))
+            sounding_.emplace_back(source);
+    }
 }
 
 void PlayableDirector::time(double seconds) {
@@ -48,6 +87,17 @@ void PlayableDirector::Evaluate() {
             target->SetText(clip.text);
         else if (target->GetText() == clip.text)
             target->SetText("");
+    }
+    for (const TimelineAsset::AnimationTrack& track : timeline_.animations) {
+        SceneObject* target = track.target.Get();
+        if (!target || track.clips.empty())
+            continue;
+        const TimelineAsset::AnimationTrack::Clip* posed = &track.clips.front();
+        for (const auto& clip : track.clips)
+            if (clip.start <= time_ && clip.start >= posed->start)
+                posed = &clip;
+        const double into = std::clamp(time_, posed->start, posed->end) - posed->start;
+        AnimationBackend::Current().Sample(*target, posed->clip, static_cast<float>(into));
     }
 }
 
@@ -82,6 +132,8 @@ bool PlayableDirector::ReadTimeline(const std::string& text, SceneObject& root, 
             error = "track target '" + path + "' is not below " + root.Name();
             return false;
         }
+        if (kind == "animation")
+            read.animations.push_back({target, {}});
         for (const JsonNode& clip : track["clips"].Elements()) {
             const double start = clip["start"].AsDouble();
             const double end = clip["end"].AsDouble(read.duration);
@@ -91,6 +143,24 @@ bool PlayableDirector::ReadTimeline(const std::string& text, SceneObject& root, 
             }
             if (kind == "activation") {
                 read.activations.push_back({target, start, end});
+            } else if (kind == "animation") {
+                if (!clip["clip"].IsString() || clip["clip"].AsString().empty()) {
+                    error = "an animation clip of '" + path + "' needs the \"clip\" it plays";
+                    return false;
+                }
+                read.animations.back().clips.push_back({clip["clip"].AsString(), start, end});
+            } else if (kind == "audio") {
+                AudioSource* source = target->GetComponent<AudioSource>();
+                if (!source) {
+                    error = "audio target '" + path + "' has no AudioSource";
+                    return false;
+                }
+                if (!clip["clip"].IsString() || clip["clip"].AsString().empty()) {
+                    error = "an audio cue of '" + path + "' needs the \"clip\" it plays";
+                    return false;
+                }
+                read.audioCues.push_back(
+                    {source, start, AudioBackend::Current().LoadClip(clip["clip"].AsString())});
             } else if (kind == "caption") {
                 Text* caption = target->GetComponent<Text>();
                 if (!caption) {
@@ -104,6 +174,9 @@ bool PlayableDirector::ReadTimeline(const std::string& text, SceneObject& root, 
             }
         }
     }
+    for (TimelineAsset::AnimationTrack& track : read.animations)
+        std::stable_sort(track.clips.begin(), track.clips.end(),
+                         [](const auto& a, const auto& b) { return a.start < b.start; });
     out = std::move(read);
     return true;
 }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -26,7 +28,14 @@ struct Media {
     AVPacket* packet = nullptr;
     AVFrame* decoded = nullptr;
     int stream = -1;
+    AVCodecContext* audio = nullptr;
+    SwrContext* resample = nullptr;
+    int audioStream = -1;
+    int audioChannels = 0;
+    int audioRate = 0; // of the samples that come out
     ~Media() {
+        swr_free(&resample);
+        avcodec_free_context(&audio);
         sws_freeContext(scale);
         av_frame_free(&decoded);
         av_packet_free(&packet);
@@ -35,9 +44,41 @@ struct Media {
     }
 };
 
+// Opens the file's first audio stream for decoding to 16-bit mono or stereo at `rate` (0: its
+// own); a file without one, or with one that cannot be decoded, plays silent.
+void OpenSound(Media& m, int rate) {
+    const AVCodec* codec = nullptr;
+    const int index = av_find_best_stream(m.format, AVMEDIA_TYPE_AUDIO, -1, m.stream, &codec, 0);
+    if (index < 0 || !codec)
+        return;
+    AVCodecContext* audio = avcodec_alloc_context3(codec);
+    if (!audio || avcodec_parameters_to_context(audio, m.format->streams[index]->codecpar) < 0 ||
+        avcodec_open2(audio, codec, nullptr) < 0 || audio->sample_rate <= 0 ||
+        audio->ch_layout.nb_channels <= 0) {
+        avcodec_free_context(&audio);
+        return;
+    }
+    AVChannelLayout out{};
+    av_channel_layout_default(&out, std::min(audio->ch_layout.nb_channels, 2));
+    SwrContext* resample = nullptr;
+    m.audioRate = rate > 0 ? rate : audio->sample_rate;
+    if (swr_alloc_set_opts2(&resample, &out, AV_SAMPLE_FMT_S16, m.audioRate, &audio->ch_layout,
+                            audio->sample_fmt, audio->sample_rate, 0, nullptr) < 0 ||
+        swr_init(resample) < 0) {
+        swr_free(&resample);
+        avcodec_free_context(&audio);
+        return;
+    }
+    m.audio = audio;
+    m.resample = resample;
+    m.audioStream = index;
+    m.audioChannels = out.nb_channels;
+}
+
 } // namespace
 
-VideoDecoder::VideoDecoder(std::string path) : path_(std::move(path)) {
+VideoDecoder::VideoDecoder(std::string path, bool soundWanted, int soundRate)
+    : path_(std::move(path)), soundRate_(soundRate), soundWanted_(soundWanted) {
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -73,6 +114,7 @@ void VideoDecoder::Seek(std::int64_t index) {
         std::lock_guard lock(mutex_);
         seekTo_ = std::max<std::int64_t>(index, 0);
         queue_.clear();
+        sound_.clear();
         endOfStream_ = false;
     }
     wake_.notify_all();
@@ -98,6 +140,18 @@ VideoDecoder::Frame VideoDecoder::Pop() {
     }
     wake_.notify_all();
     return frame;
+}
+
+void VideoDecoder::SetSoundWanted(bool wanted) {
+    std::lock_guard lock(mutex_);
+    soundWanted_ = wanted;
+    if (!wanted)
+        sound_.clear();
+}
+
+std::deque<VideoDecoder::Sound> VideoDecoder::TakeSound() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(sound_, {});
 }
 
 bool VideoDecoder::Finished() const {
@@ -157,12 +211,70 @@ void VideoDecoder::Run() {
     m.decoded = av_frame_alloc();
     if (!m.packet || !m.decoded)
         return fail("out of memory");
+    OpenSound(m, soundRate_);
+    if (m.audio) {
+        info.audioRate = m.audioRate;
+        info.audioChannels = m.audioChannels;
+    }
     {
         std::lock_guard lock(mutex_);
         info_ = info;
     }
     const double timeBase = av_q2d(stream->time_base);
     const std::int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    const double startSeconds = start * timeBase;
+    double seekSeconds = 0; // after a seek: sound before the target is dropped
+    double soundEnd = 0;    // where the last sound ended, for frames without a time
+    // Decodes what the audio decoder has ready (all of it at the end, after `packet` null).
+    auto decodeSound = [&](AVPacket* packet) {
+        if (avcodec_send_packet(m.audio, packet) < 0 && packet)
+            return;
+        AVFrame* frame = av_frame_alloc();
+        while (frame && avcodec_receive_frame(m.audio, frame) >= 0) {
+            Sound sound;
+            const std::int64_t pts = frame->best_effort_timestamp;
+            sound.seconds = pts != AV_NOPTS_VALUE
+                                ? pts * av_q2d(m.format->streams[m.audioStream]->time_base) - startSeconds
+                                : soundEnd;
+            sound.samples.resize(
+                static_cast<std::size_t>(swr_get_out_samples(m.resample, frame->nb_samples)) *
+                m.audioChannels);
+            std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(sound.samples.data())};
+            const int got =
+                swr_convert(m.resample, out, static_cast<int>(sound.samples.size() / m.audioChannels),
+                            const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
+            av_frame_unref(frame);
+            if (got <= 0)
+                continue;
+            sound.samples.resize(static_cast<std::size_t>(got) * m.audioChannels);
+            soundEnd = sound.seconds + static_cast<double>(got) / m.audioRate;
+            if (soundEnd <= seekSeconds)
+                continue;
+            std::lock_guard lock(mutex_);
+            if (soundWanted_ && seekTo_ < 0)
+                sound_.push_back(std::move(sound));
+        }
+        av_frame_free(&frame);
+        if (packet)
+            return;
+        // The end: what the resampler still holds.
+        Sound rest;
+        rest.seconds = soundEnd;
+        rest.samples.resize(static_cast<std::size_t>(swr_get_out_samples(m.resample, 0)) * m.audioChannels);
+        std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(rest.samples.data())};
+        const int got =
+            rest.samples.empty()
+                ? 0
+                : swr_convert(m.resample, out, static_cast<int>(rest.samples.size() / m.audioChannels),
+                              nullptr, 0);
+        if (got <= 0)
+            return;
+        rest.samples.resize(static_cast<std::size_t>(got) * m.audioChannels);
+        soundEnd += static_cast<double>(got) / m.audioRate;
+        std::lock_guard lock(mutex_);
+        if (soundWanted_ && seekTo_ < 0)
+            sound_.push_back(std::move(rest));
+    };
     std::int64_t dropBelow = 0; // after a seek: frames before the target are decoded, not shown
     std::int64_t nextIndex = 0;
     bool draining = false;
@@ -182,6 +294,10 @@ void VideoDecoder::Run() {
             const std::int64_t target = start + static_cast<std::int64_t>(seek / info.frameRate / timeBase);
             av_seek_frame(m.format, m.stream, target, AVSEEK_FLAG_BACKWARD);
             avcodec_flush_buffers(m.codec);
+            if (m.audio) {
+                avcodec_flush_buffers(m.audio);
+                seekSeconds = seek / info.frameRate;
+            }
             dropBelow = seek;
             nextIndex = 0;
             draining = false;
@@ -195,9 +311,20 @@ void VideoDecoder::Run() {
             if (code == AVERROR_EOF) {
                 draining = true;
                 avcodec_send_packet(m.codec, nullptr);
+                if (m.audio)
+                    decodeSound(nullptr);
             } else if (code < 0) {
                 return fail("cannot read: " + ErrorText(code));
             } else {
+                if (m.packet->stream_index == m.audioStream && m.audio) {
+                    bool wanted = false;
+                    {
+                        std::lock_guard lock(mutex_);
+                        wanted = soundWanted_;
+                    }
+                    if (wanted)
+                        decodeSound(m.packet);
+                }
                 if (m.packet->stream_index == m.stream &&
                     (code = avcodec_send_packet(m.codec, m.packet)) < 0 && code != AVERROR(EAGAIN)) {
                     av_packet_unref(m.packet);

@@ -10,9 +10,10 @@
 #include <vector>
 
 // Decodes the video stream of one local file on a thread of its own into RGBA frames no
-// larger than kMaxWidth x kMaxHeight, a few frames ahead of what is shown. The thread
-// waits (decoding nothing) while not running or while the queue is full. FFmpeg stays
-// inside the .cpp file.
+// larger than kMaxWidth x kMaxHeight, a few frames ahead of what is shown, and, while its
+// sound is wanted, the first audio stream into interleaved 16-bit samples (mono or stereo,
+// at the stream's rate or one asked for) on the same clock. The thread waits (decoding nothing) while not
+// running or while the picture queue is full. FFmpeg stays inside the .cpp file.
 class VideoDecoder {
   public:
     static constexpr int kMaxWidth = 1280;
@@ -24,6 +25,13 @@ class VideoDecoder {
         std::uint64_t frameCount = 0;
         int width = 0;
         int height = 0;
+        int audioRate = 0; // 0: no sound
+        int audioChannels = 0;
+    };
+    // Samples from `seconds` on the picture's clock.
+    struct Sound {
+        double seconds = 0;
+        std::vector<std::int16_t> samples;
     };
     struct Frame {
         std::int64_t index = 0;
@@ -33,7 +41,8 @@ class VideoDecoder {
         std::vector<std::uint8_t> rgba;
     };
 
-    explicit VideoDecoder(std::string path);
+    // Sound comes at `soundRate` frames a second (0: the stream's own).
+    VideoDecoder(std::string path, bool soundWanted, int soundRate);
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
@@ -49,14 +58,21 @@ class VideoDecoder {
     Frame Pop();
     // The whole stream was decoded and every frame taken.
     bool Finished() const;
+    // Sound is decoded only while wanted; not wanting it drops what waits.
+    void SetSoundWanted(bool wanted);
+    // Takes the sound decoded so far, in order.
+    std::deque<Sound> TakeSound();
 
   private:
     void Run();
 
     const std::string path_;
+    const int soundRate_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Frame> queue_;
+    std::deque<Sound> sound_;
+    bool soundWanted_ = false;
     std::optional<Info> info_;
     std::optional<std::string> failure_;
     bool running_ = true;

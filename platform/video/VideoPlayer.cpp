@@ -1,6 +1,7 @@
 #include "platform/video/VideoPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/components/AudioBackend.h"
 #include "platform/engine/components/AudioSource.h"
 #include "platform/engine/ui/RawImage.h"
 #include "platform/engine/ui/Texture.h"
@@ -147,6 +149,10 @@ void VideoPlayer::frame(std::int64_t index) {
     frame_ = index;
     position_ = index / frameRate_;
     lastShownAt_ = position_ - 1 / frameRate_;
+    if (sound_) {
+        sound_->Clear();
+        soundStarted_ = false;
+    }
 }
 
 void VideoPlayer::HandOverFrames() {
@@ -185,7 +191,17 @@ void VideoPlayer::BeginFrame(double delta) {
         frameRate_ = info->frameRate;
         frameCount_ = info->frameCount;
         lastShownAt_ = -1 / frameRate_;
+        if (info->audioRate > 0) {
+            soundRate_ = info->audioRate;
+            soundChannels_ = info->audioChannels;
+            sound_ = AudioBackend::Current().OpenStream(soundRate_, soundChannels_);
+        }
+        if (!sound_) {
+            decoder_->SetSoundWanted(false); // nothing to hear it on
+            soundOn_ = false;
+        }
     }
+    RefreshSound();
     if (!preparedRaised_) {
         preparedRaised_ = true;
         prepareCompleted.Invoke();
@@ -196,6 +212,14 @@ void VideoPlayer::BeginFrame(double delta) {
         return;
 
     position_ += delta;
+    FeedSound();
+    // The sound leads while it has more than a frame queued: a track that ends before the
+    // picture, or the few samples a rate converter keeps back, must not hold the picture.
+    if (soundOn_ && soundStarted_ && sound_->QueuedFrames() > soundRate_ / frameRate_) {
+        const double heard = soundBase_ + static_cast<double>(sound_->PlayedFrames()) / soundRate_;
+        if (std::abs(heard - position_) > 1 / frameRate_)
+            position_ = heard;
+    }
     std::int64_t index = 0;
     double seconds = 0;
     std::optional<VideoDecoder::Frame> due;
@@ -204,11 +228,14 @@ void VideoPlayer::BeginFrame(double delta) {
     if (due) {
         lastShownAt_ = due->seconds;
         ShowFrame(due->index, due->width, due->height, std::move(due->rgba));
+        stalled_ = false;
     } else if (!decoder_->Finished()) {
         // The decoder is behind (a slow machine, or simulated time): the clock waits for it
-        // rather than skipping frames it has not decoded yet.
+        // rather than skipping frames it has not decoded yet, and the sound waits with it.
+        stalled_ = position_ > lastShownAt_ + 1 / frameRate_;
         position_ = std::min(position_, lastShownAt_ + 1 / frameRate_);
     }
+    RefreshSound();
     if (decoder_->Finished() && position_ + 1e-6 >= lastShownAt_ + 1 / frameRate_) {
         // The last frame has had its time. The decoder stays, so Play can start over.
         state_ = State::Stopped;
@@ -220,12 +247,18 @@ void VideoPlayer::BeginFrame(double delta) {
 }
 
 void VideoPlayer::Open(const std::string& path) {
-    decoder_ = std::make_unique<VideoDecoder>(path);
+    // Sound is wanted from the first packet, so that its start is not lost while the stream opens.
+    soundOn_ = Audible();
+    decoder_ = std::make_unique<VideoDecoder>(path, soundOn_, AudioBackend::Current().StreamRate());
     RefreshDecoding();
 }
 
 void VideoPlayer::StopDecoder() {
     decoder_.reset();
+    stalled_ = false;
+    sound_.reset();
+    soundOn_ = false;
+    soundStarted_ = false;
 }
 
 void VideoPlayer::Fail(const std::string& reason) {
@@ -239,6 +272,59 @@ void VideoPlayer::Fail(const std::string& reason) {
 void VideoPlayer::RefreshDecoding() {
     if (decoder_)
         decoder_->SetRunning(state_ == State::Playing && IsActiveAndEnabled());
+    RefreshSound();
+}
+
+bool VideoPlayer::Audible() const {
+    const AudioSource* source = audioSource.Get();
+    return source && !source->mute && source->IsActiveAndEnabled();
+}
+
+void VideoPlayer::RefreshSound() {
+    if (!sound_ || !decoder_)
+        return;
+    const bool on = Audible();
+    if (on != soundOn_) {
+        // Muting drops what was queued; unmuting starts the sound again at the picture.
+        soundOn_ = on;
+        decoder_->SetSoundWanted(on);
+        sound_->Clear();
+        soundStarted_ = false;
+    }
+    sound_->SetPaused(!(soundOn_ && state_ == State::Playing && IsActiveAndEnabled()) || stalled_);
+    if (soundOn_)
+        sound_->SetVolume(audioSource->volume);
+}
+
+void VideoPlayer::FeedSound() {
+    if (!soundOn_)
+        return;
+    for (VideoDecoder::Sound& chunk : decoder_->TakeSound()) {
+        std::size_t skip = 0;
+        double at = chunk.seconds;
+        if (!soundStarted_ && at + 1 / frameRate_ < position_) {
+            // The stream starts where the picture is, not with sound it has passed.
+            skip = std::min(chunk.samples.size() / soundChannels_,
+                            static_cast<std::size_t>((position_ - at) * soundRate_));
+            at += static_cast<double>(skip) / soundRate_;
+        }
+        const std::size_t frames = chunk.samples.size() / soundChannels_ - skip;
+        if (frames == 0)
+            continue;
+        if (!soundStarted_) {
+            soundStarted_ = true;
+            soundBase_ = at;
+            if (at > position_) {
+                // Unmuted while the decoder was ahead: the sound of the frames it had made is
+                // gone, so silence stands in for it and the clock starts at the picture.
+                const std::vector<std::int16_t> gap(static_cast<std::size_t>((at - position_) * soundRate_) *
+                                                    soundChannels_);
+                sound_->Queue(gap.data(), gap.size() / soundChannels_);
+                soundBase_ = at - static_cast<double>(gap.size() / soundChannels_) / soundRate_;
+            }
+        }
+        sound_->Queue(chunk.samples.data() + skip * soundChannels_, frames);
+    }
 }
 
 void VideoPlayer::ShowFrame(std::int64_t index, int width, int height, std::vector<std::uint8_t> pixels) {

@@ -10,6 +10,7 @@
 #include "platform/engine/registry/TypeBuilder.h"
 
 class AudioSource;
+class AudioStream;
 class RawImage;
 class VideoDecoder;
 class WebRequest;
@@ -25,11 +26,17 @@ struct VideoClip {
 //
 // Implemented: local files and clips, http(s) addresses (fetched through the HTTP client
 // first, so its TLS and loopback rules hold), play, pause, stop, seek by frame, frame count,
-// frame rate, current time, the prepared and end-reached notifications, mute through the
-// audio source. Decoding (FFmpeg) runs on a thread of its own; decoded frames wait in a short
-// queue and are handed to the raw image by HandOverFrames() at the start of a frame. A paused
-// or hidden (inactive or disabled) player decodes nothing. A file that cannot be opened or
-// decoded logs why and leaves the player stopped.
+// frame rate, current time, the prepared and end-reached notifications. Decoding (FFmpeg)
+// runs on a thread of its own; decoded frames wait in a short queue and are handed to the
+// raw image by HandOverFrames() at the start of a frame. A paused or hidden (inactive or
+// disabled) player decodes nothing. A file that cannot be opened or decoded logs why and
+// leaves the player stopped.
+//
+// The clip's sound goes to an audio stream of the installed audio backend while the audio
+// source is there, enabled and not muted (its volume applies); a muted player decodes and
+// plays no sound. While sound plays it is the clock: the picture follows what the device
+// has played whenever the two differ by more than a frame, and the sound pauses while the
+// picture waits for a frame the decoder has not made yet.
 class VideoPlayer : public Behaviour {
   public:
     std::string url;
@@ -88,6 +95,9 @@ class VideoPlayer : public Behaviour {
     void Fail(const std::string& reason);
     void RefreshDecoding();
     void ShowFrame(std::int64_t index, int width, int height, std::vector<std::uint8_t> pixels);
+    bool Audible() const;
+    void RefreshSound();
+    void FeedSound();
 
     State state_ = State::Stopped;
     std::string source_; // what the current run plays: a local path once downloaded
@@ -101,4 +111,11 @@ class VideoPlayer : public Behaviour {
     std::int64_t frame_ = 0;
     std::uint64_t frameCount_ = 0;
     double frameRate_ = 0;
+    std::unique_ptr<AudioStream> sound_;
+    int soundRate_ = 0;
+    int soundChannels_ = 0;
+    bool soundOn_ = false;      // the decoder is asked for sound and the stream is fed
+    bool soundStarted_ = false; // samples were queued since the stream was last cleared
+    double soundBase_ = 0;      // the video time of the stream's first queued sample
+    bool stalled_ = false;      // the picture waits for the decoder; so does the sound
 };

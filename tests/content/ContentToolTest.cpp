@@ -14,6 +14,7 @@
 #include "viewing/ViewingRegistration.h"
 
 #include "platform/timeline/TimelineRegistration.h"
+#include "platform/video/SoundFileReader.h"
 #include "tests/platform/bundles/BundleFixture.h"
 #include "toolkit/ContentUtilityRegistration.h"
 #include "toolkit/ToolkitRegistration.h"
@@ -32,6 +33,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -280,7 +282,7 @@ TEST_F(ContentToolTest, EveryCatalogueBundleIsBuiltWithTheTemplateItNames) {
         ASSERT_FALSE(model.materials.empty());
         for (const auto& material : model.materials)
             EXPECT_FALSE(material.name.empty());
-        EXPECT_EQ(model.animations.size(), 1u);
+        EXPECT_GE(model.animations.size(), 1u); // the plant cell adds its steps' highlights
     }
     EXPECT_EQ(bundles, DemoModule::All().size());
 }
@@ -331,4 +333,26 @@ TEST_F(ContentToolTest, ArModulesCarryTargetsThatTheTrackerAcceptsAndPrintablePa
     const std::string index = ReadFileBytes(pages.Path() / "index.html");
     EXPECT_NE(index.find("href=\"human_heart.png\""), std::string::npos);
     EXPECT_NE(index.find("href=\"human_eye.png\""), std::string::npos);
+}
+
+// The served clips and the help clip speak: a sound track as long as the picture, with a voice
+// in it (a silent or missing track fails).
+TEST_F(ContentToolTest, TheDemoClipsCarryTheirNarration) {
+    std::vector<std::pair<std::string, double>> clips;
+    for (const DemoModule& module : DemoModule::All())
+        clips.emplace_back(ARCLASS_SOURCE_DIR "/server/demo/content/videos/" + module.bundleFile + ".mp4",
+                           4.0);
+    clips.emplace_back(ARCLASS_SOURCE_DIR "/assets/videos/help.mp4", 6.0);
+    for (const auto& [file, seconds] : clips) {
+        SCOPED_TRACE(file);
+        std::vector<std::int16_t> samples;
+        std::string error;
+        ASSERT_TRUE(SoundFileReader::ReadMono(file, 22050, samples, error)) << error;
+        EXPECT_NEAR(static_cast<double>(samples.size()) / 22050, seconds, 0.1);
+        double power = 0;
+        for (std::int16_t s : samples)
+            power += static_cast<double>(s) * s;
+        EXPECT_GT(std::sqrt(power / std::max<std::size_t>(samples.size(), 1)), 300.0)
+            << "no voice in the track";
+    }
 }

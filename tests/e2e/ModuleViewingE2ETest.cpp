@@ -66,10 +66,18 @@ TEST_F(ModuleViewingE2E, APupilTakesTheQuizSeesTheServersScoreReadsANoteAndPlays
              Click(kSteps + "Next"),
              Until(kSteps + "Captions/Caption2", R"("active":true)", 1),
              Until(kSteps + "Title", R"("text":"Step 2 of 3")", 1),
-             Until("Canvas/ContentManagerButtons/m_assessmentBtn", R"("interactable":true)", 10),
-             Click("Canvas/ContentManagerButtons/m_assessmentBtn"),
-             Until(kMaterials + "AssessmentPanel", R"("active":true)", 2),
+             // Near the top of the step's first pulse of the chloroplasts.
+             R"({"cmd":"wait","seconds":0.8})",
          }});
+    const std::size_t stepAt = script.size();
+    script.push_back(Dump("ContentParent/PlantCell/PlantCell"));
+    script.push_back(Dump(kSteps + "Captions"));
+    script.push_back(Dump("ContentParent/PlantCell/VoiceOver/Narration"));
+    // Once the cell has assembled, its closing timeline shows the module's last caption.
+    script.push_back(Until(kSteps + "Title", R"("text":"Tap a part to learn its name")", 10));
+    script.push_back(Until("Canvas/ContentManagerButtons/m_assessmentBtn", R"("interactable":true)", 10));
+    script.push_back(Click("Canvas/ContentManagerButtons/m_assessmentBtn"));
+    script.push_back(Until(kMaterials + "AssessmentPanel", R"("active":true)", 2));
     const std::size_t firstQuestionAt = script.size();
     script.push_back(Dump(kQuiz + "Question"));
     // Slots per question: the second and fifth are multiple choice, given two answers each;
@@ -98,6 +106,7 @@ TEST_F(ModuleViewingE2E, APupilTakesTheQuizSeesTheServersScoreReadsANoteAndPlays
     script.push_back(Until(kMaterials + "NotesScreen", R"("active":true)", 2));
     const std::size_t noteAt = script.size();
     script.push_back(Dump(kMaterials + "NotesScreen/Card/Text"));
+    script.push_back(Dump(kMaterials + "NotesScreen/Card/Title"));
     script.push_back(Click(kMaterials + "NotesScreen/Card/Close"));
     script.push_back(Click(kMaterials + "NotesPanel/Card/Close"));
     // The module's clip, streamed from the server, plays to its end.
@@ -141,6 +150,18 @@ TEST_F(ModuleViewingE2E, APupilTakesTheQuizSeesTheServersScoreReadsANoteAndPlays
     EXPECT_EQ(FindIn(FindIn(items, "VoiceOverButton"), "Icon")["sprite"].AsString(), "VoiceOverOff");
     EXPECT_TRUE(answers[musicAgainAt]["objects"][0]["playing"].AsBool());
 
+    // Step 2 swells the chloroplasts (the nucleus, of the same size at rest, stays), shows its
+    // own caption only and speaks it.
+    const JsonNode cell = answers[stepAt]["objects"][0];
+    const double chloroplast = FindIn(cell, "Chloroplast1")["scale"][0].AsDouble();
+    const double nucleus = FindIn(cell, "Nucleus")["scale"][0].AsDouble();
+    EXPECT_GT(chloroplast, 1.2 * nucleus) << cell.ToJsonText();
+    const JsonNode captions = answers[stepAt + 1]["objects"][0];
+    EXPECT_FALSE(FindIn(captions, "Caption1")["active"].AsBool());
+    EXPECT_TRUE(FindIn(captions, "Caption2")["active"].AsBool());
+    EXPECT_FALSE(FindIn(captions, "Caption3")["active"].AsBool());
+    EXPECT_TRUE(answers[stepAt + 2]["objects"][0]["playing"].AsBool()) << "the step's narration";
+
     EXPECT_EQ(answers[firstQuestionAt]["objects"][0]["text"].AsString(),
               "Which part of the plant cell makes food from sunlight?");
     EXPECT_FALSE(answers[lastNextAt]["objects"][0]["active"].AsBool()) << "the last question hides Next";
@@ -152,6 +173,10 @@ TEST_F(ModuleViewingE2E, APupilTakesTheQuizSeesTheServersScoreReadsANoteAndPlays
     EXPECT_TRUE(note["active"].AsBool());
     EXPECT_EQ(note["text"].AsString().rfind("A plant cell has a rigid cell wall", 0), 0u)
         << note.ToJsonText();
+    // The header names the note that was opened, as its list entry does.
+    const std::string listedTitle = FindIn(entries[0], "Title")["text"].AsString();
+    EXPECT_FALSE(listedTitle.empty()) << entries[0].ToJsonText();
+    EXPECT_EQ(answers[noteAt + 1]["objects"][0]["text"].AsString(), listedTitle);
 
     JsonNode screen = answers[endAt]["objects"][0];
     EXPECT_FALSE(FindIn(screen, "PlayPause")["active"].AsBool()) << "play/pause goes at the end";

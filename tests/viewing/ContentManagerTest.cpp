@@ -43,6 +43,7 @@ struct ContentScene : ViewingFixture {
         notes->m_notesParent = notesParent;
         notes->m_notesScreen = Hidden("Reading", canvas);
         notes->m_notesText = MakeWith<Text>("Text", notes->m_notesScreen.Get());
+        notes->m_notesTitle = MakeWith<Text>("Header", notes->m_notesScreen.Get());
         manager->m_loginMessagePopup = loginMessage;
         manager->m_assessmentBtn = MakeButton("Assessment", canvas);
         manager->m_videoBtn = MakeButton("Video", canvas);
@@ -160,6 +161,7 @@ TEST(ContentManagerTest, TheAnswersFeedTheAssessmentAndTheNotesList) {
     second->Children()[0]->GetComponent<Button>()->onClick.Invoke();
     EXPECT_TRUE(s.notes->m_notesScreen->ActiveSelf());
     EXPECT_EQ(s.notes->m_notesText->GetText(), "Second text");
+    EXPECT_EQ(s.notes->m_notesTitle->GetText(), "Two");
     int pdfLines = 0;
     for (const auto& line : s.logs.lines)
         pdfLines += line.text == "Download notes as pdf";

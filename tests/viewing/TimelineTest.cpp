@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/components/AnimationBackend.h"
+#include "platform/engine/components/AudioBackend.h"
+#include "platform/engine/components/AudioSource.h"
 #include "platform/timeline/PlayableDirector.h"
 #include "tests/viewing/ViewingFixture.h"
 #include "viewing/TextAppearManager.h"
@@ -35,7 +38,116 @@ struct Steps : ViewingFixture {
     bool Shown(const Ref<SceneObject>& o) { return o->ActiveSelf(); }
 };
 
+// Remembers every pose asked for and every sound started or stopped, in order.
+struct RecordingBackends : AnimationBackend, AudioBackend {
+    std::vector<std::pair<std::string, float>> poses;
+    std::vector<std::string> sounds; // "play <clip>" or "stop"
+    RecordingBackends() {
+        AnimationBackend::Install(this);
+        AudioBackend::Install(this);
+    }
+    ~RecordingBackends() override {
+        AnimationBackend::Install(nullptr);
+        AudioBackend::Install(nullptr);
+    }
+    void Sample(SceneObject&, std::string_view clip, float seconds) override {
+        poses.emplace_back(std::string(clip), seconds);
+    }
+    void Play(const AudioSource&, const AudioClip& clip) override { sounds.push_back("play " + clip.name); }
+    void Stop(const AudioSource&) override { sounds.push_back("stop"); }
+};
+
+// A model and a narrator under one root, and a director reading `tracks` for them.
+struct TrackedTimeline : ViewingFixture {
+    RecordingBackends backends;
+    SceneObject* root = Make("Root", nullptr, false);
+    SceneObject* model = Make("Model", root, false);
+    AudioSource* narrator = nullptr;
+    PlayableDirector* director = nullptr;
+
+    explicit TrackedTimeline(const std::string& file) {
+        Scene::WakeSuspension hold(SceneNow());
+        narrator = Make("Narrator", root, false)->AddComponent<AudioSource>();
+        narrator->playOnAwake = false;
+        director = Make("Timeline", nullptr, false)->AddComponent<PlayableDirector>();
+        TimelineAsset asset;
+        std::string error;
+        EXPECT_TRUE(PlayableDirector::ReadTimeline(file, *root, asset, error)) << error;
+        director->SetTimeline(std::move(asset));
+    }
+    std::pair<std::string, float> PoseAt(double seconds) {
+        director->time(seconds);
+        director->Evaluate();
+        return backends.poses.back();
+    }
+};
+
 } // namespace
+
+TEST(TimelineTracksTest, SettingThePositionPosesTheAnimationClipThere) {
+    TrackedTimeline t(R"({"duration":6,"tracks":[{"kind":"animation","target":"Model","clips":[)"
+                      R"({"start":3,"end":5,"clip":"Open"},{"start":1,"end":2.5,"clip":"Spin"}]}]})");
+    struct Case {
+        double at;
+        std::string clip;
+        float into;
+    };
+    for (const Case& c : std::vector<Case>{{0, "Spin", 0},      // before any clip: the first one's start
+                                           {1.5, "Spin", 0.5f}, // inside
+                                           {2.8, "Spin", 1.5f}, // between: the last begun, held at its end
+                                           {4.25, "Open", 1.25f},
+                                           {6, "Open", 2},           // after the end
+                                           {1.25, "Spin", 0.25f}}) { // backwards
+        const auto pose = t.PoseAt(c.at);
+        EXPECT_EQ(pose.first, c.clip) << c.at;
+        EXPECT_FLOAT_EQ(pose.second, c.into) << c.at;
+    }
+    // Playing poses the clip at the playhead every frame.
+    t.director->time(0);
+    t.director->Play();
+    t.Seconds(1.5);
+    EXPECT_EQ(t.backends.poses.back().first, "Spin");
+    EXPECT_NEAR(t.backends.poses.back().second, 0.5f, 1e-4);
+}
+
+TEST(TimelineTracksTest, AnAudioCueSoundsOnceWhenThePlayheadCrossesItAndNeverOnEvaluate) {
+    TrackedTimeline t(R"({"duration":3,"tracks":[{"kind":"audio","target":"Narrator","clips":[)"
+                      R"({"start":0,"clip":"intro"},{"start":1,"clip":"step"}]}]})");
+    auto& sounds = t.backends.sounds;
+    // Restarted as a step is: position 0, evaluated, played. The cue at 0 sounds on the first frame.
+    t.director->time(0);
+    t.director->Evaluate();
+    t.director->Play();
+    EXPECT_TRUE(sounds.empty());
+    t.Frames(1);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"play intro"}));
+    t.Seconds(0.96);
+    EXPECT_EQ(sounds.size(), 1u); // 0.98 s: not yet
+    t.Frames(1);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"play intro", "stop", "play step"}));
+    t.Seconds(3); // to the end and past it
+    EXPECT_EQ(sounds.size(), 3u);
+    EXPECT_FALSE(t.director->IsPlaying());
+
+    // Moving the position back and evaluating sounds nothing; playing over the cue again does.
+    t.director->time(0.5);
+    t.director->Evaluate();
+    t.director->time(2);
+    t.director->Evaluate();
+    t.director->time(0.5);
+    t.director->Evaluate();
+    EXPECT_EQ(sounds.size(), 3u);
+    t.director->Play();
+    t.Seconds(0.6);
+    EXPECT_EQ(sounds.back(), "play step");
+    EXPECT_EQ(sounds.size(), 5u);
+
+    // Stopping the step (as the next step's control does) silences the cue it started.
+    ASSERT_TRUE(t.narrator->isPlaying());
+    t.director->Stop();
+    EXPECT_EQ(sounds.back(), "stop");
+    EXPECT_FALSE(t.narrator->isPlaying());
+}
 
 TEST(TimelineStepsTest, NextAndPreviousClickTheStepsHotspotAndShowTheRightControls) {
     Steps s;
@@ -183,6 +295,8 @@ TEST(TimelineFileTest, ReadsActivationAndCaptionTracksAndRefusesBadFiles) {
          R"({"duration":1,"tracks":[{"kind":"sound","target":"Arrow","clips":[{"start":0}]}]})",
          R"({"duration":1,"tracks":[{"kind":"activation","target":"Nope","clips":[]}]})",
          R"({"duration":1,"tracks":[{"kind":"caption","target":"Arrow","clips":[{"start":0}]}]})",
+         R"({"duration":1,"tracks":[{"kind":"audio","target":"Arrow","clips":[{"start":0,"clip":"a"}]}]})",
+         R"({"duration":1,"tracks":[{"kind":"animation","target":"Arrow","clips":[{"start":0}]}]})",
          R"({"duration":1,"tracks":[{"kind":"activation","target":"Arrow","clips":[{"start":1,"end":0.5}]}]})"}) {
         error.clear();
         EXPECT_FALSE(PlayableDirector::ReadTimeline(bad, *root, asset, error)) << bad;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/components/AudioClip.h"
+#include "platform/engine/components/AudioStream.h"
 
 class AudioSource;
 
@@ -37,6 +38,11 @@ class AudioBackend {
     virtual void Stop(const AudioSource&) {}
     // Once a frame while the source sounds: volume, pitch, mute, loop may have changed.
     virtual void Refresh(const AudioSource&) {}
+    // A stream of `sampleRate` frames a second of `channels` (1 or 2) interleaved channels,
+    // paused until SetPaused(false); null when nothing can be heard (the default backend).
+    virtual std::unique_ptr<AudioStream> OpenStream(int /*sampleRate*/, int /*channels*/) { return nullptr; }
+    // The rate a stream is best made at (the device's, which needs no resampling); 0: any.
+    virtual int StreamRate() const { return 0; }
 
     // The backend in use; never null.
     static AudioBackend& Current();

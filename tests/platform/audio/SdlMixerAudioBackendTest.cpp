@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -200,3 +203,53 @@ TEST(AudioWithoutDevice, IsSilentAndNotAnError) {
 }
 
 } // namespace
+
+// A stream plays what was queued, in order, on the device's own thread: its clock moves while
+// unpaused, stands while paused, never passes what was queued, and a clear starts it over.
+// The device plays in real time, so this waits (bounded) for it.
+TEST_F(AudioTest, AStreamPlaysItsQueueAndItsClockStandsWhenPaused) {
+    ASSERT_TRUE(backend->HasDevice());
+    const int rate = backend->StreamRate(); // the device's: nothing held back by a resampler
+    ASSERT_GT(rate, 0);
+    std::unique_ptr<AudioStream> stream = backend->OpenStream(rate, 1);
+    ASSERT_NE(stream, nullptr);
+    std::vector<std::int16_t> tone(static_cast<std::size_t>(rate / 4));
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<std::int16_t>(8000 * std::sin(i * 2 * M_PI * 440 / rate));
+    stream->Queue(tone.data(), tone.size());
+    stream->SetVolume(0.5f);
+    const auto waitFor = [&](auto done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return done();
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(stream->PlayedFrames(), 0u) << "opened paused";
+    EXPECT_EQ(stream->QueuedFrames(), tone.size());
+
+    stream->SetPaused(false);
+    ASSERT_TRUE(waitFor([&] { return stream->PlayedFrames() > 0; }));
+    stream->SetPaused(true);
+    const std::uint64_t held = stream->PlayedFrames();
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    EXPECT_LE(stream->PlayedFrames(), held + 1100) << "at most the buffer the device had taken";
+    const std::uint64_t paused = stream->PlayedFrames();
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    EXPECT_EQ(stream->PlayedFrames(), paused);
+
+    stream->SetPaused(false);
+    ASSERT_TRUE(waitFor([&] { return stream->QueuedFrames() == 0; }));
+    EXPECT_EQ(stream->PlayedFrames(), tone.size());
+    stream->Clear();
+    EXPECT_EQ(stream->PlayedFrames(), 0u);
+    EXPECT_EQ(stream->QueuedFrames(), 0u);
+    // Ten streams at once take ten mixer channels and leave the clips theirs.
+    std::vector<std::unique_ptr<AudioStream>> more;
+    for (int i = 0; i < 10; ++i)
+        more.push_back(backend->OpenStream(44100, 2));
+    EXPECT_TRUE(std::all_of(more.begin(), more.end(), [](const auto& s) { return s != nullptr; }));
+    source->clip = backend->LoadClip("tone");
+    source->Play();
+    EXPECT_EQ(backend->SoundingChannels(*source), 1);
+}
