@@ -4,7 +4,8 @@
 //
 //   arclass-content [--sources DIR] [--out DIR]
 //   arclass-content --check-target PICTURE   scores a picture as an image target
-//   arclass-content pack MODEL.glb --name NAME [--fit SIZE] [--compress meshopt|none] -o MODULE.zip
+//   arclass-content pack MODEL.glb --name NAME [--fit SIZE] [--compress meshopt|draco|none]
+//                        [--target IMAGE --target-width M] -o MODULE.zip
 
 #include "content/ContentBuilder.h"
 #include "content/DemoClip.h"
@@ -46,7 +47,7 @@ int CheckTarget(const std::string& path) {
 
 int Pack(int argc, char** argv) {
     const char* usage = "usage: arclass-content pack MODEL.glb --name NAME [--fit SIZE] [--compress "
-                        "meshopt|none] -o MODULE.zip\n";
+                        "meshopt|draco|none] [--target IMAGE --target-width M] -o MODULE.zip\n";
     PackOptions options;
     for (int i = 2; i < argc; ++i) {
         std::string arg = argv[i];
@@ -61,11 +62,22 @@ int Pack(int argc, char** argv) {
             }
         } else if (arg == "--compress" && value) {
             std::string how = argv[++i];
-            if (how != "meshopt" && how != "none") {
-                std::fprintf(stderr, "arclass-content: --compress takes meshopt or none\n");
+            if (how != "meshopt" && how != "draco" && how != "none") {
+                std::fprintf(stderr, "arclass-content: --compress takes meshopt, draco or none\n");
                 return 2;
             }
-            options.meshopt = how == "meshopt";
+            options.compression = how == "meshopt" ? PackCompression::Meshopt
+                                  : how == "draco" ? PackCompression::Draco
+                                                   : PackCompression::None;
+        } else if (arg == "--target" && value) {
+            options.target = argv[++i];
+        } else if (arg == "--target-width" && value) {
+            options.targetWidth = std::strtod(argv[++i], nullptr);
+            if (!(options.targetWidth > 0)) {
+                std::fprintf(stderr,
+                             "arclass-content: --target-width needs the printed width in metres above 0\n");
+                return 2;
+            }
         } else if (arg == "-o" && value) {
             options.output = argv[++i];
         } else if (options.model.empty() && !arg.empty() && arg[0] != '-') {
@@ -77,6 +89,10 @@ int Pack(int argc, char** argv) {
     }
     if (options.model.empty() || options.name.empty() || options.output.empty()) {
         std::fprintf(stderr, "%s", usage);
+        return 2;
+    }
+    if (options.targetWidth > 0 && options.target.empty()) {
+        std::fprintf(stderr, "arclass-content: --target-width goes with --target IMAGE\n");
         return 2;
     }
     std::string report, error;

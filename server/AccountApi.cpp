@@ -5,6 +5,7 @@
 #include "server/Reply.h"
 #include "server/RequestAuth.h"
 #include "server/ServerContext.h"
+#include "server/SignInLimiter.h"
 #include "server/TokenStore.h"
 
 using httplib::Request;
@@ -103,11 +104,11 @@ void AccountApi::Login(ServerContext& ctx, const Request& req, Response& res) {
         return Reply::Refuse(res, {"Enter your e-mail and password."});
     if (email.size() > FormRules::kMaxEmail || password.size() > FormRules::kMaxPassword)
         return Reply::Refuse(res, {kBadSignIn});
-    if (ctx.limiter.IsLocked(req.remote_addr, email))
-        return Reply::Refuse(res, {kLocked});
     auto db = ctx.db.Borrow();
     if (!db)
         return Reply::Unavailable(res);
+    if (SignInLimiter::IsLocked(**db, req.remote_addr, email, ctx.now()))
+        return Reply::Refuse(res, {kLocked});
     std::optional<std::int64_t> accountId;
     std::string hash;
     {
@@ -120,10 +121,10 @@ void AccountApi::Login(ServerContext& ctx, const Request& req, Response& res) {
     const bool verified =
         accountId ? ctx.hasher.Verify(hash, password) : (ctx.hasher.VerifyNothing(password), false);
     if (!verified) {
-        ctx.limiter.RecordFailure(req.remote_addr, email);
+        SignInLimiter::RecordFailure(**db, req.remote_addr, email, ctx.now());
         return Reply::Refuse(res, {kBadSignIn});
     }
-    ctx.limiter.RecordSuccess(req.remote_addr, email);
+    SignInLimiter::RecordSuccess(**db, req.remote_addr, email);
     if (DisabledAccounts::IsDisabled(**db, *accountId))
         return Reply::Refuse(res, {"This account is disabled. Please ask your school."});
     const auto token = TokenStore::Issue(**db, *accountId, ctx.now());
@@ -278,15 +279,13 @@ void AccountApi::RegisterClass(ServerContext& ctx, const Request& req, Response&
                                      {"message", "Class already registered."},
                                      {"class_id", std::to_string(query.Int(0))}});
     }
-    if (!(*db)
-             ->Prepare("INSERT INTO virtual_class (teacher_id, created_at) VALUES (?, ?)")
-             .Bind(1, accountId)
-             .Bind(2, ctx.now())
-             .Run())
+    auto insert =
+        (*db)->Prepare("INSERT INTO virtual_class (teacher_id, created_at) VALUES (?, ?) RETURNING id");
+    if (!insert.Bind(1, accountId).Bind(2, ctx.now()).Next())
         return Reply::Unavailable(res);
     Reply::Json(res, {{"status", true},
                       {"message", "Class registered successfully."},
-                      {"class_id", std::to_string((*db)->LastInsertId())}});
+                      {"class_id", std::to_string(insert.Int(0))}});
 }
 
 void AccountApi::ChangePassword(ServerContext& ctx, const Request& req, Response& res) {
@@ -308,7 +307,7 @@ void AccountApi::ChangePassword(ServerContext& ctx, const Request& req, Response
         errors.push_back("The new password must differ from the old one.");
     if (!errors.empty())
         return Reply::Refuse(res, errors);
-    if (ctx.limiter.IsLocked(req.remote_addr, *email))
+    if (SignInLimiter::IsLocked(**db, req.remote_addr, *email, ctx.now()))
         return Reply::Refuse(res, {kLocked});
     std::string hash;
     {
@@ -317,10 +316,10 @@ void AccountApi::ChangePassword(ServerContext& ctx, const Request& req, Response
             hash = query.Text(0);
     }
     if (oldPassword.size() > FormRules::kMaxPassword || !ctx.hasher.Verify(hash, oldPassword)) {
-        ctx.limiter.RecordFailure(req.remote_addr, *email);
+        SignInLimiter::RecordFailure(**db, req.remote_addr, *email, ctx.now());
         return Reply::Refuse(res, {"The old password is not correct."});
     }
-    ctx.limiter.RecordSuccess(req.remote_addr, *email);
+    SignInLimiter::RecordSuccess(**db, req.remote_addr, *email);
     const auto newHash = ctx.hasher.Hash(newPassword);
     if (!newHash || !(*db)
                          ->Prepare("UPDATE account SET password_hash = ? WHERE id = ?")

@@ -10,6 +10,7 @@
 #include "server/ModulePublisher.h"
 #include "server/PasswordReset.h"
 #include "server/ServerContext.h"
+#include "server/SignInLimiter.h"
 #include "server/SiteSettings.h"
 #include "server/WebPage.h"
 
@@ -166,17 +167,17 @@ class AdminConsole::Pages {
         const std::string password = req.get_param_value("password");
         // The app's brake, on a key of its own, so console guesses and app guesses count alike.
         const std::string key = "admin:" + email;
-        if (ctx.limiter.IsLocked(req.remote_addr, key))
-            return SignInPage(req, res, kLocked, 429);
         auto db = ctx.db.Borrow();
         if (!db)
             return SignInPage(req, res, "The server is busy. Please try again.", 503);
+        if (SignInLimiter::IsLocked(**db, req.remote_addr, key, ctx.now()))
+            return SignInPage(req, res, kLocked, 429);
         const auto adminId = AdminAccounts::Verify(**db, ctx.hasher, email, password);
         if (!adminId) {
-            ctx.limiter.RecordFailure(req.remote_addr, key);
+            SignInLimiter::RecordFailure(**db, req.remote_addr, key, ctx.now());
             return SignInPage(req, res, "Invalid e-mail or password.", 401);
         }
-        ctx.limiter.RecordSuccess(req.remote_addr, key);
+        SignInLimiter::RecordSuccess(**db, req.remote_addr, key);
         const auto token = AdminAccounts::StartSession(**db, *adminId, ctx.now());
         if (!token)
             return SignInPage(req, res, "The server is busy. Please try again.", 503);
@@ -425,8 +426,8 @@ class AdminConsole::Pages {
         const auto classId = FormRules::ParseCount(req.get_param_value("class"));
         const auto moduleId = FormRules::ParseCount(req.get_param_value("module"));
         // A class narrows every figure to its pupils (their class at sign-up).
-        const std::string who =
-            "(?1 IS NULL OR account_id IN (SELECT id FROM account WHERE grade_class_id = ?1))";
+        const std::string who = "(CAST(?1 AS BIGINT) IS NULL OR account_id IN (SELECT id FROM account WHERE "
+                                "grade_class_id = ?1))";
         std::string classOptions = "<option value=\"\">Every class</option>";
         {
             auto query = db.Prepare(
@@ -456,21 +457,23 @@ class AdminConsole::Pages {
             "(SELECT count(*) FROM assessment_result WHERE module_id = m.id AND " +
             who +
             "), "
-            "(SELECT coalesce(avg(100.0 * score / max(total, 1)), 0) FROM assessment_result WHERE module_id "
+            "(SELECT coalesce(avg(100.0 * score / CASE WHEN total > 1 THEN total ELSE 1 END), 0) FROM "
+            "assessment_result WHERE module_id "
             "= m.id AND " +
             who +
             "), "
             "(SELECT count(*) FROM challenge_result WHERE module_id = m.id AND " +
             who +
             "), "
-            "(SELECT coalesce(avg(100.0 * right_answer / max(total_question, 1)), 0) FROM challenge_result "
+            "(SELECT coalesce(avg(100.0 * right_answer / CASE WHEN total_question > 1 THEN total_question "
+            "ELSE 1 END), 0) FROM challenge_result "
             "WHERE module_id = m.id AND " +
             who +
             "), "
             "(SELECT count(DISTINCT account_id) FROM challenge_result WHERE module_id = m.id AND " +
             who +
             ") "
-            "FROM module m WHERE (?2 IS NULL OR m.id = ?2) ORDER BY m.id");
+            "FROM module m WHERE (CAST(?2 AS BIGINT) IS NULL OR m.id = ?2) ORDER BY m.id");
         query.Bind(1, classId).Bind(2, moduleId);
         while (query.Next()) {
             const std::string name = query.Text(1);

@@ -219,7 +219,8 @@ void CatalogueApi::ContentView(ServerContext& ctx, const Request& req, Response&
     const std::string deviceId = req.get_param_value("device_id");
     if (!moduleId)
         return Reply::Refuse(res, {"Unknown content."});
-    if (deviceId.size() > kMaxDeviceId)
+    // Text that is not UTF-8 cannot be stored in PostgreSQL: both storages refuse it alike.
+    if (deviceId.size() > kMaxDeviceId || !FormRules::IsPlainText(deviceId))
         return Reply::Refuse(res, {"Unknown device."});
     auto visitor = RequestAuth::OptionallySignedIn(ctx, req, res);
     if (!visitor)
@@ -228,23 +229,20 @@ void CatalogueApi::ContentView(ServerContext& ctx, const Request& req, Response&
     if (!ModuleExists(**db, *moduleId))
         return Reply::Refuse(res, {"Unknown content."});
     Transaction transaction(**db);
-    const bool stored =
-        transaction.Began() &&
-        (*db)
-            ->Prepare(
-                "INSERT INTO content_view (module_id, account_id, device_id, started_at) VALUES (?, ?, ?, ?)")
-            .Bind(1, *moduleId)
-            .Bind(2, accountId)
-            .Bind(3, deviceId)
-            .Bind(4, ctx.now())
-            .Run();
-    const std::int64_t viewId = (*db)->LastInsertId();
-    if (!stored ||
+    std::optional<std::int64_t> viewId;
+    if (transaction.Began()) {
+        auto insert =
+            (*db)->Prepare("INSERT INTO content_view (module_id, account_id, device_id, started_at) "
+                           "VALUES (?, ?, ?, ?) RETURNING id");
+        if (insert.Bind(1, *moduleId).Bind(2, accountId).Bind(3, deviceId).Bind(4, ctx.now()).Next())
+            viewId = insert.Int(0);
+    }
+    if (!viewId ||
         !(*db)->Prepare("UPDATE module SET views = views + 1 WHERE id = ?").Bind(1, *moduleId).Run() ||
         !transaction.Commit())
         return Reply::Unavailable(res);
     json body = Reply::Success("View registered.");
-    body["data"] = {{"update_id", viewId}};
+    body["data"] = {{"update_id", *viewId}};
     Reply::Json(res, body);
 }
 
@@ -261,8 +259,9 @@ void CatalogueApi::ViewDuration(ServerContext& ctx, const Request& req, Response
     if (!moduleId || !viewId || !duration)
         return Reply::Refuse(res, {"Content and duration are required."});
     // Each report carries the whole time since the module opened, so the longest one counts.
-    auto update = (*db)->Prepare("UPDATE content_view SET duration = max(duration, ?) "
-                                 "WHERE id = ? AND module_id = ? AND account_id = ?");
+    auto update =
+        (*db)->Prepare("UPDATE content_view SET duration = CASE WHEN duration > ?1 THEN duration ELSE ?1 END "
+                       "WHERE id = ?2 AND module_id = ?3 AND account_id = ?4");
     if (!update.Bind(1, *duration).Bind(2, *viewId).Bind(3, *moduleId).Bind(4, *accountId).Run())
         return Reply::Unavailable(res);
     if ((*db)->Changes() == 0)
@@ -314,8 +313,8 @@ void CatalogueApi::AssignContents(ServerContext& ctx, const Request& req, Respon
     if (!moduleId || !ModuleExists(**db, *moduleId))
         return Reply::Refuse(res, {"Unknown content."});
     if (!(*db)
-             ->Prepare(
-                 "INSERT OR IGNORE INTO assignment (teacher_id, module_id, assigned_at) VALUES (?, ?, ?)")
+             ->Prepare("INSERT INTO assignment (teacher_id, module_id, assigned_at) VALUES (?, ?, ?) ON "
+                       "CONFLICT DO NOTHING")
              .Bind(1, accountId)
              .Bind(2, *moduleId)
              .Bind(3, ctx.now())

@@ -110,9 +110,9 @@ void ChallengeApi::Submit(ServerContext& ctx, const Request& req, Response& res)
     std::int64_t results = 1;
     std::int64_t atOrBelow = 1;
     {
-        auto rank =
-            (*db)->Prepare("SELECT count(*), coalesce(sum(right_answer < ?1 OR (right_answer = ?1 AND "
-                           "duration >= ?2)), 0) FROM challenge_result WHERE module_id = ?3");
+        auto rank = (*db)->Prepare(
+            "SELECT count(*), coalesce(sum(CASE WHEN right_answer < ?1 OR (right_answer = ?1 AND "
+            "duration >= ?2) THEN 1 ELSE 0 END), 0) FROM challenge_result WHERE module_id = ?3");
         if (!rank.Bind(1, *right).Bind(2, *duration).Bind(3, *moduleId).Next())
             return Reply::Unavailable(res);
         results += rank.Int(0);

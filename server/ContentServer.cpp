@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace {
 // Forms and the answer list of an assessment are small; anything larger is refused with 413. httplib
@@ -40,10 +41,6 @@ std::int64_t SystemNow() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
-}
-
-std::chrono::steady_clock::time_point SteadyNow() {
-    return std::chrono::steady_clock::now();
 }
 
 // Only the POST routes take a body; any other request, on any path, is refused one.
@@ -84,9 +81,7 @@ std::string Field(const std::string& text) {
 }
 } // namespace
 
-ContentServer::ContentServer(const ServerConfig& config)
-    : config(config), hasher(config.hashCost),
-      limiter(config.limiterClock ? config.limiterClock : SignInLimiter::Clock(SteadyNow)) {}
+ContentServer::ContentServer(const ServerConfig& config) : config(config), hasher(config.hashCost) {}
 
 ContentServer::~ContentServer() {
     Stop();
@@ -114,7 +109,7 @@ std::unique_ptr<ContentServer> ContentServer::Create(const ServerConfig& config,
         return nullptr;
     server->http = std::move(guarded);
     server->context = std::make_unique<ServerContext>(ServerContext{
-        *server->db, server->hasher, server->limiter, config.publicUrl,
+        *server->db, server->hasher, config.publicUrl,
         config.now ? config.now : std::function<std::int64_t()>(SystemNow), config.sessionIdleSeconds});
     server->context->filesBaseUrl = config.filesBaseUrl;
     if (!config.filesBaseUrl.empty() && config.filesBaseUrl.back() != '/')
@@ -183,10 +178,30 @@ int ContentServer::Bind() {
 }
 
 bool ContentServer::Run() {
-    return http->listen_after_bind();
+    {
+        std::lock_guard lock(runMutex);
+        if (stopRequested)
+            return true;
+        running = true;
+    }
+    const bool served = http->listen_after_bind();
+    std::lock_guard lock(runMutex);
+    running = false;
+    return served;
 }
 
 void ContentServer::Stop() {
-    if (http)
-        http->stop();
+    if (!http)
+        return;
+    for (;;) {
+        {
+            std::lock_guard lock(runMutex);
+            stopRequested = true;
+            // httplib ignores a stop until it listens.
+            if (!running || http->is_running())
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    http->stop();
 }

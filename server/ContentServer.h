@@ -5,11 +5,11 @@
 #include "server/Mailer.h"
 #include "server/PasswordHasher.h"
 #include "server/ServerContext.h"
-#include "server/SignInLimiter.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,7 +17,7 @@ class AdminConsole;
 class GuardedHttpServer;
 
 struct ServerConfig {
-    std::string dbPath;
+    std::string dbPath; // a SQLite file, sqlite:FILE or postgresql://... (DbTarget)
     std::string contentDir;
     std::string bind = "127.0.0.1";
     int port = 8765; // 0 picks a free port
@@ -34,7 +34,6 @@ struct ServerConfig {
     // One thread per open connection: keep-alive clients hold theirs between requests.
     int workerThreads = 128;
     std::function<std::int64_t()> now; // empty: the system clock
-    SignInLimiter::Clock limiterClock; // empty: the steady clock
     ConnectionLimits limits;
     // A sign-in token unused this long has ended; each use renews it.
     std::int64_t sessionIdleSeconds = 30 * 24 * 3600;
@@ -67,10 +66,13 @@ class ContentServer {
     ServerConfig config;
     std::unique_ptr<Database> db;
     PasswordHasher hasher;
-    SignInLimiter limiter;
     std::unique_ptr<ServerContext> context;
     // Before http: the handlers use them while the server stops.
     std::unique_ptr<Mailer> mailer;
     std::unique_ptr<AdminConsole> console;
     std::unique_ptr<GuardedHttpServer> http;
+    // A Stop that comes before Run has started listening must still end it.
+    std::mutex runMutex;
+    bool stopRequested = false;
+    bool running = false;
 };

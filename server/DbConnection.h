@@ -2,42 +2,41 @@
 
 #include "server/Query.h"
 
-#include <cstdint>
-#include <memory>
 #include <string>
-#include <unordered_map>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
-// One SQLite connection with its prepared statements cached by SQL text. Used by one thread at a time
-// (the pool in Database hands it out).
+// One connection to the storage, SQLite or PostgreSQL, with its prepared statements cached by SQL text.
+// Used by one thread at a time (the pool in Database hands it out). SQL is written once, with `?` or
+// `?N` parameters, in the words both storages share; the few statements that differ ask Speaks().
 class DbConnection {
   public:
-    ~DbConnection();
+    enum class Dialect { Sqlite, Postgres };
+
+    virtual ~DbConnection() = default;
     DbConnection(const DbConnection&) = delete;
     DbConnection& operator=(const DbConnection&) = delete;
 
-    // Opens (creating if needed) the file; null with a message in error on failure.
-    static std::unique_ptr<DbConnection> Open(const std::string& path, std::string& error);
-
-    Query Prepare(const std::string& sql);
+    virtual Dialect Speaks() const = 0;
+    virtual Query Prepare(const std::string& sql) = 0;
     // Runs SQL without parameters (schema, transaction control).
-    bool Exec(const std::string& sql);
-    std::int64_t LastInsertId() const;
-    int Changes() const;
+    virtual bool Exec(const std::string& sql) = 0;
+    // Rows changed by the last statement run.
+    virtual int Changes() const = 0;
+    // False once the connection is lost (the server ended it, even while idle); the pool then drops it.
+    virtual bool Usable() = 0;
+    // Starts a transaction whose reads decide its writes: write transactions run one at a time, over
+    // every instance sharing the database.
+    virtual bool BeginWrite() = 0;
+    // After rows of the table were inserted with ids of their own: later rows get higher ids.
+    virtual bool FollowIds(const std::string& table) = 0;
 
-  private:
-    explicit DbConnection(sqlite3* db) : db(db) {}
-
-    sqlite3* db;
-    std::unordered_map<std::string, sqlite3_stmt*> statements;
+  protected:
+    DbConnection() = default;
 };
 
-// BEGIN IMMEDIATE ... COMMIT; rolls back when not committed.
+// BeginWrite ... COMMIT; rolls back when not committed.
 class Transaction {
   public:
-    explicit Transaction(DbConnection& db) : db(db) { open = db.Exec("BEGIN IMMEDIATE"); }
+    explicit Transaction(DbConnection& db) : db(db) { open = db.BeginWrite(); }
     ~Transaction() {
         if (open)
             db.Exec("ROLLBACK");

@@ -21,18 +21,21 @@ json ReadJson(const std::filesystem::path& file, std::string& error) {
 }
 
 bool LoadSettings(DbConnection& db, const json& settings) {
-    db.Prepare("INSERT OR REPLACE INTO setting (key, value) VALUES ('demo', '1')").Run();
+    db.Prepare("INSERT INTO setting (key, value) VALUES ('demo', '1') ON CONFLICT (key) DO UPDATE SET value "
+               "= excluded.value")
+        .Run();
     for (const char* member : CatalogueApi::kVersionMembers)
-        if (!db.Prepare("INSERT OR REPLACE INTO setting (key, value) VALUES (?, ?)")
+        if (!db.Prepare("INSERT INTO setting (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET "
+                        "value = excluded.value")
                  .Bind(1, member)
                  .Bind(2, settings.value(member, ""))
                  .Run())
             return false;
     // The banner strip's list, kept as its JSON text.
-    if (settings.contains("banners") &&
-        !db.Prepare("INSERT OR REPLACE INTO setting (key, value) VALUES ('banners', ?)")
-             .Bind(1, settings["banners"].dump())
-             .Run())
+    if (settings.contains("banners") && !db.Prepare("INSERT INTO setting (key, value) VALUES ('banners', ?) "
+                                                    "ON CONFLICT (key) DO UPDATE SET value = excluded.value")
+                                             .Bind(1, settings["banners"].dump())
+                                             .Run())
         return false;
     return true;
 }
@@ -56,7 +59,7 @@ bool LoadBoards(DbConnection& db, const json& boards) {
                      .Run())
                 return false;
     }
-    return true;
+    return db.FollowIds("board") && db.FollowIds("class");
 }
 
 bool LoadCategories(DbConnection& db, const json& categories) {

@@ -15,7 +15,8 @@ bool DisabledAccounts::Set(DbConnection& db, std::int64_t accountId, bool disabl
     Transaction transaction(db);
     // An empty token to keep matches no session: every device of the account is signed out.
     return transaction.Began() &&
-           db.Prepare("INSERT OR IGNORE INTO account_disabled (account_id, disabled_at) VALUES (?, ?)")
+           db.Prepare("INSERT INTO account_disabled (account_id, disabled_at) VALUES (?, ?) ON CONFLICT DO "
+                      "NOTHING")
                .Bind(1, accountId)
                .Bind(2, now)
                .Run() &&

@@ -59,11 +59,12 @@ bool PlainFileName(const std::string& name) {
 }
 
 std::int64_t CategoryId(DbConnection& db, const std::string& name) {
-    Check(db.Prepare("INSERT OR IGNORE INTO category (name, position) "
-                     "VALUES (?, (SELECT coalesce(max(position), 0) + 1 FROM category))")
-              .Bind(1, name)
-              .Run(),
-          "cannot store the category");
+    Check(
+        db.Prepare("INSERT INTO category (name, position) "
+                   "VALUES (?, (SELECT coalesce(max(position), 0) + 1 FROM category)) ON CONFLICT DO NOTHING")
+            .Bind(1, name)
+            .Run(),
+        "cannot store the category");
     auto query = db.Prepare("SELECT id FROM category WHERE name = ?");
     Check(query.Bind(1, name).Next(), "cannot store the category");
     return query.Int(0);
@@ -71,6 +72,12 @@ std::int64_t CategoryId(DbConnection& db, const std::string& name) {
 
 void Run(Query& query, const char* what) {
     Check(query.Run(), std::string("cannot store ") + what);
+}
+
+// The id of the row an INSERT ... RETURNING id stored.
+std::int64_t InsertedId(Query& query, const char* what) {
+    Check(query.Next(), std::string("cannot store ") + what);
+    return query.Int(0);
 }
 
 void InsertAssessment(DbConnection& db, std::int64_t moduleId, const json& assessment) {
@@ -91,13 +98,14 @@ void InsertAssessment(DbConnection& db, std::int64_t moduleId, const json& asses
             rightCount += option.value("right", false) ? 1 : 0;
         Check(multiple ? rightCount >= 1 : rightCount == 1,
               "a single-choice question has one right option, a multiple-choice one at least one");
-        Run(db.Prepare("INSERT INTO question (module_id, text, marks, option_type) VALUES (?, ?, ?, ?)")
-                .Bind(1, moduleId)
-                .Bind(2, Text(question, "question"))
-                .Bind(3, question.contains("marks") ? Number(question, "marks") : 1)
-                .Bind(4, multiple ? 1 : 0),
-            "a question");
-        const std::int64_t questionId = db.LastInsertId();
+        const std::int64_t questionId =
+            InsertedId(db.Prepare("INSERT INTO question (module_id, text, marks, option_type) VALUES (?, ?, "
+                                  "?, ?) RETURNING id")
+                           .Bind(1, moduleId)
+                           .Bind(2, Text(question, "question"))
+                           .Bind(3, question.contains("marks") ? Number(question, "marks") : 1)
+                           .Bind(4, multiple ? 1 : 0),
+                       "a question");
         for (const json& option : options)
             Run(db.Prepare("INSERT INTO answer_option (question_id, text, is_right) VALUES (?, ?, ?)")
                     .Bind(1, questionId)
@@ -233,10 +241,9 @@ std::optional<std::int64_t> ModulePublisher::Insert(DbConnection& db, const json
         auto insert =
             db.Prepare("INSERT INTO module (category_id, name, description, thumbnail, kind, "
                        "collaborator_name, collaborator_description, collaborator_image, launch_date) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
         BindModuleRow(insert, db, meta, kind, now);
-        Run(insert, "the module");
-        const std::int64_t moduleId = db.LastInsertId();
+        const std::int64_t moduleId = InsertedId(insert, "the module");
         InsertParts(db, moduleId, kind, meta);
         return moduleId;
     } catch (const MetaError& e) {

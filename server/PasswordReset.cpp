@@ -67,8 +67,9 @@ void PasswordReset::Register(httplib::Server& server, ServerContext& ctx, Mailer
 std::optional<std::string> PasswordReset::Issue(DbConnection& db, std::int64_t accountId, std::int64_t now) {
     const std::string code = SecretToken::New();
     const SecretToken::Hash hash = SecretToken::HashOf(code);
-    if (!db.Prepare(
-               "INSERT OR REPLACE INTO password_reset (account_id, code_hash, expires_at) VALUES (?, ?, ?)")
+    if (!db.Prepare("INSERT INTO password_reset (account_id, code_hash, expires_at) VALUES (?, ?, ?) ON "
+                    "CONFLICT (account_id) "
+                    "DO UPDATE SET code_hash = excluded.code_hash, expires_at = excluded.expires_at")
              .Bind(1, accountId)
              .BindBlob(2, hash.data(), static_cast<int>(hash.size()))
              .Bind(3, now + kLifetimeSeconds)

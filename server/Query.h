@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
-struct sqlite3_stmt;
+class Statement;
 
 // One use of a prepared statement: parameters are bound by position (from 1), never spliced into the
 // SQL text. The statement stays owned by its connection's cache; the query resets it when done.
 class Query {
   public:
-    explicit Query(sqlite3_stmt* statement);
+    explicit Query(Statement* statement);
     ~Query();
     Query(Query&& other) noexcept;
     Query(const Query&) = delete;
@@ -41,6 +41,6 @@ class Query {
     bool IsNull(int column) const;
 
   private:
-    sqlite3_stmt* statement;
+    Statement* statement;
     bool failed = false;
 };

@@ -5,6 +5,7 @@
 #include "server/LaunchDate.h"
 #include "server/ModulePublisher.h"
 #include "server/PasswordHasher.h"
+#include "server/Schema.h"
 #include "server/ServerOptions.h"
 #include "server/SiteSettings.h"
 #include "server/StaticExport.h"
@@ -116,7 +117,7 @@ bool ServerCommands::Run(const ServerOptions& options, std::int64_t now, std::is
         return false;
     auto lease = database->Borrow();
     if (!lease) {
-        error = "cannot open " + options.config.dbPath;
+        error = "cannot open " + DbTarget::Of(options.config.dbPath).Shown();
         return false;
     }
     DbConnection& db = **lease;
@@ -137,6 +138,11 @@ bool ServerCommands::Run(const ServerOptions& options, std::int64_t now, std::is
         return LoadSettings(db, options.settingsFile, error);
     if (command == "add-admin")
         return AddAdmin(db, options, input, now, error);
+    if (command == "migrate") {
+        // Opening ran the migrations.
+        std::printf("the database has schema version %d\n", Schema::kVersion);
+        return true;
+    }
     error = "unknown command " + command;
     return false;
 }

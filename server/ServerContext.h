@@ -2,7 +2,6 @@
 
 #include "server/Database.h"
 #include "server/PasswordHasher.h"
-#include "server/SignInLimiter.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,7 +11,6 @@
 struct ServerContext {
     Database& db;
     const PasswordHasher& hasher;
-    SignInLimiter& limiter;
     // Base of absolute addresses in answers, ending in "/".
     std::string publicUrl;
     // Seconds since the epoch; tests fix it.

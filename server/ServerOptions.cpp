@@ -1,5 +1,6 @@
 #include "server/ServerOptions.h"
 
+#include "server/DbTarget.h"
 #include "server/FormRules.h"
 #include "server/ForwardedPeer.h"
 
@@ -7,8 +8,9 @@
 #include <string_view>
 
 namespace {
-constexpr std::string_view kCommands[] = {"add-module",    "remove-module", "set-launch-date", "set-attempts",
-                                          "load-settings", "add-admin",     "export-static"};
+constexpr std::string_view kCommands[] = {"add-module",   "remove-module", "set-launch-date",
+                                          "set-attempts", "load-settings", "add-admin",
+                                          "migrate",      "export-static"};
 
 bool IsHttpUrl(const std::string& text) {
     return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
@@ -16,7 +18,7 @@ bool IsHttpUrl(const std::string& text) {
 } // namespace
 
 const char* ServerOptions::Usage() {
-    return "usage: arclass-server [--demo] [--port N] [--bind ADDRESS] [--db FILE] [--content DIR]\n"
+    return "usage: arclass-server [--demo] [--port N] [--bind ADDRESS] [--db DATABASE] [--content DIR]\n"
            "                      [--public-url URL] [--files-base-url URL] [--trusted-proxy ADDRESS]...\n"
            "                      [--cert FILE --key FILE] [--session-days N]\n"
            "       arclass-server --db FILE --content DIR add-module --bundle FILE.zip --meta FILE.json\n"
@@ -26,7 +28,11 @@ const char* ServerOptions::Usage() {
            "       arclass-server --db FILE load-settings --file FILE.json\n"
            "       arclass-server --db FILE add-admin --email ADDRESS   (the password is read from standard "
            "input)\n"
-           "       arclass-server [--demo] [--content DIR] export-static FOLDER   (for --files-base-url)\n";
+           "       arclass-server --db DATABASE migrate\n"
+           "       arclass-server [--demo] [--content DIR] export-static FOLDER   (for --files-base-url)\n"
+           "DATABASE: a SQLite FILE or sqlite:FILE, or postgresql://USER@HOST/NAME; without --db, "
+           "PostgreSQL\n"
+           "when PGHOST, PGDATABASE or PGSERVICE is set, else arclass-server.db\n";
 }
 
 std::optional<ServerOptions> ServerOptions::Parse(int argc, const char* const* argv, std::string& error) {
@@ -158,7 +164,13 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, const char* const* a
         return std::nullopt;
     }
     if (options.config.dbPath.empty())
-        options.config.dbPath = options.demo ? "arclass-demo.db" : "arclass-server.db";
+        options.config.dbPath = options.demo                           ? "arclass-demo.db"
+                                : DbTarget::EnvironmentNamesPostgres() ? "postgresql://"
+                                                                       : "arclass-server.db";
+    if (options.demo && DbTarget::Of(options.config.dbPath).dialect != DbConnection::Dialect::Sqlite) {
+        error = "--demo starts from a new SQLite file each time: give --db a file";
+        return std::nullopt;
+    }
     if (options.config.contentDir.empty())
         options.config.contentDir = options.demo ? options.demoDir + "/content" : "content";
     return options;

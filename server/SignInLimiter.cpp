@@ -1,67 +1,71 @@
 #include "server/SignInLimiter.h"
 
+#include "server/DbConnection.h"
+
+#include <sodium.h>
+
+#include <array>
 #include <cctype>
+#include <string>
 
 namespace {
-// Above this many tracked keys, expired entries are dropped so unknown names cannot grow the map.
-constexpr std::size_t kPruneAbove = 10000;
-} // namespace
+using Key = std::array<unsigned char, crypto_generichash_BYTES>;
 
-SignInLimiter::SignInLimiter(Clock clock) : clock(std::move(clock)) {}
-
-// The two kinds of key cannot collide: an address holds no newline and an e-mail no NUL.
-std::string SignInLimiter::PairKey(std::string_view address, std::string_view account) {
-    std::string key = std::string(address) + '\n';
-    for (char c : account)
-        key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+// Keys are stored hashed: of a fixed size whatever was typed, and without the addresses in the clear.
+// The two kinds cannot collide: an address holds no newline and an e-mail no NUL.
+Key KeyOf(const std::string& text) {
+    Key key{};
+    crypto_generichash(key.data(), key.size(), reinterpret_cast<const unsigned char*>(text.data()),
+                       text.size(), nullptr, 0);
     return key;
 }
 
-std::string SignInLimiter::AddressKey(std::string_view address) {
-    return std::string(address) + '\0';
+Key PairKey(std::string_view address, std::string_view account) {
+    std::string text = std::string(address) + '\n';
+    for (char c : account)
+        text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return KeyOf(text);
 }
 
-bool SignInLimiter::Reached(const std::string& key, int limit, std::chrono::steady_clock::time_point now) {
-    auto found = entries.find(key);
-    if (found == entries.end())
-        return false;
-    if (now - found->second.last >= kWindow) {
-        entries.erase(found);
-        return false;
-    }
-    return found->second.failures >= limit;
+Key AddressKey(std::string_view address) {
+    return KeyOf(std::string(address) + '\0');
 }
 
-void SignInLimiter::Count(const std::string& key, std::chrono::steady_clock::time_point now) {
-    Entry& entry = entries[key];
-    if (entry.failures > 0 && now - entry.last >= kWindow)
-        entry.failures = 0;
-    ++entry.failures;
-    entry.last = now;
+bool Reached(DbConnection& db, const Key& key, int limit, std::int64_t now) {
+    auto query = db.Prepare("SELECT failures FROM sign_in_failure WHERE key = ? AND last_at > ?");
+    query.BindBlob(1, key.data(), static_cast<int>(key.size())).Bind(2, now - SignInLimiter::kWindowSeconds);
+    return query.Next() && query.Int(0) >= limit;
 }
 
-bool SignInLimiter::IsLocked(std::string_view address, std::string_view account) {
-    std::lock_guard lock(mutex);
-    const auto now = clock();
-    return Reached(AddressKey(address), kMaxAddressFailures, now) ||
-           Reached(PairKey(address, account), kMaxFailures, now);
+// One statement, so that failures counted at once by several instances all count.
+void Count(DbConnection& db, const Key& key, std::int64_t now) {
+    db.Prepare("INSERT INTO sign_in_failure (key, failures, last_at) VALUES (?1, 1, ?2) "
+               "ON CONFLICT (key) DO UPDATE SET failures = CASE WHEN sign_in_failure.last_at <= ?3 THEN 1 "
+               "ELSE sign_in_failure.failures + 1 END, last_at = excluded.last_at")
+        .BindBlob(1, key.data(), static_cast<int>(key.size()))
+        .Bind(2, now)
+        .Bind(3, now - SignInLimiter::kWindowSeconds)
+        .Run();
+}
+} // namespace
+
+bool SignInLimiter::IsLocked(DbConnection& db, std::string_view address, std::string_view account,
+                             std::int64_t now) {
+    return Reached(db, AddressKey(address), kMaxAddressFailures, now) ||
+           Reached(db, PairKey(address, account), kMaxFailures, now);
 }
 
-void SignInLimiter::RecordFailure(std::string_view address, std::string_view account) {
-    std::lock_guard lock(mutex);
-    const auto now = clock();
-    if (entries.size() > kPruneAbove)
-        ForgetExpired(now);
-    Count(AddressKey(address), now);
-    Count(PairKey(address, account), now);
+void SignInLimiter::RecordFailure(DbConnection& db, std::string_view address, std::string_view account,
+                                  std::int64_t now) {
+    // Expired counts go, so that unknown names cannot grow the table.
+    db.Prepare("DELETE FROM sign_in_failure WHERE last_at <= ?").Bind(1, now - kWindowSeconds).Run();
+    Count(db, AddressKey(address), now);
+    Count(db, PairKey(address, account), now);
 }
 
-void SignInLimiter::RecordSuccess(std::string_view address, std::string_view account) {
-    std::lock_guard lock(mutex);
-    entries.erase(PairKey(address, account));
-}
-
-void SignInLimiter::ForgetExpired(std::chrono::steady_clock::time_point now) {
-    for (auto it = entries.begin(); it != entries.end();)
-        it = now - it->second.last >= kWindow ? entries.erase(it) : std::next(it);
+void SignInLimiter::RecordSuccess(DbConnection& db, std::string_view address, std::string_view account) {
+    const Key key = PairKey(address, account);
+    db.Prepare("DELETE FROM sign_in_failure WHERE key = ?")
+        .BindBlob(1, key.data(), static_cast<int>(key.size()))
+        .Run();
 }

@@ -43,7 +43,8 @@ void ApplySettings(DbConnection& db, const json& settings) {
         Check(std::find_if(begin, end, [&](const char* member) { return name == member; }) != end,
               "unknown setting \"" + key + "\"");
         Check(value.is_string(), "setting \"" + key + "\" must be a string");
-        Check(db.Prepare("INSERT OR REPLACE INTO setting (key, value) VALUES (?, ?)")
+        Check(db.Prepare("INSERT INTO setting (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET "
+                         "value = excluded.value")
                   .Bind(1, key)
                   .Bind(2, value.get<std::string>())
                   .Run(),
@@ -77,14 +78,19 @@ std::int64_t Upsert(DbConnection& db, const char* table, std::optional<std::int6
         Check(update.Run(), "cannot store " + name + " (is the name used twice?)");
         return *id;
     }
-    auto insert = boardId
-                      ? db.Prepare("INSERT INTO " + t + " (id, name, position, board_id) VALUES (?, ?, ?, ?)")
-                      : db.Prepare("INSERT INTO " + t + " (id, name, position) VALUES (?, ?, ?)");
-    insert.Bind(1, id).Bind(2, name).Bind(3, position);
+    // Without an id of its own the row gets the storage's next one.
+    const std::string columns =
+        std::string(id ? "id, " : "") + "name, position" + (boardId ? ", board_id" : "");
+    const std::string values = std::string(id ? "?, " : "") + "?, ?" + (boardId ? ", ?" : "");
+    auto insert = db.Prepare("INSERT INTO " + t + " (" + columns + ") VALUES (" + values + ") RETURNING id");
+    const int first = id ? 2 : 1;
+    if (id)
+        insert.Bind(1, *id);
+    insert.Bind(first, name).Bind(first + 1, position);
     if (boardId)
-        insert.Bind(4, *boardId);
-    Check(insert.Run(), "cannot store " + name + " (is the name used twice?)");
-    return db.LastInsertId();
+        insert.Bind(first + 2, *boardId);
+    Check(insert.Next(), "cannot store " + name + " (is the name used twice?)");
+    return insert.Int(0);
 }
 
 void ApplyBoards(DbConnection& db, const json& boards) {
@@ -101,6 +107,7 @@ void ApplyBoards(DbConnection& db, const json& boards) {
             Upsert(db, "class", IdOf(schoolClass, "a class"), NameOf(schoolClass, "a class of " + name),
                    boardId, ++classPosition);
     }
+    Check(db.FollowIds("board") && db.FollowIds("class"), "cannot store the boards");
 }
 } // namespace
 

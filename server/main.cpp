@@ -4,6 +4,7 @@
 #include "server/DemoData.h"
 #include "server/ServerCommands.h"
 #include "server/ServerOptions.h"
+#include "server/SqliteConnection.h"
 
 #include <csignal>
 #include <cstdio>
@@ -25,7 +26,7 @@ bool ClearDemoDatabase(const std::string& path, std::string& error) {
     if (!fs::exists(path, fsError))
         return true;
     {
-        auto existing = DbConnection::Open(path, error);
+        auto existing = SqliteConnection::Open(path, error);
         if (!existing || !DemoData::IsDemoDatabase(*existing)) {
             error = path + " exists and is not a demo database; give --demo a new --db file";
             return false;
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
     if (!options->command.empty())
         return ServerCommands::Run(*options, std::time(nullptr), std::cin, error) ? 0 : Fail(error);
 
-    if (options->demo && !ClearDemoDatabase(options->config.dbPath, error))
+    if (options->demo && !ClearDemoDatabase(DbTarget::Of(options->config.dbPath).location, error))
         return Fail(error);
     ServerConfig config = options->config;
     if (options->demo) {

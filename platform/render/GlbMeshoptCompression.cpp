@@ -7,81 +7,12 @@
 #include <meshoptimizer.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/render/GlbBinary.h"
+
 namespace {
 
-uint32_t U32(const std::string& s, size_t at) {
-    uint32_t v = 0;
-    std::memcpy(&v, s.data() + at, 4);
-    return v;
-}
-
-void PutU32(std::string& s, uint32_t v) {
-    char b[4];
-    std::memcpy(b, &v, 4);
-    s.append(b, 4);
-}
-
-bool SplitGlb(const std::string& glb, std::string& json, std::string& bin) {
-    if (glb.size() < 20 || glb.compare(0, 4, "glTF") != 0)
-        return false;
-    size_t at = 12;
-    while (at + 8 <= glb.size()) {
-        uint32_t length = U32(glb, at), type = U32(glb, at + 4);
-        if (at + 8 + length > glb.size())
-            return false;
-        if (type == 0x4E4F534A)
-            json = glb.substr(at + 8, length);
-        else if (type == 0x004E4942)
-            bin = glb.substr(at + 8, length);
-        at += 8 + length;
-    }
-    return !json.empty();
-}
-
-std::string JoinGlb(std::string json, std::string bin) {
-    while (json.size() % 4)
-        json += ' ';
-    while (bin.size() % 4)
-        bin += '\0';
-    std::string out = "glTF";
-    PutU32(out, 2);
-    PutU32(out, static_cast<uint32_t>(12 + 8 + json.size() + (bin.empty() ? 0 : 8 + bin.size())));
-    PutU32(out, static_cast<uint32_t>(json.size()));
-    PutU32(out, 0x4E4F534A);
-    out += json;
-    if (!bin.empty()) {
-        PutU32(out, static_cast<uint32_t>(bin.size()));
-        PutU32(out, 0x004E4942);
-        out += bin;
-    }
-    return out;
-}
-
-int ComponentSize(int type) {
-    return type == 5120 || type == 5121 ? 1 : type == 5122 || type == 5123 ? 2 : 4;
-}
-
-int Components(const std::string& type) {
-    static const std::map<std::string, int> n = {{"SCALAR", 1}, {"VEC2", 2}, {"VEC3", 3}, {"VEC4", 4},
-                                                 {"MAT2", 4},   {"MAT3", 9}, {"MAT4", 16}};
-    auto it = n.find(type);
-    return it == n.end() ? 0 : it->second;
-}
-
-void AddExtension(nlohmann::json& j, const char* list, const char* name) {
-    auto& a = j[list];
-    if (!a.is_array())
-        a = nlohmann::json::array();
-    for (const auto& e : a) {
-        if (e == name)
-            return;
-    }
-    a.push_back(name);
-}
-
-} // namespace
-
-bool CompressGlbMeshopt(const std::string& glb, std::string& out, std::string& error) {
+// The rewrite itself; nlohmann throws on members of the wrong type.
+bool Compress(const std::string& glb, std::string& out, std::string& error) {
     std::string text, bin;
     if (!SplitGlb(glb, text, bin)) {
         error = "not a glTF binary";
@@ -147,7 +78,7 @@ bool CompressGlbMeshopt(const std::string& glb, std::string& out, std::string& e
         if ((attribute != index) && accessorsPerView[vi] == 1 && !otherViews.contains(vi)) {
             const auto& accessor = accessors[accessorOfView[vi]];
             const size_t element = static_cast<size_t>(ComponentSize(accessor.value("componentType", 5126)) *
-                                                       Components(accessor.value("type", std::string())));
+                                                       ComponentCount(accessor.value("type", std::string())));
             const size_t start = accessor.value("byteOffset", 0);
             count = accessor.value("count", 0);
             const unsigned char* data = reinterpret_cast<const unsigned char*>(bin.data()) + offset;
@@ -218,7 +149,7 @@ bool CompressGlbMeshopt(const std::string& glb, std::string& out, std::string& e
     return true;
 }
 
-std::string ShortenMeshoptFallbacks(const std::string& glb) {
+std::string ShortenFallbacks(const std::string& glb) {
     std::string text, bin;
     if (glb.find("\"fallback\"") == std::string::npos || !SplitGlb(glb, text, bin) || bin.empty())
         return glb;
@@ -235,4 +166,25 @@ std::string ShortenMeshoptFallbacks(const std::string& glb) {
         }
     }
     return changed ? JoinGlb(j.dump(), bin) : glb;
+}
+
+} // namespace
+
+bool CompressGlbMeshopt(const std::string& glb, std::string& out, std::string& error) {
+    try {
+        return Compress(glb, out, error);
+    } catch (const nlohmann::json::exception& e) {
+        error = std::string("the model's JSON is not as glTF describes it: ") + e.what();
+        return false;
+    }
+}
+
+std::string ShortenMeshoptFallbacks(const std::string& glb) {
+    // A member of the wrong type (a hostile or broken file) leaves the file to the loader,
+    // which refuses it, instead of throwing out of the model's loading.
+    try {
+        return ShortenFallbacks(glb);
+    } catch (const nlohmann::json::exception&) {
+        return glb;
+    }
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 
 #define TINYGLTF_IMPLEMENTATION
@@ -17,6 +18,7 @@
 #include "platform/engine/Log.h"
 #include "platform/render/GlbMeshoptCompression.h"
 #include "platform/render/GltfAccessor.h"
+#include "platform/render/GltfDracoCheck.h"
 #include "platform/render/GltfMeshopt.h"
 #include "platform/render/ImageFiles.h"
 
@@ -137,6 +139,7 @@ class Converter {
         for (size_t i = 0; i < m_.meshes.size(); ++i)
             ConvertMesh(m_.meshes[i], out_.meshes[i]);
         ConvertNodes();
+        FoldDequantizingNodes();
         ConvertSkins();
         for (const auto& anim : m_.animations)
             ConvertAnimation(anim);
@@ -493,6 +496,42 @@ class Converter {
         }
     }
 
+    // The packer stores quantized positions in a child node ("extras": {"dequantize": true}) that
+    // scales them back; giving the mesh back to its node keeps the part's object, which prefabs
+    // and behaviours name, holding its renderer as in the file before packing.
+    void FoldDequantizingNodes() {
+        std::map<int, std::pair<Vector3, float>> baked; // mesh -> offset and scale applied
+        for (size_t i = 0; i < out_.nodes.size(); ++i) {
+            ModelNode& child = out_.nodes[i];
+            const tinygltf::Value& extras = m_.nodes[i].extras;
+            if (!extras.IsObject())
+                continue;
+            const tinygltf::Value& marker = extras.Get("dequantize");
+            if (!marker.IsBool() || !marker.Get<bool>() || child.mesh < 0 || child.parent < 0 ||
+                !child.children.empty() || child.skin >= 0 || child.light ||
+                !(child.rotation == Quaternion::Identity()) || child.scale.x != child.scale.y ||
+                child.scale.x != child.scale.z)
+                continue;
+            ModelNode& parent = out_.nodes[static_cast<size_t>(child.parent)];
+            if (parent.mesh >= 0)
+                continue;
+            auto done = baked.find(child.mesh);
+            if (done == baked.end()) {
+                for (ModelPrimitive& p : out_.meshes[static_cast<size_t>(child.mesh)].primitives) {
+                    for (Vector3& v : p.mesh.positions)
+                        v = v * child.scale.x + child.position;
+                }
+                baked[child.mesh] = {child.position, child.scale.x};
+            } else if (done->second.first != child.position || done->second.second != child.scale.x) {
+                continue;
+            }
+            parent.mesh = child.mesh;
+            child.mesh = -1;
+            std::erase(parent.children, static_cast<int>(i));
+            child.parent = -1;
+        }
+    }
+
     void ConvertSkins() {
         for (const auto& skin : m_.skins) {
             ModelSkin ms;
@@ -630,6 +669,12 @@ std::optional<ModelData> LoadGltfBytes(const uint8_t* data, size_t size, const s
     tinygltf::Model m;
     std::string err, warn;
     const std::string glb = ShortenMeshoptFallbacks(std::string(reinterpret_cast<const char*>(data), size));
+    std::string dracoError;
+    if (glb.find("KHR_draco_mesh_compression") != std::string::npos &&
+        !CheckDracoPrimitives(glb, dracoError)) {
+        Log::Error("Model " + name + " cannot be read: " + dracoError);
+        return std::nullopt;
+    }
     bool loaded = loader.LoadBinaryFromMemory(
         &m, &err, &warn, reinterpret_cast<const unsigned char*>(glb.data()),
         static_cast<unsigned>(glb.size()), folder.empty() ? "/nonexistent" : folder);

@@ -1,5 +1,6 @@
 // What a hostile or broken client may try: bodies without a usable length, slow connections, guessing
 // passwords, old sessions, forged log lines.
+#include "server/SignInLimiter.h"
 #include "tests/server/ServerFixture.h"
 #include "tests/server/TestCertificates.h"
 
@@ -122,7 +123,7 @@ class AbuseTest : public ServerFixture {
     }
 };
 
-TEST_F(AbuseTest, BodiesAboveTheirRouteLimitAreRefusedBeforeTheyAreRead) {
+TEST_P(AbuseTest, BodiesAboveTheirRouteLimitAreRefusedBeforeTheyAreRead) {
     struct Case {
         const char* what;
         std::string head; // no body follows: a refusal must not wait for one
@@ -183,7 +184,7 @@ class SlowClientTest : public AbuseTest {
     }
 };
 
-TEST_F(SlowClientTest, TricklingClientsAreCutAndOthersStillAnswered) {
+TEST_P(SlowClientTest, TricklingClientsAreCutAndOthersStillAnswered) {
     // Three times as many trickling clients as workers, from six addresses; half of the head or half of
     // a body, then a byte now and then, as long as the server listens.
     std::vector<std::unique_ptr<RawClient>> slow;
@@ -212,7 +213,7 @@ TEST_F(SlowClientTest, TricklingClientsAreCutAndOthersStillAnswered) {
     EXPECT_LT(Clock::now() - asked, 3s);
 }
 
-TEST_F(SlowClientTest, OnePeerCannotTakeEveryWorker) {
+TEST_P(SlowClientTest, OnePeerCannotTakeEveryWorker) {
     RawClient first("127.0.0.9", Port());
     RawClient second("127.0.0.9", Port());
     // Both wait for their first request; a third from the same address is answered 503 at once.
@@ -222,7 +223,7 @@ TEST_F(SlowClientTest, OnePeerCannotTakeEveryWorker) {
     EXPECT_EQ(Get("/api/version/")["status"], true);
 }
 
-TEST_F(AbuseTest, GuessesLockOnlyTheGuessingAddress) {
+TEST_P(AbuseTest, GuessesLockOnlyTheGuessingAddress) {
     const std::string student = "student%40arclass.demo";
     for (int i = 0; i < SignInLimiter::kMaxFailures; ++i)
         EXPECT_EQ(SignInFrom("127.0.0.2", student, "Wrong1234"), "refused");
@@ -239,7 +240,7 @@ TEST_F(AbuseTest, GuessesLockOnlyTheGuessingAddress) {
     EXPECT_EQ(SignInFrom("127.0.0.3", "teacher%40arclass.demo", "Teacher123"), "locked");
     EXPECT_EQ(SignInFrom("127.0.0.4", "teacher%40arclass.demo", "Teacher123"), "ok");
 
-    m_steadyOffsetMinutes = 16;
+    m_nowOffsetSeconds += 16 * 60;
     EXPECT_EQ(SignInFrom("127.0.0.2", student, "Student123"), "ok");
     EXPECT_EQ(SignInFrom("127.0.0.3", "teacher%40arclass.demo", "Teacher123"), "ok");
 }
@@ -249,7 +250,7 @@ class SessionTest : public AbuseTest {
     void Configure(ServerConfig& config) override { config.sessionIdleSeconds = 3600; }
 };
 
-TEST_F(SessionTest, TokensEndWhenIdleAndUseRenewsThem) {
+TEST_P(SessionTest, TokensEndWhenIdleAndUseRenewsThem) {
     const std::string token = SignIn(kStudent, kStudentPassword);
     for (const std::int64_t at : {3000, 6000, 9000}) { // each use within the hour renews the token
         m_nowOffsetSeconds = at;
@@ -260,7 +261,7 @@ TEST_F(SessionTest, TokensEndWhenIdleAndUseRenewsThem) {
     EXPECT_EQ(Scalar("SELECT count(*) FROM token"), 0) << "the ended token is gone";
 }
 
-TEST_F(SessionTest, PasswordChangeEndsEveryOtherSession) {
+TEST_P(SessionTest, PasswordChangeEndsEveryOtherSession) {
     const std::string here = SignIn(kStudent, kStudentPassword);
     const std::string elsewhere = SignIn(kStudent, kStudentPassword);
     const std::string teacher = SignIn(kTeacher, kTeacherPassword);
@@ -275,7 +276,7 @@ TEST_F(SessionTest, PasswordChangeEndsEveryOtherSession) {
     EXPECT_EQ(Get("/api/profile/", teacher)["status"], true);
 }
 
-TEST_F(AbuseTest, LogLinesCannotBeForged) {
+TEST_P(AbuseTest, LogLinesCannotBeForged) {
     RawClient forger("127.0.0.5", Port());
     forger.Send(
         "GET /api/%0a2026-01-01T00:00:00Z%20info%20forged%0d%1b[2J%e2%80%ae HTTP/1.1\r\nHost: x\r\n\r\n");
@@ -298,7 +299,7 @@ TEST_F(AbuseTest, LogLinesCannotBeForged) {
     EXPECT_EQ(LinesContaining("GET /content/bundles/human_heart.zip 200 1000").size(), 1u);
 }
 
-TEST_F(AbuseTest, NamesWithControlCharactersAreRefused) {
+TEST_P(AbuseTest, NamesWithControlCharactersAreRefused) {
     const std::string token = SignIn(kStudent, kStudentPassword);
     for (const std::string& name :
          {std::string("Asha\0x", 6), std::string("Asha\a"),
@@ -324,7 +325,7 @@ class TlsServerTest : public AbuseTest {
     TestCertificates certificates;
 };
 
-TEST_F(TlsServerTest, ServesHttpsAndCutsAStalledHandshake) {
+TEST_P(TlsServerTest, ServesHttpsAndCutsAStalledHandshake) {
     ASSERT_EQ(m_base.rfind("https://", 0), 0u) << m_base;
     httplib::SSLClient client("127.0.0.1", Port());
     client.set_ca_cert_path(certificates.caFile.c_str());
@@ -339,3 +340,8 @@ TEST_F(TlsServerTest, ServesHttpsAndCutsAStalledHandshake) {
     silent.Receive(2000ms, &closed);
     EXPECT_TRUE(closed) << "a handshake that never starts is given up at the head deadline";
 }
+
+ARCLASS_ON_EVERY_STORAGE(AbuseTest);
+ARCLASS_ON_EVERY_STORAGE(SlowClientTest);
+ARCLASS_ON_EVERY_STORAGE(SessionTest);
+ARCLASS_ON_EVERY_STORAGE(TlsServerTest);

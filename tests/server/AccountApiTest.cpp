@@ -33,7 +33,7 @@ bool IsRefusal(const json& answer) {
 
 class AccountApiTest : public ServerFixture {};
 
-TEST_F(AccountApiTest, SignInAnswersTokenAndUserData) {
+TEST_P(AccountApiTest, SignInAnswersTokenAndUserData) {
     const json answer = Post("/api/login/", {{"username", kStudent},
                                              {"password", kStudentPassword},
                                              {"app_version", "0.1.0"},
@@ -53,7 +53,7 @@ TEST_F(AccountApiTest, SignInAnswersTokenAndUserData) {
     EXPECT_EQ(Scalar("SELECT length(hash) FROM token"), 32);
 }
 
-TEST_F(AccountApiTest, TeacherWithoutClassSignsInWithNullClassAndRegistersOne) {
+TEST_P(AccountApiTest, TeacherWithoutClassSignsInWithNullClassAndRegistersOne) {
     const json answer = Post("/api/login/", {{"username", kTeacher}, {"password", kTeacherPassword}});
     ASSERT_EQ(answer["status"], true);
     EXPECT_EQ(answer["user_data"]["type"], "1");
@@ -73,7 +73,7 @@ TEST_F(AccountApiTest, TeacherWithoutClassSignsInWithNullClassAndRegistersOne) {
     EXPECT_EQ(Scalar("SELECT count(*) FROM virtual_class"), 1);
 }
 
-TEST_F(AccountApiTest, SignInRefusals) {
+TEST_P(AccountApiTest, SignInRefusals) {
     const std::vector<httplib::Params> cases = {
         {{"username", kStudent}, {"password", "Wrong1234"}},
         {{"username", "nobody@school.example"}, {"password", kStudentPassword}},
@@ -89,7 +89,7 @@ TEST_F(AccountApiTest, SignInRefusals) {
     EXPECT_EQ(Scalar("SELECT count(*) FROM token"), 0);
 }
 
-TEST_F(AccountApiTest, FailedSignInsLockTheAccountForAWhile) {
+TEST_P(AccountApiTest, FailedSignInsLockTheAccountForAWhile) {
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(IsRefusal(Post("/api/login/", {{"username", kStudent}, {"password", "Wrong1234"}})));
     // The right password is refused too while locked; other accounts are not affected.
@@ -99,11 +99,11 @@ TEST_F(AccountApiTest, FailedSignInsLockTheAccountForAWhile) {
     EXPECT_NE(locked["errors"][0].get<std::string>().find("Too many"), std::string::npos);
     EXPECT_EQ(Post("/api/login/", {{"username", kTeacher}, {"password", kTeacherPassword}})["status"], true);
 
-    m_steadyOffsetMinutes = 16;
+    m_nowOffsetSeconds += 16 * 60;
     EXPECT_EQ(Post("/api/login/", {{"username", kStudent}, {"password", kStudentPassword}})["status"], true);
 }
 
-TEST_F(AccountApiTest, SignUpCreatesAnAccountThatSignsIn) {
+TEST_P(AccountApiTest, SignUpCreatesAnAccountThatSignsIn) {
     const json answer = Post("/api/sign-up/", SignUpForm());
     ASSERT_EQ(answer["status"], true) << answer.dump();
     EXPECT_TRUE(answer["success_message"].is_string());
@@ -117,7 +117,7 @@ TEST_F(AccountApiTest, SignUpCreatesAnAccountThatSignsIn) {
               std::string::npos);
 }
 
-TEST_F(AccountApiTest, TeacherSignUpStoresCollaboration) {
+TEST_P(AccountApiTest, TeacherSignUpStoresCollaboration) {
     auto form = With(With(SignUpForm(), "type", "1"), "collaboration", "0");
     ASSERT_EQ(Post("/api/sign-up/", form)["status"], true);
     const json user = Get("/api/profile/", SignIn("new.pupil@school.example", "Secret123"))["user_data"];
@@ -126,7 +126,7 @@ TEST_F(AccountApiTest, TeacherSignUpStoresCollaboration) {
     EXPECT_TRUE(user["class_id"].is_null());
 }
 
-TEST_F(AccountApiTest, SignUpRefusalsNameTheProblem) {
+TEST_P(AccountApiTest, SignUpRefusalsNameTheProblem) {
     struct Case {
         httplib::Params form;
         std::string error;
@@ -160,7 +160,7 @@ TEST_F(AccountApiTest, SignUpRefusalsNameTheProblem) {
     EXPECT_EQ(Post("/api/sign-up/", {})["errors"].size(), 7u);
 }
 
-TEST_F(AccountApiTest, ProfileUpdateChangesNameAndTeachersCollaboration) {
+TEST_P(AccountApiTest, ProfileUpdateChangesNameAndTeachersCollaboration) {
     const std::string student = SignIn(kStudent, kStudentPassword);
     const json updated = Post("/api/profile/", {{"first_name", "Asha Rani"}}, student);
     ASSERT_EQ(updated["status"], true);
@@ -178,7 +178,7 @@ TEST_F(AccountApiTest, ProfileUpdateChangesNameAndTeachersCollaboration) {
     EXPECT_TRUE(IsRefusal(Post("/api/profile/", {{"first_name", "Ravi"}, {"collaboration", "7"}}, teacher)));
 }
 
-TEST_F(AccountApiTest, SignOutRevokesTheToken) {
+TEST_P(AccountApiTest, SignOutRevokesTheToken) {
     const std::string token = SignIn(kStudent, kStudentPassword);
     const std::string other = SignIn(kStudent, kStudentPassword);
     const json answer = Get("/api/logout/", token);
@@ -190,7 +190,7 @@ TEST_F(AccountApiTest, SignOutRevokesTheToken) {
     EXPECT_EQ(Get("/api/profile/", other)["status"], true);
 }
 
-TEST_F(AccountApiTest, ChangePasswordChecksTheOldOneAndKeepsTheToken) {
+TEST_P(AccountApiTest, ChangePasswordChecksTheOldOneAndKeepsTheToken) {
     const std::string token = SignIn(kStudent, kStudentPassword);
     const auto change = [&](const std::string& old, const std::string& fresh, const std::string& confirm) {
         return Post("/api/change-password/",
@@ -208,7 +208,7 @@ TEST_F(AccountApiTest, ChangePasswordChecksTheOldOneAndKeepsTheToken) {
     EXPECT_FALSE(SignIn(kStudent, "Newpass123").empty());
 }
 
-TEST_F(AccountApiTest, ForgotPasswordAnswersAlikeAndMailsOnlyKnownAddresses) {
+TEST_P(AccountApiTest, ForgotPasswordAnswersAlikeAndMailsOnlyKnownAddresses) {
     const json known = Post("/api/forgot-password/", {{"email", kStudent}});
     const json unknown = Post("/api/forgot-password/", {{"email", "nobody@school.example"}});
     ASSERT_EQ(known["status"], true);
@@ -220,3 +220,5 @@ TEST_F(AccountApiTest, ForgotPasswordAnswersAlikeAndMailsOnlyKnownAddresses) {
     EXPECT_TRUE(IsRefusal(Post("/api/forgot-password/", {{"email", "   "}})));
     EXPECT_TRUE(IsRefusal(Post("/api/forgot-password/", {})));
 }
+
+ARCLASS_ON_EVERY_STORAGE(AccountApiTest);

@@ -70,7 +70,7 @@ class AdminConsoleTest : public ServerFixture {
     std::string csrfCookie, csrf, session;
 };
 
-TEST_F(AdminConsoleTest, SignInSetsAStrictHttpOnlySessionCookieAndOpensThePages) {
+TEST_P(AdminConsoleTest, SignInSetsAStrictHttpOnlySessionCookieAndOpensThePages) {
     auto first = m_client->Get("/admin/modules");
     ASSERT_TRUE(first);
     EXPECT_EQ(first->status, 303);
@@ -115,7 +115,7 @@ TEST_F(AdminConsoleTest, SignInSetsAStrictHttpOnlySessionCookieAndOpensThePages)
     EXPECT_EQ(Open("/admin/modules")->status, 303);
 }
 
-TEST_F(AdminConsoleTest, FormsWithoutTheirCsrfTokenAreRefused) {
+TEST_P(AdminConsoleTest, FormsWithoutTheirCsrfTokenAreRefused) {
     ASSERT_EQ(SignIn(kAdminPassword)->status, 303);
     Open("/admin/modules");
     const std::string token = csrf;
@@ -136,17 +136,17 @@ TEST_F(AdminConsoleTest, FormsWithoutTheirCsrfTokenAreRefused) {
     EXPECT_EQ(Send("/admin/sign-in", {{"email", kAdmin}, {"password", kAdminPassword}}, false)->status, 403);
 }
 
-TEST_F(AdminConsoleTest, FailedSignInsAreThrottledLikeTheApps) {
+TEST_P(AdminConsoleTest, FailedSignInsAreThrottledLikeTheApps) {
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(SignIn("Wrong1234")->status, 401);
     auto locked = SignIn(kAdminPassword);
     EXPECT_EQ(locked->status, 429);
     EXPECT_NE(locked->body.find("Too many failed attempts"), std::string::npos);
-    m_steadyOffsetMinutes = 16;
+    m_nowOffsetSeconds += 16 * 60;
     EXPECT_EQ(SignIn(kAdminPassword)->status, 303);
 }
 
-TEST_F(AdminConsoleTest, ActionsChangeModulesAndMailResets) {
+TEST_P(AdminConsoleTest, ActionsChangeModulesAndMailResets) {
     ASSERT_EQ(SignIn(kAdminPassword)->status, 303);
     Open("/admin/modules");
     EXPECT_EQ(Send("/admin/modules", {{"action", "attempts"}, {"id", "9"}, {"attempts", "7"}})
@@ -189,7 +189,7 @@ TEST_F(AdminConsoleTest, ActionsChangeModulesAndMailResets) {
               "/admin/users?done=bad");
 }
 
-TEST_F(AdminConsoleTest, ReportsCountViewsRatingsAndResultsPerClassWithACharts) {
+TEST_P(AdminConsoleTest, ReportsCountViewsRatingsAndResultsPerClassWithACharts) {
     const std::string token = ServerFixture::SignIn(kStudent, kStudentPassword);
     ASSERT_EQ(Post("/api/rating/", {{"content_id", "1"}, {"rating", "4"}}, token)["status"], true);
     const json view =
@@ -219,7 +219,7 @@ TEST_F(AdminConsoleTest, ReportsCountViewsRatingsAndResultsPerClassWithACharts) 
               std::string::npos);
 }
 
-TEST_F(AdminConsoleTest, BoardsClassesAndVersionSettingsReachTheApp) {
+TEST_P(AdminConsoleTest, BoardsClassesAndVersionSettingsReachTheApp) {
     ASSERT_EQ(SignIn(kAdminPassword)->status, 303);
     ASSERT_EQ(Open("/admin/settings")->status, 200);
     const auto done = [this](httplib::Params form) {
@@ -251,7 +251,7 @@ TEST_F(AdminConsoleTest, BoardsClassesAndVersionSettingsReachTheApp) {
     EXPECT_EQ(version["privacy_policy"], m_base + "content/pages/privacy.html");
 }
 
-TEST_F(AdminConsoleTest, AnUploadedBundlePublishesAModuleAndThenItsNewVersion) {
+TEST_P(AdminConsoleTest, AnUploadedBundlePublishesAModuleAndThenItsNewVersion) {
     ASSERT_EQ(SignIn(kAdminPassword)->status, 303);
     ASSERT_NE(Open("/admin/modules")->body.find("enctype=\"multipart/form-data\""), std::string::npos);
     const json meta = {{"name", "Magnets"},
@@ -296,3 +296,5 @@ TEST(AdminConsoleChartTest, BarsScaleToTheLargestAndLabelsAreEscaped) {
     EXPECT_NE(svg.find("width=\"0\""), std::string::npos);
     EXPECT_EQ(AdminConsole::BarChart("Empty", {}).find("<rect"), std::string::npos);
 }
+
+ARCLASS_ON_EVERY_STORAGE(AdminConsoleTest);

@@ -48,7 +48,7 @@ class CatalogueApiTest : public ServerFixture {
     }
 };
 
-TEST_F(CatalogueApiTest, VersionCarriesEveryMemberAsText) {
+TEST_P(CatalogueApiTest, VersionCarriesEveryMemberAsText) {
     const json answer = Get("/api/version/");
     const json& version = answer["version"];
     for (const char* member :
@@ -61,7 +61,7 @@ TEST_F(CatalogueApiTest, VersionCarriesEveryMemberAsText) {
     EXPECT_EQ(version["message"].get<std::string>().find(','), std::string::npos);
 }
 
-TEST_F(CatalogueApiTest, VersionCarriesTheDemoBannersWithWholeAddresses) {
+TEST_P(CatalogueApiTest, VersionCarriesTheDemoBannersWithWholeAddresses) {
     const json banners = Get("/api/version/")["version"]["banners"];
     ASSERT_EQ(banners.size(), 3u);
     EXPECT_EQ(banners[0], (json{{"banner_id", "new_modules"},
@@ -69,7 +69,7 @@ TEST_F(CatalogueApiTest, VersionCarriesTheDemoBannersWithWholeAddresses) {
     EXPECT_EQ(banners[2]["banner_id"], "quiz_time");
 }
 
-TEST_F(CatalogueApiTest, BoardsStartWithCbseAndItsClasses) {
+TEST_P(CatalogueApiTest, BoardsStartWithCbseAndItsClasses) {
     const json answer = Get("/api/get-board");
     ASSERT_EQ(answer["status"], true);
     const json& first = answer["data"][0];
@@ -80,7 +80,7 @@ TEST_F(CatalogueApiTest, BoardsStartWithCbseAndItsClasses) {
     EXPECT_EQ(answer["data"].size(), 2u);
 }
 
-TEST_F(CatalogueApiTest, SignedOutCatalogueHasEveryFieldAndNoRatingFlag) {
+TEST_P(CatalogueApiTest, SignedOutCatalogueHasEveryFieldAndNoRatingFlag) {
     const json answer = Contents({{"X-PLATFORM-KEY", "AndroidVuforia"}});
     const auto entries = Entries(answer);
     ASSERT_EQ(entries.size(), 9u);
@@ -111,7 +111,7 @@ TEST_F(CatalogueApiTest, SignedOutCatalogueHasEveryFieldAndNoRatingFlag) {
     EXPECT_EQ(rocket["pre_launch_remaining_days_detail"], "Coming on 2026-01-31. 30 days to go.");
 }
 
-TEST_F(CatalogueApiTest, BundleFieldsFollowThePlatform) {
+TEST_P(CatalogueApiTest, BundleFieldsFollowThePlatform) {
     const auto vuforia = Entries(Contents({{"X-PLATFORM-KEY", "IOSVuforia"}}));
     EXPECT_EQ(vuforia.at("Simple Pendulum")["content_bundle_name"], "SimplePendulum");
     const auto arcore = Entries(Contents({{"X-PLATFORM-KEY", "ARCore"}}));
@@ -122,7 +122,7 @@ TEST_F(CatalogueApiTest, BundleFieldsFollowThePlatform) {
     EXPECT_TRUE(IsRefusal(Contents({})));
 }
 
-TEST_F(CatalogueApiTest, BoardClassFiltersTheModules) {
+TEST_P(CatalogueApiTest, BoardClassFiltersTheModules) {
     const auto classNine = Entries(Contents({{"X-PLATFORM-KEY", "ARKit"}, {"board_class", "9"}}));
     EXPECT_EQ(classNine.count("Human Heart"), 1u);
     EXPECT_EQ(classNine.count("Plant Cell"), 0u);
@@ -133,7 +133,7 @@ TEST_F(CatalogueApiTest, BoardClassFiltersTheModules) {
     EXPECT_TRUE(IsRefusal(Contents({{"X-PLATFORM-KEY", "ARKit"}, {"board_class", "nine"}})));
 }
 
-TEST_F(CatalogueApiTest, SignedInCatalogueTellsWhatTheUserRated) {
+TEST_P(CatalogueApiTest, SignedInCatalogueTellsWhatTheUserRated) {
     const std::string token = SignIn(kStudent, kStudentPassword);
     auto entries = Entries(Contents({{"X-PLATFORM-KEY", "ARCore"}, {"X-API-KEY", token}}));
     EXPECT_EQ(entries.at("Human Heart")["is_rated"], 0);
@@ -151,7 +151,7 @@ TEST_F(CatalogueApiTest, SignedInCatalogueTellsWhatTheUserRated) {
     EXPECT_TRUE(IsRefusal(Contents({{"X-PLATFORM-KEY", "ARCore"}, {"X-API-KEY", "0123"}})));
 }
 
-TEST_F(CatalogueApiTest, RatingRefusals) {
+TEST_P(CatalogueApiTest, RatingRefusals) {
     const std::string token = SignIn(kStudent, kStudentPassword);
     for (const auto& [content, rating] : std::vector<std::pair<std::string, std::string>>{
              {"1", "0"}, {"1", "6"}, {"1", "x"}, {"1", ""}, {"999", "3"}, {"", "3"}})
@@ -160,7 +160,7 @@ TEST_F(CatalogueApiTest, RatingRefusals) {
     EXPECT_EQ(Scalar("SELECT count(*) FROM rating"), 0);
 }
 
-TEST_F(CatalogueApiTest, ViewStartAndDuration) {
+TEST_P(CatalogueApiTest, ViewStartAndDuration) {
     const json anonymous = Post("/api/content-view/", {{"content_id", "1"}, {"device_id", "dev"}});
     ASSERT_EQ(anonymous["status"], true);
     EXPECT_TRUE(anonymous["data"]["update_id"].is_number_integer());
@@ -193,12 +193,13 @@ TEST_F(CatalogueApiTest, ViewStartAndDuration) {
         Post("/api/content-view/",
              {{"X-API-KEY", token}, {"content_id", "2"}, {"update_id", updateId}, {"duration", "10"}})));
     EXPECT_TRUE(IsRefusal(Post("/api/content-view/", {{"content_id", "999"}, {"device_id", "dev"}})));
-    EXPECT_TRUE(
-        IsRefusal(Post("/api/content-view/", {{"content_id", "1"}, {"device_id", std::string(200, 'd')}})));
+    for (const std::string& device : {std::string(200, 'd'), std::string("dev\xff"), std::string("dev\n")})
+        EXPECT_TRUE(IsRefusal(Post("/api/content-view/", {{"content_id", "1"}, {"device_id", device}})))
+            << device;
     EXPECT_EQ(Scalar("SELECT count(*) FROM content_view"), 2);
 }
 
-TEST_F(CatalogueApiTest, OnlyTeachersAssignContents) {
+TEST_P(CatalogueApiTest, OnlyTeachersAssignContents) {
     const std::string teacher = SignIn(kTeacher, kTeacherPassword);
     const json answer = Post("/api/assign-contents/", {{"content_id", "6"}}, teacher);
     ASSERT_EQ(answer["status"], true);
@@ -210,3 +211,5 @@ TEST_F(CatalogueApiTest, OnlyTeachersAssignContents) {
         IsRefusal(Post("/api/assign-contents/", {{"content_id", "6"}}, SignIn(kStudent, kStudentPassword))));
     EXPECT_EQ(Scalar("SELECT count(*) FROM assignment"), 1);
 }
+
+ARCLASS_ON_EVERY_STORAGE(CatalogueApiTest);

@@ -22,7 +22,7 @@ class ChallengeApiTest : public ServerFixture {
     }
 };
 
-TEST_F(ChallengeApiTest, AttemptsAreLimitedPerUserAndChallenge) {
+TEST_P(ChallengeApiTest, AttemptsAreLimitedPerUserAndChallenge) {
     const std::string token = SignIn(kStudent, kStudentPassword);
     json status = Status(token);
     EXPECT_EQ(status["status"], true);
@@ -44,7 +44,7 @@ TEST_F(ChallengeApiTest, AttemptsAreLimitedPerUserAndChallenge) {
     EXPECT_EQ(Status(teacher)["status"], true);
 }
 
-TEST_F(ChallengeApiTest, ResultCarriesScoreTimeAndPercentileAndBecomesTheProfileChallenge) {
+TEST_P(ChallengeApiTest, ResultCarriesScoreTimeAndPercentileAndBecomesTheProfileChallenge) {
     const std::string student = SignIn(kStudent, kStudentPassword);
     const std::string teacher = SignIn(kTeacher, kTeacherPassword);
     const json first = Submit(teacher, "6", "2", "100");
@@ -68,7 +68,7 @@ TEST_F(ChallengeApiTest, ResultCarriesScoreTimeAndPercentileAndBecomesTheProfile
         EXPECT_TRUE(challenge[0][field].is_string()) << field;
 }
 
-TEST_F(ChallengeApiTest, Refusals) {
+TEST_P(ChallengeApiTest, Refusals) {
     const std::string token = SignIn(kStudent, kStudentPassword);
     EXPECT_EQ(Status(token, "1")["status"], false); // a module that is no challenge
     EXPECT_EQ(Status(token, "x")["status"], false);
@@ -88,3 +88,5 @@ TEST_F(ChallengeApiTest, Refusals) {
     EXPECT_EQ(Submit("bad", "5", "3", "10")["status"], false);
     EXPECT_EQ(Scalar("SELECT count(*) FROM challenge_result"), 0);
 }
+
+ARCLASS_ON_EVERY_STORAGE(ChallengeApiTest);

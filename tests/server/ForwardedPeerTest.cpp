@@ -45,7 +45,7 @@ class ForwardedPeerServerTest : public ServerFixture {
     }
 };
 
-TEST_F(ForwardedPeerServerTest, TheBrakeAndTheLogSeeTheClientsBehindTheProxy) {
+TEST_P(ForwardedPeerServerTest, TheBrakeAndTheLogSeeTheClientsBehindTheProxy) {
     for (int i = 0; i < SignInLimiter::kMaxFailures; ++i)
         EXPECT_NE(SignInVia("203.0.113.7", "Wrong1234").find("\"status\":false"), std::string::npos);
     EXPECT_NE(SignInVia("203.0.113.7", "Teacher123").find("Too many"), std::string::npos);
@@ -54,7 +54,7 @@ TEST_F(ForwardedPeerServerTest, TheBrakeAndTheLogSeeTheClientsBehindTheProxy) {
     EXPECT_TRUE(Logged(" 203.0.113.8 POST /api/login/ 200 "));
 }
 
-TEST_F(ForwardedPeerServerTest, TheProxyHoldsMoreConnectionsThanOneAddressMay) {
+TEST_P(ForwardedPeerServerTest, TheProxyHoldsMoreConnectionsThanOneAddressMay) {
     // Kept alive, each client holds its own connection from 127.0.0.1, the proxy's address.
     std::vector<std::unique_ptr<httplib::Client>> clients;
     for (int i = 0; i < 4; ++i) {
@@ -66,3 +66,5 @@ TEST_F(ForwardedPeerServerTest, TheProxyHoldsMoreConnectionsThanOneAddressMay) {
         EXPECT_EQ(res->status, 200) << i;
     }
 }
+
+ARCLASS_ON_EVERY_STORAGE(ForwardedPeerServerTest);

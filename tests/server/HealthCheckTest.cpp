@@ -5,7 +5,7 @@ using nlohmann::json;
 
 class HealthCheckTest : public ServerFixture {};
 
-TEST_F(HealthCheckTest, AnswersWithoutATokenWhileTheDatabaseAnswers) {
+TEST_P(HealthCheckTest, AnswersWithoutATokenWhileTheDatabaseAnswers) {
     const auto res = m_client->Get("/healthz");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
@@ -18,9 +18,21 @@ TEST_F(HealthCheckTest, AnswersWithoutATokenWhileTheDatabaseAnswers) {
     EXPECT_EQ(head->status, 200);
 }
 
-TEST_F(HealthCheckTest, Answers503WhileTheDatabaseCannotBeReached) {
+TEST_P(HealthCheckTest, Answers503WhileTheDatabaseCannotBeReached) {
     ASSERT_EQ(m_client->Get("/healthz")->status, 200);
-    const fs::path file = m_dir / "server.db";
+    if (GetParam() == Storage::Postgres) {
+        // The database goes away under the running server: its pooled connection breaks, and a new one
+        // finds no database.
+        DropTestDatabase(m_db);
+        for (int i = 0; i < 2; ++i) {
+            const auto res = m_client->Get("/healthz");
+            ASSERT_TRUE(res);
+            EXPECT_EQ(res->status, 503) << i;
+        }
+        EXPECT_TRUE(Logged("GET /healthz 503 "));
+        return;
+    }
+    const fs::path file = m_db;
     {
         // The pool's one idle connection is busy here, so the probe must open the file anew, and the file
         // has been replaced by something that is no database.
@@ -38,3 +50,5 @@ TEST_F(HealthCheckTest, Answers503WhileTheDatabaseCannotBeReached) {
     }
     EXPECT_EQ(m_client->Get("/healthz")->status, 200);
 }
+
+ARCLASS_ON_EVERY_STORAGE(HealthCheckTest);

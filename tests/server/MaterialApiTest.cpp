@@ -27,7 +27,7 @@ class MaterialApiTest : public ServerFixture {
     }
 };
 
-TEST_F(MaterialApiTest, AssessmentUsesTextsForNumbersAndHidesTheAnswers) {
+TEST_P(MaterialApiTest, AssessmentUsesTextsForNumbersAndHidesTheAnswers) {
     const json answer = Material("1", "1");
     ASSERT_EQ(answer["status"], true);
     EXPECT_TRUE(answer["statusCode"].is_number_integer());
@@ -45,7 +45,7 @@ TEST_F(MaterialApiTest, AssessmentUsesTextsForNumbersAndHidesTheAnswers) {
     EXPECT_EQ(answer.dump().find("right"), std::string::npos);
 }
 
-TEST_F(MaterialApiTest, VideosAndNotes) {
+TEST_P(MaterialApiTest, VideosAndNotes) {
     const json videos = Material("1", "2");
     ASSERT_EQ(videos["status"], true);
     ASSERT_EQ(videos["data"].size(), 1u);
@@ -63,7 +63,7 @@ TEST_F(MaterialApiTest, VideosAndNotes) {
     EXPECT_EQ(notes["data"][2]["link"], m_base + "content/notes/heart_worksheet.pdf");
 }
 
-TEST_F(MaterialApiTest, MissingMaterialAndBadRequestsAnswerStatusFalse) {
+TEST_P(MaterialApiTest, MissingMaterialAndBadRequestsAnswerStatusFalse) {
     for (const auto& [content, type] : std::vector<std::pair<std::string, std::string>>{
              {"999", "1"}, {"999", "2"}, {"999", "3"}, {"1", "4"}, {"1", ""}, {"x", "1"}, {"", ""}}) {
         const json answer = Material(content, type);
@@ -73,7 +73,7 @@ TEST_F(MaterialApiTest, MissingMaterialAndBadRequestsAnswerStatusFalse) {
     }
 }
 
-TEST_F(MaterialApiTest, SubmissionIsGradedAgainstTheRightOptions) {
+TEST_P(MaterialApiTest, SubmissionIsGradedAgainstTheRightOptions) {
     const std::string token = SignIn(kStudent, kStudentPassword);
     const auto q = HeartQuestions();
     ASSERT_EQ(q.size(), 7u);
@@ -95,7 +95,7 @@ TEST_F(MaterialApiTest, SubmissionIsGradedAgainstTheRightOptions) {
     EXPECT_EQ(Scalar("SELECT count(*) FROM assessment_result"), 3);
 }
 
-TEST_F(MaterialApiTest, SubmissionRefusals) {
+TEST_P(MaterialApiTest, SubmissionRefusals) {
     const std::string token = SignIn(kStudent, kStudentPassword);
     const auto q = HeartQuestions();
     const int plantQuestion = std::stoi(Material("2", "1")["data"][0]["id"].get<std::string>());
@@ -119,3 +119,5 @@ TEST_F(MaterialApiTest, SubmissionRefusals) {
     EXPECT_EQ(PostJson("/api/submit_content_material", Answers(1, {}), "bad")["status"], false);
     EXPECT_EQ(Scalar("SELECT count(*) FROM assessment_result"), 0);
 }
+
+ARCLASS_ON_EVERY_STORAGE(MaterialApiTest);

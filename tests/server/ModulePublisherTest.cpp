@@ -33,7 +33,7 @@ class ModulePublisherTest : public ServerFixture {
     }
 };
 
-TEST_F(ModulePublisherTest, PublishedModuleAppearsInTheCatalogueWithItsBundle) {
+TEST_P(ModulePublisherTest, PublishedModuleAppearsInTheCatalogueWithItsBundle) {
     std::string error;
     const auto id = Publish(Meta(), "magnets.zip", error);
     ASSERT_TRUE(id) << error;
@@ -59,7 +59,7 @@ TEST_F(ModulePublisherTest, PublishedModuleAppearsInTheCatalogueWithItsBundle) {
     EXPECT_EQ(Post("/api/material", {{"content", std::to_string(*id)}, {"type", "1"}})["status"], true);
 }
 
-TEST_F(ModulePublisherTest, BadMetadataOrBundleNamesPublishNothing) {
+TEST_P(ModulePublisherTest, BadMetadataOrBundleNamesPublishNothing) {
     const std::int64_t modules = Scalar("SELECT count(*) FROM module");
     std::vector<std::pair<json, std::string>> cases;
     auto meta = Meta();
@@ -88,3 +88,5 @@ TEST_F(ModulePublisherTest, BadMetadataOrBundleNamesPublishNothing) {
     EXPECT_EQ(Scalar("SELECT count(*) FROM module"), modules);
     EXPECT_EQ(Scalar("SELECT count(*) FROM category"), 4);
 }
+
+ARCLASS_ON_EVERY_STORAGE(ModulePublisherTest);

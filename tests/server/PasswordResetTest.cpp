@@ -56,7 +56,7 @@ class PasswordResetTest : public ServerFixture {
     }
 };
 
-TEST_F(PasswordResetTest, TheMailedLinkSetsANewPasswordOnceAndEndsEverySession) {
+TEST_P(PasswordResetTest, TheMailedLinkSetsANewPasswordOnceAndEndsEverySession) {
     const std::string phone = SignIn(kStudent, kStudentPassword);
     const std::string tablet = SignIn(kStudent, kStudentPassword);
 
@@ -107,7 +107,7 @@ TEST_F(PasswordResetTest, TheMailedLinkSetsANewPasswordOnceAndEndsEverySession) 
     EXPECT_FALSE(SignIn(kStudent, "Newpass123").empty());
 }
 
-TEST_F(PasswordResetTest, CodesExpireAfterThirtyMinutes) {
+TEST_P(PasswordResetTest, CodesExpireAfterThirtyMinutes) {
     const std::string code = RequestCode();
     m_nowOffsetSeconds = PasswordReset::kLifetimeSeconds - 1;
     const Page form = Open(code);
@@ -121,7 +121,7 @@ TEST_F(PasswordResetTest, CodesExpireAfterThirtyMinutes) {
     EXPECT_FALSE(SignIn(kStudent, kStudentPassword).empty());
 }
 
-TEST_F(PasswordResetTest, ANewRequestReplacesTheOldCode) {
+TEST_P(PasswordResetTest, ANewRequestReplacesTheOldCode) {
     const std::string first = RequestCode();
     const std::string second = RequestCode();
     ASSERT_NE(first, second);
@@ -132,7 +132,7 @@ TEST_F(PasswordResetTest, ANewRequestReplacesTheOldCode) {
     EXPECT_EQ(Submit(form, second, "Newpass123", "Newpass123").status, 200);
 }
 
-TEST_F(PasswordResetTest, UnknownCodesAndFormsWithoutTheirCsrfTokenAreRefused) {
+TEST_P(PasswordResetTest, UnknownCodesAndFormsWithoutTheirCsrfTokenAreRefused) {
     for (const std::string& code :
          std::vector<std::string>{"", "abc", std::string(64, 'f'), std::string(64, 'Z'), "'; --"})
         EXPECT_EQ(Open(code).status, 410) << code;
@@ -160,3 +160,5 @@ TEST(MailSettingsTest, CredentialsFileMustBeTheOwnersOnly) {
     EXPECT_EQ(settings.password, "s3cret");
     std::remove(path.c_str());
 }
+
+ARCLASS_ON_EVERY_STORAGE(PasswordResetTest);

@@ -60,7 +60,7 @@ class SafetyTest : public ServerFixture {
     }
 };
 
-TEST_F(SafetyTest, MissingOrUnknownTokensAreRefusedEverywhere) {
+TEST_P(SafetyTest, MissingOrUnknownTokensAreRefusedEverywhere) {
     const std::string revoked = SignIn(kStudent, kStudentPassword);
     ASSERT_EQ(Get("/api/logout/", revoked)["status"], true);
     const std::int64_t rows = Rows();
@@ -79,7 +79,7 @@ TEST_F(SafetyTest, MissingOrUnknownTokensAreRefusedEverywhere) {
     EXPECT_EQ(Post("/api/ar-challenge/", {{"challenge_id", "9"}}, token).value("status", true), false);
 }
 
-TEST_F(SafetyTest, SqlMetaCharactersAreOnlyText) {
+TEST_P(SafetyTest, SqlMetaCharactersAreOnlyText) {
     const std::string student = SignIn(kStudent, kStudentPassword);
     const std::string teacher = SignIn(kTeacher, kTeacherPassword);
     const std::int64_t rows = Rows();
@@ -140,7 +140,7 @@ TEST_F(SafetyTest, SqlMetaCharactersAreOnlyText) {
     EXPECT_EQ(Scalar("SELECT count(*) FROM content_view WHERE device_id = '''; DROP TABLE account; --'"), 1);
 }
 
-TEST_F(SafetyTest, OversizedBodiesAreRefused) {
+TEST_P(SafetyTest, OversizedBodiesAreRefused) {
     auto res =
         m_client->Post("/api/login/", std::string(100 * 1024, 'a'), "application/x-www-form-urlencoded");
     ASSERT_TRUE(res);
@@ -148,14 +148,14 @@ TEST_F(SafetyTest, OversizedBodiesAreRefused) {
     EXPECT_EQ(Get("/api/version/")["status"], true);
 }
 
-TEST_F(SafetyTest, UnknownPathsAnswerNotFound) {
+TEST_P(SafetyTest, UnknownPathsAnswerNotFound) {
     auto res = m_client->Get("/api/nothing/");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 404);
     EXPECT_EQ(json::parse(res->body, nullptr, false)["status"], false);
 }
 
-TEST_F(SafetyTest, LogLinesCarryNoTokenOrPassword) {
+TEST_P(SafetyTest, LogLinesCarryNoTokenOrPassword) {
     const std::string token = SignIn(kStudent, kStudentPassword);
     Get("/api/profile/", token);
     Post("/api/contents/", {{"X-PLATFORM-KEY", "ARCore"}, {"X-API-KEY", token}});
@@ -175,3 +175,5 @@ TEST_F(SafetyTest, LogLinesCarryNoTokenOrPassword) {
     }
     EXPECT_TRUE(sawProfile);
 }
+
+ARCLASS_ON_EVERY_STORAGE(SafetyTest);

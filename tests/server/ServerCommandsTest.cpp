@@ -1,5 +1,6 @@
 #include "tests/server/ServerFixture.h"
 
+#include "server/Schema.h"
 #include "server/ServerCommands.h"
 #include "server/ServerOptions.h"
 
@@ -14,8 +15,7 @@ class ServerCommandsTest : public ServerFixture {
   protected:
     // Runs a command line against the fixture's database and content folder.
     bool Command(std::vector<std::string> args, std::string& error) {
-        std::vector<std::string> all = {"arclass-server", "--db", (m_dir / "server.db").string(), "--content",
-                                        m_content.string()};
+        std::vector<std::string> all = {"arclass-server", "--db", m_db, "--content", m_content.string()};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<const char*> argv;
         for (const auto& arg : all)
@@ -62,7 +62,7 @@ class ServerCommandsTest : public ServerFixture {
     }
 };
 
-TEST_F(ServerCommandsTest, AddModuleOfAnExistingModulePublishesANewVersion) {
+TEST_P(ServerCommandsTest, AddModuleOfAnExistingModulePublishesANewVersion) {
     ASSERT_TRUE(Command({"add-module", "--bundle", WriteFile("magnets.zip", "version one"), "--meta",
                          WriteFile("magnets.json", Meta(1).dump())}));
     const json first = Entry("Magnets");
@@ -104,7 +104,7 @@ TEST_F(ServerCommandsTest, AddModuleOfAnExistingModulePublishesANewVersion) {
     EXPECT_EQ(Scalar("SELECT count(*) FROM question WHERE module_id = " + id), 2);
 }
 
-TEST_F(ServerCommandsTest, RemoveModuleTakesItAndItsRecordsOutOfTheCatalogue) {
+TEST_P(ServerCommandsTest, RemoveModuleTakesItAndItsRecordsOutOfTheCatalogue) {
     const std::string token = SignIn(kStudent, kStudentPassword);
     ASSERT_EQ(Post("/api/rating/", {{"content_id", "1"}, {"rating", "4"}}, token)["status"], true);
     ASSERT_TRUE(Entry("Human Heart").is_object());
@@ -119,7 +119,24 @@ TEST_F(ServerCommandsTest, RemoveModuleTakesItAndItsRecordsOutOfTheCatalogue) {
     EXPECT_NE(error.find("no module 1"), std::string::npos);
 }
 
-TEST_F(ServerCommandsTest, LaunchDatesAndChallengeAttempts) {
+TEST_P(ServerCommandsTest, MigrateBringsTheSchemaUpToDateAndEveryCommandRefusesANewerOne) {
+    EXPECT_TRUE(Command({"migrate"}));
+    EXPECT_EQ(Scalar("SELECT version FROM schema_version"), Schema::kVersion);
+    {
+        auto db = m_server->Db().Borrow();
+        ASSERT_TRUE(
+            (*db)->Exec("UPDATE schema_version SET version = " + std::to_string(Schema::kVersion + 1)));
+    }
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"migrate"}, {"set-attempts", "--id", "9", "--attempts", "9"}}) {
+        std::string error;
+        EXPECT_FALSE(Command(command, error)) << command[0];
+        EXPECT_NE(error.find("newer than this arclass-server knows"), std::string::npos) << error;
+    }
+    EXPECT_EQ(Scalar("SELECT max_attempts FROM challenge WHERE module_id = 9"), 3);
+}
+
+TEST_P(ServerCommandsTest, LaunchDatesAndChallengeAttempts) {
     ASSERT_TRUE(Command({"set-launch-date", "--id", "2", "--date", "2026-02-01"}));
     EXPECT_EQ(Entry("Plant Cell")["pre_launch_status"], 0);
     EXPECT_EQ(Entry("Plant Cell")["pre_launch_remaining_days"], "31 days");
@@ -147,7 +164,7 @@ TEST_F(ServerCommandsTest, LaunchDatesAndChallengeAttempts) {
     }
 }
 
-TEST_F(ServerCommandsTest, LoadSettingsSetsBoardsClassesAndVersionSettings) {
+TEST_P(ServerCommandsTest, LoadSettingsSetsBoardsClassesAndVersionSettings) {
     const json document = {
         {"settings", {{"faq", "https://school.example/faq"}, {"arkit_ios_version", "2.0.0"}}},
         {"boards",
@@ -181,7 +198,7 @@ TEST_F(ServerCommandsTest, LoadSettingsSetsBoardsClassesAndVersionSettings) {
     EXPECT_EQ(Get("/api/get-board")["data"], boards);
 }
 
-TEST_F(ServerCommandsTest, AddAdminReadsThePasswordFromStandardInput) {
+TEST_P(ServerCommandsTest, AddAdminReadsThePasswordFromStandardInput) {
     password = "Console123\n";
     ASSERT_TRUE(Command({"add-admin", "--email", "office@school.example"}));
     const std::string first = Text("SELECT password_hash FROM admin");
@@ -200,3 +217,5 @@ TEST_F(ServerCommandsTest, AddAdminReadsThePasswordFromStandardInput) {
         EXPECT_NE(error.find(reason), std::string::npos) << error;
     }
 }
+
+ARCLASS_ON_EVERY_STORAGE(ServerCommandsTest);

@@ -2,12 +2,58 @@
 
 #include "server/AccessLog.h"
 #include "server/DemoData.h"
+#include "server/PgConnection.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+
+namespace {
+// The tests' PostgreSQL server, from the address file ctest's set-up wrote.
+std::string PostgresAdminUrl(std::string& error) {
+    const char* file = std::getenv("ARCLASS_TEST_PG_FILE");
+    std::ifstream stream(file ? file : "");
+    std::string url;
+    if (!std::getline(stream, url) || url.empty())
+        error = "no test PostgreSQL: run the tests through ctest (make test), which starts one, or run "
+                "tests/server/test-postgres.sh start DIR and set ARCLASS_TEST_PG_FILE=DIR/url";
+    return url;
+}
+} // namespace
+
+std::string StorageName(const ::testing::TestParamInfo<Storage>& info) {
+    return info.param == Storage::Sqlite ? "Sqlite" : "Postgres";
+}
+
+std::string NewTestDatabase(Storage storage, const fs::path& folder, std::string& error) {
+    static std::atomic<int> counter{0};
+    if (storage == Storage::Sqlite)
+        return (folder / ("server" + std::to_string(++counter) + ".db")).string();
+    const std::string admin = PostgresAdminUrl(error);
+    if (admin.empty())
+        return {};
+    auto db = PgConnection::Open(admin, error);
+    const std::string name = "test_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+    if (!db || !db->Exec("CREATE DATABASE " + name)) {
+        error = "cannot create a database on the test PostgreSQL " + admin + ": " + error;
+        return {};
+    }
+    return admin.substr(0, admin.rfind('/') + 1) + name;
+}
+
+void DropTestDatabase(const std::string& db) {
+    if (db.rfind("postgresql://", 0) != 0)
+        return;
+    std::string error;
+    const std::string admin = PostgresAdminUrl(error);
+    if (auto connection = PgConnection::Open(admin, error))
+        connection->Exec("DROP DATABASE IF EXISTS " + db.substr(db.rfind('/') + 1) + " WITH (FORCE)");
+}
 
 void ServerFixture::SetUp() {
     std::string pattern = (fs::temp_directory_path() / "arclass-server-test-XXXXXX").string();
@@ -23,20 +69,18 @@ void ServerFixture::SetUp() {
         std::lock_guard lock(m_logMutex);
         m_log.emplace_back(line);
     });
+    std::string error;
+    m_db = NewTestDatabase(GetParam(), m_dir, error);
+    ASSERT_FALSE(m_db.empty()) << error;
     ServerConfig config;
-    config.dbPath = (m_dir / "server.db").string();
+    config.dbPath = m_db;
     config.contentDir = m_content.string();
     config.port = 0;
     config.hashCost = PasswordHasher::Cost::Fast;
     config.workerThreads = 8;
     config.now = [this] { return kNow + m_nowOffsetSeconds.load(); };
     config.mail.outboxDir = m_dir / "outbox";
-    config.limiterClock = [this] {
-        return std::chrono::steady_clock::time_point{} + std::chrono::minutes(m_steadyOffsetMinutes.load()) +
-               std::chrono::hours(1000);
-    };
     Configure(config);
-    std::string error;
     m_server = ContentServer::Create(config, error);
     ASSERT_TRUE(m_server) << error;
     {
@@ -54,12 +98,18 @@ void ServerFixture::SetUp() {
 }
 
 void ServerFixture::TearDown() {
+    // A failure on one storage is easier to read with the statement it refused.
+    if (HasFailure())
+        for (const auto& line : LogLines())
+            if (line.find("database:") != std::string::npos)
+                std::fprintf(stderr, "%s\n", line.c_str());
     m_client.reset();
     if (m_server)
         m_server->Stop();
     if (m_thread.joinable())
         m_thread.join();
     m_server.reset();
+    DropTestDatabase(m_db);
     AccessLog::SetSink(nullptr);
     std::error_code error;
     fs::remove_all(m_dir, error);

@@ -13,8 +13,18 @@
 #include <thread>
 #include <vector>
 
-// A content server with the demo data on a loopback port, a temporary database and content folder.
-class ServerFixture : public ::testing::Test {
+enum class Storage { Sqlite, Postgres };
+std::string StorageName(const ::testing::TestParamInfo<Storage>& info);
+
+// A new, empty database for one test: a SQLite file in folder, or a PostgreSQL database on the tests'
+// server (tests/server/test-postgres.sh, started by ctest); its --db value, or empty with the reason in
+// error. The PostgreSQL one is dropped with DropTestDatabase.
+std::string NewTestDatabase(Storage storage, const std::filesystem::path& folder, std::string& error);
+void DropTestDatabase(const std::string& db);
+
+// A content server with the demo data on a loopback port, a temporary database and content folder, on
+// the storage of the test's parameter.
+class ServerFixture : public ::testing::TestWithParam<Storage> {
   protected:
     // 2026-01-01T00:00:00Z
     static constexpr std::int64_t kNow = 1767225600;
@@ -42,12 +52,13 @@ class ServerFixture : public ::testing::Test {
     // The messages in the outbox folder, which are removed from it.
     std::vector<std::string> TakeMails();
 
+    // The --db value of the fixture's database.
+    std::string m_db;
     std::filesystem::path m_dir;
     std::filesystem::path m_content;
     std::unique_ptr<ContentServer> m_server;
     std::unique_ptr<httplib::Client> m_client;
     std::string m_base;
-    std::atomic<std::int64_t> m_steadyOffsetMinutes{0};
     std::atomic<std::int64_t> m_nowOffsetSeconds{0};
 
   private:
@@ -55,3 +66,7 @@ class ServerFixture : public ::testing::Test {
     std::mutex m_logMutex;
     std::vector<std::string> m_log;
 };
+
+// Runs the suite's tests once on each storage.
+#define ARCLASS_ON_EVERY_STORAGE(suite)                                                                      \
+    INSTANTIATE_TEST_SUITE_P(, suite, ::testing::Values(Storage::Sqlite, Storage::Postgres), StorageName)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -117,9 +118,29 @@ TEST(ServerOptionsTest, Refusals) {
                                                {"export-static"},
                                                {"export-static", "--content", "c"},
                                                {"--files-base-url", "cdn.school.example/arclass/"},
-                                               {"--trusted-proxy", "proxy.school.example"}}) {
+                                               {"--trusted-proxy", "proxy.school.example"},
+                                               {"--demo", "--db", "postgresql://db/arclass"}}) {
         std::string error;
         EXPECT_FALSE(Parse(args, error)) << args.size();
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(ServerOptionsTest, WithoutDbThePostgresVariablesChoosePostgres) {
+    const char* saved = std::getenv("PGHOST");
+    const std::string before = saved ? saved : "";
+    setenv("PGHOST", "db.school.example", 1);
+    std::string error;
+    const auto fromEnvironment = Parse({"migrate"}, error);
+    const auto givenFile = Parse({"--db", "school.db"}, error);
+    const auto demo = Parse({"--demo"}, error);
+    if (saved)
+        setenv("PGHOST", before.c_str(), 1);
+    else
+        unsetenv("PGHOST");
+    ASSERT_TRUE(fromEnvironment && givenFile && demo) << error;
+    EXPECT_EQ(fromEnvironment->command, "migrate");
+    EXPECT_EQ(fromEnvironment->config.dbPath, "postgresql://");
+    EXPECT_EQ(givenFile->config.dbPath, "school.db");
+    EXPECT_EQ(demo->config.dbPath, "arclass-demo.db");
 }

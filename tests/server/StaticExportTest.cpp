@@ -35,8 +35,7 @@ class StaticExportTest : public ServerFixture {
     void Configure(ServerConfig& config) override { config.filesBaseUrl = "https://cdn.example.org/arclass"; }
 
     bool Command(std::vector<std::string> args, std::string& error) {
-        std::vector<std::string> all = {"arclass-server", "--db", (m_dir / "server.db").string(), "--content",
-                                        m_content.string()};
+        std::vector<std::string> all = {"arclass-server", "--db", m_db, "--content", m_content.string()};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<const char*> argv;
         for (const auto& arg : all)
@@ -79,7 +78,7 @@ class StaticExportTest : public ServerFixture {
     }
 };
 
-TEST_F(StaticExportTest, AnswersPointTheContentFolderAtTheStaticHost) {
+TEST_P(StaticExportTest, AnswersPointTheContentFolderAtTheStaticHost) {
     const std::string token = SignIn(kStudent, kStudentPassword);
     const std::string contents = RawBody(
         "/api/contents/",
@@ -104,7 +103,7 @@ TEST_F(StaticExportTest, AnswersPointTheContentFolderAtTheStaticHost) {
     EXPECT_EQ(m_client->Get("/content/bundles/human_heart.zip")->status, 200);
 }
 
-TEST_F(StaticExportTest, EveryAddressResolvesInTheExportToTheServedBytesAndLaterModulesFollow) {
+TEST_P(StaticExportTest, EveryAddressResolvesInTheExportToTheServedBytesAndLaterModulesFollow) {
     const fs::path site = m_dir / "site";
     const std::string first = Export(site);
     EXPECT_NE(first.find("wrote bundles/human_heart.zip\n"), std::string::npos) << first;
@@ -150,7 +149,7 @@ TEST_F(StaticExportTest, EveryAddressResolvesInTheExportToTheServedBytesAndLater
     EXPECT_EQ(ReadFile(site / "bundles/magnets.zip"), "the magnets bundle");
 }
 
-TEST_F(StaticExportTest, WritesNothingOutsideTheFolder) {
+TEST_P(StaticExportTest, WritesNothingOutsideTheFolder) {
     const fs::path outside = m_dir / "outside";
     fs::create_directories(outside);
     // A link in the content folder to a file outside it is not served, so not exported either.
@@ -194,3 +193,5 @@ TEST_F(StaticExportTest, WritesNothingOutsideTheFolder) {
     }
     EXPECT_FALSE(fs::exists(m_content / "export" / "bundles"));
 }
+
+ARCLASS_ON_EVERY_STORAGE(StaticExportTest);

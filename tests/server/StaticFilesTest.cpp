@@ -18,7 +18,7 @@ class StaticFilesTest : public ServerFixture {
     }
 };
 
-TEST_F(StaticFilesTest, ServesFilesWithTheirContentType) {
+TEST_P(StaticFilesTest, ServesFilesWithTheirContentType) {
     struct Case {
         const char* path;
         const char* type;
@@ -42,7 +42,7 @@ TEST_F(StaticFilesTest, ServesFilesWithTheirContentType) {
     EXPECT_EQ(Fetch("/content/thumbnails")->status, 404); // a folder
 }
 
-TEST_F(StaticFilesTest, AnswersByteRanges) {
+TEST_P(StaticFilesTest, AnswersByteRanges) {
     const std::string bytes = FileBytes(m_content / "bundles/human_heart.zip");
     const std::string size = std::to_string(bytes.size());
     struct Case {
@@ -71,7 +71,7 @@ TEST_F(StaticFilesTest, AnswersByteRanges) {
     EXPECT_EQ(outside->get_header_value("Content-Range"), "bytes */" + size);
 }
 
-TEST_F(StaticFilesTest, PathsCannotLeaveTheContentFolder) {
+TEST_P(StaticFilesTest, PathsCannotLeaveTheContentFolder) {
     fs::create_symlink(m_dir / "secret.txt", m_content / "link.txt");
     fs::create_directory_symlink(m_dir, m_content / "up");
     for (const char* path :
@@ -85,3 +85,5 @@ TEST_F(StaticFilesTest, PathsCannotLeaveTheContentFolder) {
         EXPECT_EQ(res->body.find("outside the content folder"), std::string::npos) << path;
     }
 }
+
+ARCLASS_ON_EVERY_STORAGE(StaticFilesTest);

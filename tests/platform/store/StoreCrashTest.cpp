@@ -24,8 +24,9 @@ TEST(StoreCrashTest, EveryReopenAfterAKillIsWholeAndConsistent) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             auto store = PreferenceStore::Open(folder.Path().string());
-            // The token is written before the counter that names it.
-            for (int i = 0;; ++i) {
+            // The token is written before the counter that names it; numbering goes on from the last
+            // round, so a kill just after the first token still leaves the previous counter's pair.
+            for (int i = store->GetInt("counter", -1) + 1;; ++i) {
                 store->SetString("api_token", "token-" + std::to_string(i));
                 store->SetInt("counter", i);
                 store->SetString("user_name", std::string(100 + i % 50, 'n'));
