@@ -69,7 +69,9 @@ fill_demo() { # fill_demo DB STORAGE
 import json, os, sys
 demo, out = sys.argv[1], sys.argv[2]
 os.makedirs(out, exist_ok=True)
-settings = {"settings": json.load(open(demo + "/settings.json")), "boards": json.load(open(demo + "/boards.json"))}
+# The banner list is the demo's own data, which load-settings does not take.
+version = {k: v for k, v in json.load(open(demo + "/settings.json")).items() if k != "banners"}
+settings = {"settings": version, "boards": json.load(open(demo + "/boards.json"))}
 json.dump(settings, open(out + "/settings.json", "w"))
 for i, module in enumerate(json.load(open(demo + "/modules.json"))):
     module.pop("launch_in_days", None)
