@@ -5,11 +5,11 @@
 #include <string_view>
 
 const char* const kAppUsage =
-    "usage: arclass [--data-dir DIR] [--server URL] [--scene-dir DIR] [--start-scene NAME]\n"
+    "usage: arclass [--data-dir DIR] [--server URL] [--ca-file PEM] [--scene-dir DIR] [--start-scene NAME]\n"
     "               [--camera N|FILE] [--size WxH] [--fullscreen] [--no-vsync] [--quality full|basic]\n"
     "               [--screenshot FILE --after-frames N]\n"
-    "       arclass --headless --script FILE|- [--data-dir DIR] [--server URL] [--fixed-dt S]\n"
-    "               [--real-time] [--scene-dir DIR] [--start-scene NAME] [--camera N|FILE]\n"
+    "       arclass --headless --script FILE|- [--data-dir DIR] [--server URL] [--ca-file PEM]\n"
+    "               [--fixed-dt S] [--real-time] [--scene-dir DIR] [--start-scene NAME] [--camera N|FILE]\n"
     "       arclass view FILE.glb|FILE.gltf|BUNDLE.zip [--headless --script FILE|-] [--size WxH]\n"
     "       arclass --calibrate [--camera N|FILE] [--data-dir DIR]\n";
 
@@ -79,6 +79,7 @@ bool ParseAppOptions(int argc, const char* const* argv, AppOptions& options, std
                             : arg == "--scene-dir"   ? &options.sceneDir
                             : arg == "--start-scene" ? &options.startScene
                             : arg == "--camera"      ? &options.camera
+                            : arg == "--ca-file"     ? &options.caFile
                                                      : nullptr;
         if (!text && arg != "--fixed-dt") {
             error = "unknown option " + std::string(arg);

@@ -16,6 +16,7 @@ struct AppOptions {
     std::string startScene = "MainMenu";
     std::string viewFile; // `view FILE`: the model, glTF file or bundle, that the viewer opens
     std::string camera;   // the AR camera (a number or a video file); empty: the setting
+    std::string caFile;   // extra authorities for https peers; empty: the setting
     // Options of the windowed mode (--size, --fullscreen, --no-vsync, --screenshot,
     // --after-frames), passed on untouched to its own parser.
     std::vector<std::string> windowArgs;

@@ -1,6 +1,9 @@
 #include "app/AppServices.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "app/CameraCalibrationFile.h"
 #include "app/ModelViewer.h"
@@ -52,6 +55,24 @@ std::string WithSlash(std::string url) {
         url += '/';
     return url;
 }
+// The settings' time limits and extra authorities, `caFile` (the command line's) first.
+CurlHttpTransport::Limits TransportLimits(const AppSettings& settings, const std::string& caFile) {
+    using std::chrono::milliseconds;
+    CurlHttpTransport::Limits limits;
+    limits.connect = milliseconds(std::lround(settings.connectSeconds * 1000));
+    // curl counts a stall in whole seconds.
+    limits.lowSpeedTime = std::chrono::seconds(std::max(1L, std::lround(std::ceil(settings.stallSeconds))));
+    limits.call = milliseconds(std::lround(settings.callSeconds * 1000));
+    limits.caFile = caFile.empty() ? settings.caFile : caFile;
+    if (!limits.caFile.empty()) {
+        // A missing file would fail every https request with curl's words only: say which file.
+        if (!std::ifstream(limits.caFile))
+            Log::Error("Cannot read the certificate authorities file " + limits.caFile);
+        else
+            Log::Info("Trusting the certificate authorities in " + limits.caFile);
+    }
+    return limits;
+}
 } // namespace
 
 AppServices::AppServices(const AppOptions& options) : options_(options) {
@@ -72,7 +93,7 @@ AppServices::AppServices(const AppOptions& options) : options_(options) {
     Log::Info("Content server " + settings.serverUrl);
     ActiveSettings::Set(settings);
 
-    http_ = std::make_unique<CurlHttpTransport>();
+    http_ = std::make_unique<CurlHttpTransport>(TransportLimits(settings, options.caFile));
     HttpTransport::SetCurrent(http_.get());
     bundles_ = std::make_unique<BundleCache>(options.dataDir);
     bundles_->SetBackgroundChecks(true);

@@ -250,29 +250,32 @@ std::string BuildSkeleton() {
     int bone = model.AddMaterial({"BoneMaterial", {0.93f, 0.90f, 0.82f, 1.0f}});
     int joint = model.AddMaterial({"JointMaterial", {0.75f, 0.70f, 0.62f, 1.0f}});
     int limb = model.AddMesh("LimbMesh", ProceduralMesh::Cylinder(0.045f, 0.7f, 10), bone);
-    int root = model.AddNode({"Skeleton"});
+    // Smaller and centred on its middle rather than standing on its feet, so the 3D stage shows it
+    // whole between the top bar and the material buttons.
+    int root = model.AddNode({"Skeleton", -1, -1, {0, 0, 0}, {0, 0, 0, 1}, {0.75f, 0.75f, 0.75f}});
+    const float y = -0.35f;
     model.AddNode({"Skull",
                    root,
                    model.AddMesh("SkullMesh", ProceduralMesh::Ellipsoid(0.16f, 0.2f, 0.18f, 12, 16), bone),
-                   {0.0f, 1.6f, 0.0f}});
+                   {0.0f, y + 1.6f, 0.0f}});
     model.AddNode({"Spine",
                    root,
                    model.AddMesh("SpineMesh", ProceduralMesh::Cylinder(0.04f, 0.75f, 10), joint),
-                   {0.0f, 1.0f, -0.05f}});
+                   {0.0f, y + 1.0f, -0.05f}});
     model.AddNode({"Ribcage",
                    root,
                    model.AddMesh("RibcageMesh", ProceduralMesh::Ellipsoid(0.24f, 0.28f, 0.16f, 12, 16), bone),
-                   {0.0f, 1.15f, 0.0f}});
+                   {0.0f, y + 1.15f, 0.0f}});
     model.AddNode({"Pelvis",
                    root,
                    model.AddMesh("PelvisMesh", ProceduralMesh::Box(0.4f, 0.16f, 0.18f), bone),
-                   {0.0f, 0.62f, 0.0f}});
-    model.AddNode({"LeftArm", root, limb, {-0.32f, 1.05f, 0.0f}});
+                   {0.0f, y + 0.62f, 0.0f}});
+    model.AddNode({"LeftArm", root, limb, {-0.32f, y + 1.05f, 0.0f}});
     // The right arm hangs from its shoulder, so that its swing turns about the shoulder.
-    int shoulder = model.AddNode({"RightShoulder", root, -1, {0.32f, 1.38f, 0.0f}});
+    int shoulder = model.AddNode({"RightShoulder", root, -1, {0.32f, y + 1.38f, 0.0f}});
     model.AddNode({"RightArm", shoulder, limb, {0.0f, -0.33f, 0.0f}});
-    model.AddNode({"LeftLeg", root, limb, {-0.12f, 0.2f, 0.0f}});
-    model.AddNode({"RightLeg", root, limb, {0.12f, 0.2f, 0.0f}});
+    model.AddNode({"LeftLeg", root, limb, {-0.12f, y + 0.2f, 0.0f}});
+    model.AddNode({"RightLeg", root, limb, {0.12f, y + 0.2f, 0.0f}});
     model.AddAnimation("Wave", {Swing(shoulder, 2, 40.0f, 2.0f)});
     return model.ToGlb();
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace {
 constexpr std::array<std::string_view, 4> kPlatforms = {"AndroidVuforia", "IOSVuforia", "ARCore", "ARKit"};
@@ -23,6 +24,21 @@ void ReadText(const JsonNode& settings, const std::string& file, const char* mem
     value = settings[member].AsString();
 }
 
+void ReadSeconds(const JsonNode& settings, const std::string& file, const char* member, double& value) {
+    if (!settings.Has(member))
+        return;
+    const JsonNode seconds = settings[member];
+    // Up to a day: curl takes the limits as whole milliseconds in a long.
+    if (!seconds.IsNumber() || !(seconds.AsDouble() > 0 && seconds.AsDouble() <= 86400)) {
+        std::ostringstream kept;
+        kept << value;
+        Log::Warning("Settings file " + file + ": \"" + member + "\" is not a number of seconds; keeping " +
+                     kept.str());
+        return;
+    }
+    value = seconds.AsDouble();
+}
+
 void EndWithSlash(std::string& address) {
     if (!address.empty() && address.back() != '/') {
         address += '/';
@@ -31,8 +47,12 @@ void EndWithSlash(std::string& address) {
 } // namespace
 
 AppSettings AppSettings::Defaults() {
-    return AppSettings{ARCLASS_SERVER_URL, ARCLASS_CHALLENGE_URL, ARCLASS_FEEDBACK_URL,
-                       ARCLASS_DEVICE_PLATFORM, "0"};
+    AppSettings settings;
+    settings.serverUrl = ARCLASS_SERVER_URL;
+    settings.challengeUrl = ARCLASS_CHALLENGE_URL;
+    settings.feedbackUrl = ARCLASS_FEEDBACK_URL;
+    settings.devicePlatform = ARCLASS_DEVICE_PLATFORM;
+    return settings;
 }
 
 AppSettings AppSettings::Load(const std::string& settingsFile) {
@@ -55,6 +75,10 @@ AppSettings AppSettings::Load(const std::string& settingsFile) {
     ReadText(json, settingsFile, "challengeUrl", settings.challengeUrl);
     ReadText(json, settingsFile, "feedbackUrl", settings.feedbackUrl);
     ReadText(json, settingsFile, "camera", settings.camera);
+    ReadText(json, settingsFile, "caFile", settings.caFile);
+    ReadSeconds(json, settingsFile, "connectSeconds", settings.connectSeconds);
+    ReadSeconds(json, settingsFile, "stallSeconds", settings.stallSeconds);
+    ReadSeconds(json, settingsFile, "callSeconds", settings.callSeconds);
     if (json.Has("banners")) {
         if (json["banners"].IsArray())
             settings.bannerSource = json;

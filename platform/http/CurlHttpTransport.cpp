@@ -3,6 +3,8 @@
 #include "platform/http/WebRequest.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -87,6 +89,13 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
+// Adds the extra authorities to the store curl filled with the system's, so both are trusted.
+CURLcode AddAuthorities(CURL*, void* sslContext, void* caFile) {
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+    return X509_STORE_load_file(store, static_cast<const char*>(caFile)) == 1 ? CURLE_OK
+                                                                              : CURLE_SSL_CACERT_BADFILE;
+}
+
 bool IsLoopbackHost(const std::string& host) {
     if (Lower(host) == "localhost" || host == "[::1]") {
         return true;
@@ -158,14 +167,17 @@ void CurlHttpTransport::Start(const std::shared_ptr<WebRequest>& request) {
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!limits_.caFile.empty())
-        curl_easy_setopt(easy, CURLOPT_CAINFO, limits_.caFile.c_str());
+    if (!limits_.caFile.empty()) {
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, AddAuthorities);
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, limits_.caFile.c_str());
+    }
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     // A server that accepts and never answers, or stops half-way, must not hold a screen forever.
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connect.count()));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits_.lowSpeedBytes);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits_.lowSpeedTime.count()));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request->TimeLimit().count()));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                     static_cast<long>(request->TimeLimit().value_or(limits_.call).count()));
     // Polled once per frame: each poll drains as much of the socket as it can.
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(CURL_MAX_READ_SIZE));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);

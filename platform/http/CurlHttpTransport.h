@@ -18,15 +18,16 @@
 class CurlHttpTransport : public HttpTransport {
   public:
     // Every transfer fails as a network error when it cannot connect within `connect`, or moves fewer
-    // than `lowSpeedBytes` bytes a second for `lowSpeedTime` (whole seconds); each request adds its own
-    // total limit (WebRequest::SetTimeLimit).
+    // than `lowSpeedBytes` bytes a second for `lowSpeedTime` (whole seconds), or takes longer than its
+    // request's total limit (WebRequest::SetTimeLimit; `call` when it sets none).
     struct Limits {
         std::chrono::milliseconds connect{10000};
         long lowSpeedBytes = 1;
         std::chrono::seconds lowSpeedTime{20};
-        // PEM certificates of the authorities https peers are checked against; empty: the system's
-        // (a school's own authority, or a test one).
+        // PEM certificates of authorities https peers are also checked against, besides the system's
+        // (a school's own authority, or a test one); empty: the system's only.
         std::string caFile;
+        std::chrono::milliseconds call{30000};
     };
 
     CurlHttpTransport();

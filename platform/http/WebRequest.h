@@ -36,9 +36,6 @@ class WebRequest : public AsyncOperation {
     };
     // JSON answers; bundle downloads set their own limit.
     static constexpr std::size_t kDefaultBodyLimit = 32u * 1024u * 1024u;
-    // A server call that takes longer has failed; bundle downloads have none (only the transport's
-    // low-speed limit, so a stalled one still ends).
-    static constexpr std::chrono::milliseconds kDefaultTimeLimit{30000};
 
     // No body, no query string added.
     static std::shared_ptr<WebRequest> Get(std::string url);
@@ -54,9 +51,10 @@ class WebRequest : public AsyncOperation {
     // Bytes of body accepted before the transfer fails as a network error.
     void SetBodyLimit(std::size_t bytes) { bodyLimit_ = bytes; }
     // Time from sending to the end of the answer before the transfer fails as a network error;
-    // zero for none.
+    // zero for none (bundle downloads: only the transport's low-speed limit, so a stalled one still
+    // ends). Unset: the transport's limit for a server call.
     void SetTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }
-    std::chrono::milliseconds TimeLimit() const { return timeLimit_; }
+    std::optional<std::chrono::milliseconds> TimeLimit() const { return timeLimit_; }
     // Writes the body to `path` as it arrives instead of keeping it: Text() stays empty
     // and DownloadedCrc32() is the CRC32 of the bytes written. On success the file is
     // complete and closed (see DownloadFile::Finish on flushing it); on any failure (an
@@ -125,7 +123,7 @@ class WebRequest : public AsyncOperation {
     Headers headers_;
     std::string requestBody_;
     std::size_t bodyLimit_ = kDefaultBodyLimit;
-    std::chrono::milliseconds timeLimit_ = kDefaultTimeLimit;
+    std::optional<std::chrono::milliseconds> timeLimit_;
     std::unique_ptr<DownloadFile> file_;
     std::size_t resumeFrom_ = 0;
     bool keepCut_ = false;

@@ -1,12 +1,19 @@
 // The application against a server that answers badly: wrong types for the members it reads,
 // missing members, null, arrays for objects, huge, deep and over-limit bodies, invalid UTF-8, HTML
-// pages with 200, a refused redirect. The program must not crash, no screen may stay behind a busy
-// indicator, and the sign-in form must come back.
+// pages with 200, a refused redirect; answers that never come, stall half-way or never end. The
+// program must not crash, no screen may stay behind a busy indicator, and the sign-in form must
+// come back.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
 #include <atomic>
+#include <fstream>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 #include "tests/e2e/DemoServerFixture.h"
 
@@ -195,4 +202,269 @@ TEST_F(HostileServerE2E, BadAnswersNeitherCrashNorLockAScreen) {
         }
         EXPECT_EQ(answers.back()["scene"].AsString(), "MainMenu");
     }
+}
+
+namespace {
+// How the proxy below answers the requests it picks.
+enum class Stall {
+    Silent,  // reads the request and never sends a byte
+    HalfWay, // sends the headers and part of the announced body, then nothing
+    Endless, // a chunked body that never ends, a little every 50 ms (above any low-speed limit)
+};
+
+// A loopback relay in front of the demo server that answers the requests whose first line holds
+// `picked` in its own bad way, and relays every other one.
+class StallingProxy {
+  public:
+    StallingProxy(int upstreamPort, std::string picked, Stall stall)
+        : upstream_(upstreamPort), picked_(std::move(picked)), stall_(stall) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        int yes = 1;
+        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in address = Loopback(0);
+        socklen_t length = sizeof address;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener_, 16);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        accepter_ = std::thread([this] { Accept(); });
+    }
+    ~StallingProxy() {
+        stop_ = true;
+        ::shutdown(listener_, SHUT_RDWR);
+        ::close(listener_);
+        accepter_.join();
+        for (std::thread& t : connections_)
+            t.join();
+    }
+    int port = 0;
+    std::atomic<int> stalled{0}; // requests answered badly
+
+  private:
+    static sockaddr_in Loopback(int p) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(p));
+        return address;
+    }
+    void Accept() {
+        while (!stop_) {
+            int client = ::accept(listener_, nullptr, nullptr);
+            if (client < 0)
+                return;
+            connections_.emplace_back([this, client] { Serve(client); });
+        }
+    }
+    // Waits up to 100 ms for bytes; false once the peer has closed or the proxy stops.
+    bool Readable(int fd, std::string& into) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0)
+            return !stop_;
+        char buffer[65536];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return false;
+        into.append(buffer, static_cast<size_t>(n));
+        return !stop_;
+    }
+    void Serve(int client) {
+        std::string head;
+        while (head.find("\r\n\r\n") == std::string::npos)
+            if (!Readable(client, head)) {
+                ::close(client);
+                return;
+            }
+        if (head.substr(0, head.find("\r\n")).find(picked_) != std::string::npos) {
+            ++stalled;
+            Misbehave(client);
+        } else {
+            Relay(client, head);
+        }
+        ::close(client);
+    }
+    void Misbehave(int client) {
+        auto send = [client](const std::string& bytes) {
+            return ::send(client, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+                   static_cast<ssize_t>(bytes.size());
+        };
+        if (stall_ == Stall::HalfWay)
+            send("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n"
+                 "{\"status\":true,\"data\":[");
+        if (stall_ == Stall::Endless)
+            send("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n");
+        std::string ignored;
+        while (!stop_) {
+            if (stall_ == Stall::Endless && !send("10\r\n                \r\n"))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            pollfd p{client, POLLIN, 0};
+            if (::poll(&p, 1, 0) > 0 && !Readable(client, ignored))
+                return; // the app gave up and closed
+        }
+    }
+    void Relay(int client, const std::string& head) {
+        int server = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = Loopback(upstream_);
+        if (::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(server);
+            return;
+        }
+        ::send(server, head.data(), head.size(), MSG_NOSIGNAL);
+        // A kept-alive connection's next request may be a picked one: it gets the bad answer.
+        std::vector<char> buffer(64 * 1024);
+        pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+        while (!stop_) {
+            if (::poll(fds, 2, 100) < 0)
+                break;
+            if (fds[0].revents & (POLLIN | POLLHUP)) {
+                const ssize_t n = ::recv(client, buffer.data(), buffer.size(), 0);
+                if (n <= 0)
+                    break;
+                const std::string piece(buffer.data(), static_cast<size_t>(n));
+                if (piece.substr(0, piece.find("\r\n")).find(picked_) != std::string::npos) {
+                    ++stalled;
+                    ::close(server);
+                    Misbehave(client);
+                    return;
+                }
+                ::send(server, buffer.data(), static_cast<size_t>(n), MSG_NOSIGNAL);
+            }
+            if (fds[1].revents & (POLLIN | POLLHUP)) {
+                const ssize_t n = ::recv(server, buffer.data(), buffer.size(), 0);
+                if (n <= 0)
+                    break;
+                ::send(client, buffer.data(), static_cast<size_t>(n), MSG_NOSIGNAL);
+            }
+        }
+        ::close(server);
+    }
+
+    int upstream_;
+    std::string picked_;
+    Stall stall_;
+    int listener_ = -1;
+    std::atomic<bool> stop_{false};
+    std::thread accepter_;
+    std::vector<std::thread> connections_;
+};
+
+const char* Name(Stall stall) {
+    return stall == Stall::Silent    ? "never answers"
+           : stall == Stall::HalfWay ? "stops half-way"
+                                     : "never ends";
+}
+
+const std::string kPlantCell = "Canvas/CataloguePanel/Rows/Content/Biology/Items/Plant Cell";
+
+// Short limits from the settings file; a stalled call ends as a network error within them and takes
+// the screen's failure path: the board list's message and retry, the sign-in form back with a popup,
+// the module's connection message. A bundle without a total limit that never ends keeps its progress
+// on screen and the user can leave.
+class StalledServerE2E : public HostileServerE2E {
+  protected:
+    // The three bad answers, in turn, to the requests whose first line holds `picked`.
+    void RunStalls(const std::string& picked) {
+        const int upstream = E2EProcess::FreeLoopbackPort();
+        ASSERT_NE(upstream, 0);
+        server.Stop();
+        const std::string hideHelp =
+            R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})";
+        const std::string networkError = "Network error! Please check your internet connection.";
+        for (const Stall stall : {Stall::Silent, Stall::HalfWay, Stall::Endless}) {
+            SCOPED_TRACE(picked + " " + Name(stall));
+            StallingProxy proxy(upstream, picked, stall);
+            const std::string relayUrl = "http://127.0.0.1:" + std::to_string(proxy.port) + "/";
+            E2EProcess demo;
+            ASSERT_TRUE(demo.Start({kBin + "/arclass-server", "--demo", "--port", std::to_string(upstream),
+                                    "--db", Path("stall.db"), "--content", kSource + "/server/demo/content",
+                                    "--public-url", relayUrl},
+                                   Path("server.out"), Path("server.err")));
+            ASSERT_TRUE(E2EProcess::WaitForPort(upstream, 20)) << E2EProcess::ReadFile(Path("server.err"));
+            std::filesystem::remove_all(dir / "data");
+            std::filesystem::create_directories(dir / "data");
+            std::ofstream(dir / "data" / "settings.json")
+                << R"({"connectSeconds":2,"stallSeconds":1,"callSeconds":3})";
+
+            std::vector<std::string> script{Until("Canvas/_helpVideoPanel", R"("active":true)", 5), hideHelp};
+            if (picked == "/api/get-board") {
+                script.insert(script.end(),
+                              {Until("Canvas/initialLoadingPanel/RetryButton", R"("active":true)", 20),
+                               Until("Canvas/initialLoadingPanel/BusyIndicator", R"("active":false)", 1),
+                               Until("Canvas/initialLoadingPanel/MessageText",
+                                     R"("text":")" + networkError + "\"", 1)});
+            } else {
+                std::vector<std::string> signIn = SignInSteps();
+                if (picked == "/api/login/")
+                    signIn.pop_back(); // it never says "My profile"
+                script =
+                    Steps({script, {Until("Canvas/initialLoadingPanel", R"("active":false)", 30)}, signIn});
+            }
+            if (picked == "/api/login/") {
+                script.insert(script.end(),
+                              {Until("Canvas/popUpPanel", R"("active":true)", 20),
+                               Until("Canvas/popUpPanel/popUpMsg", R"("text":")" + networkError + "\"", 1),
+                               Until("Canvas/webRequestLoaderStatus", R"("active":false)", 1),
+                               Until("Canvas/signin_form/Card/SignInButton", R"("interactable":true)", 1)});
+            }
+            if (picked == "/content/bundles/") {
+                script.insert(script.end(),
+                              {Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
+                               Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10),
+                               Click("Canvas/ClassStrip/Classes/ClassTemplate"),
+                               // The class's catalogue has arrived once its busy indicator goes.
+                               Until("Canvas/circularLoaderGO", R"("active":false)", 30),
+                               Until(kPlantCell, R"("active":true)", 20), Click(kPlantCell),
+                               Until("Canvas/contentDescriptionPopup/Card/launchGO", R"("active":true)", 5),
+                               Click("Canvas/contentDescriptionPopup/Card/launchGO"),
+                               R"({"cmd":"until","scene":"GamePlayNormalMode","timeout":20})",
+                               Until("Canvas/CautionPanel", R"("active":true)", 2),
+                               Click("Canvas/CautionPanel/Card/OK"),
+                               Until("Canvas/Progress", R"("active":true)", 5)});
+                if (stall == Stall::Endless) {
+                    // Still coming in well past every limit (the run is paced to the wall clock): the bar
+                    // stays, and the back key leaves.
+                    script.insert(script.end(), {R"({"cmd":"wait","seconds":5})",
+                                                 Until("Canvas/InternetErrorMsg", R"("active":false)", 1),
+                                                 Until("Canvas/Progress", R"("active":true)", 1),
+                                                 R"({"cmd":"key","name":"Escape"})",
+                                                 R"({"cmd":"until","scene":"MainMenu","timeout":20})"});
+                } else {
+                    script.insert(
+                        script.end(),
+                        // Three resumes after the first cut; a cut that received bytes is seen as a stall
+                        // only once they leave the transport's 5 s speed window.
+                        {Until("Canvas/InternetErrorMsg", R"("active":true)", 60),
+                         Until("Canvas/InternetErrorMsg/ErrorMsg", R"("text":")" + networkError + "\"", 1),
+                         Click("Canvas/InternetErrorMsg/Home"),
+                         R"({"cmd":"until","scene":"MainMenu","timeout":20})"});
+                }
+            }
+            answers.clear();
+            const bool paced = picked == "/content/bundles/" && stall == Stall::Endless;
+            const int code = RunScript(
+                script, 120, paced ? std::vector<std::string>{"--real-time"} : std::vector<std::string>{},
+                relayUrl);
+            demo.Stop();
+            ASSERT_EQ(code, 0) << AppErrors();
+            ASSERT_EQ(answers.size(), script.size()) << AppErrors();
+            for (std::size_t i = 0; i < answers.size(); ++i)
+                EXPECT_TRUE(answers[i]["ok"].AsBool())
+                    << script[i] << " -> " << answers[i].ToJsonText().substr(0, 300);
+            EXPECT_GT(proxy.stalled.load(), 0);
+        }
+    }
+};
+} // namespace
+
+TEST_F(StalledServerE2E, ABoardListThatStallsShowsItsMessageAndRetry) {
+    RunStalls("/api/get-board");
+}
+
+TEST_F(StalledServerE2E, ASignInThatStallsGivesTheFormBackWithAPopup) {
+    RunStalls("/api/login/");
+}
+
+TEST_F(StalledServerE2E, ABundleThatStallsSaysSoAndOneThatNeverEndsCanBeLeft) {
+    RunStalls("/content/bundles/");
 }

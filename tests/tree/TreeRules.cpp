@@ -178,11 +178,11 @@ std::string Resolve(const fs::path& root, const std::string& from, const std::st
     return {};
 }
 
-// The folder whose own files and tests may include it; benchmarks of whole
-// scenes also need the program's list of types.
+// The folder whose own files and tests may include it; benchmarks and fuzz targets of
+// whole scenes also need the program's list of types.
 bool MayInclude(const std::string& from, const std::string& folder) {
     return StartsWith(from, folder + "/") || StartsWith(from, "tests/" + folder + "/") ||
-           (folder == "app" && StartsWith(from, "bench/"));
+           (folder == "app" && (StartsWith(from, "bench/") || StartsWith(from, "fuzz/")));
 }
 
 } // namespace

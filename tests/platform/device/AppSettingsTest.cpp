@@ -38,6 +38,14 @@ TEST_F(AppSettingsTest, AFileOverridesWhatItNames) {
     EXPECT_EQ(settings.challengeUrl, AppSettings::Defaults().challengeUrl);
     EXPECT_EQ(settings.feedbackUrl, AppSettings::Defaults().feedbackUrl);
     EXPECT_TRUE(logs.lines.empty());
+
+    // The request limits and the school's authorities; what a file leaves out keeps the build's.
+    settings = LoadText(R"({"caFile":"/etc/school-ca.pem","stallSeconds":1.5,"callSeconds":2})");
+    EXPECT_EQ(settings.caFile, "/etc/school-ca.pem");
+    EXPECT_DOUBLE_EQ(settings.stallSeconds, 1.5);
+    EXPECT_DOUBLE_EQ(settings.callSeconds, 2);
+    EXPECT_DOUBLE_EQ(settings.connectSeconds, AppSettings::Defaults().connectSeconds);
+    EXPECT_TRUE(logs.lines.empty());
 }
 
 TEST_F(AppSettingsTest, UnusableContentKeepsTheDefaultsWithAWarning) {
@@ -51,6 +59,9 @@ TEST_F(AppSettingsTest, UnusableContentKeepsTheDefaultsWithAWarning) {
         {"[\"https://a.test/\"]", "is not a JSON object; using the built-in settings"},
         {R"({"serverUrl":42})", "\"serverUrl\" is not a text; keeping "},
         {R"({"devicePlatform":"Windows"})", "unknown device platform \"Windows\"; keeping "},
+        {R"({"callSeconds":"5"})", "\"callSeconds\" is not a number of seconds; keeping 30"},
+        {R"({"stallSeconds":0})", "\"stallSeconds\" is not a number of seconds; keeping 20"},
+        {R"({"connectSeconds":-1})", "\"connectSeconds\" is not a number of seconds; keeping 10"},
         {R"({"banners":{"banner_id":"b1"}})", "\"banners\" is not a list; showing none"},
     };
     for (const Case& c : cases) {

@@ -276,6 +276,18 @@ TEST_F(CurlHttpTransportTest, AServerThatNeverAnswersEndsAsANetworkError) {
     EXPECT_NE(call->Error().find("timed out"), std::string::npos) << call->Error();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 
+    // A call that sets no limit of its own has the transport's.
+    CurlHttpTransport::Limits shortCalls;
+    shortCalls.call = std::chrono::milliseconds(300);
+    CurlHttpTransport hurried(shortCalls);
+    auto unlimited = WebRequest::Get(url);
+    HttpTransport::SetCurrent(&hurried);
+    unlimited->SendWebRequest();
+    HttpTransport::SetCurrent(&transport);
+    PollUntilDone(hurried, *unlimited);
+    EXPECT_TRUE(unlimited->IsNetworkError());
+    EXPECT_NE(unlimited->Error().find("timed out"), std::string::npos) << unlimited->Error();
+
     // A download without a time limit of its own still ends once nothing arrives for the
     // transport's low-speed time.
     CurlHttpTransport impatient(
