@@ -7,3 +7,5 @@ for b in "$BUILD"/bench/*; do
   echo "== $(basename "$b")"
   "$b" --benchmark_counters_tabular=true
 done
+echo "== server-load"
+bash "$(dirname "$0")/../bench/server-load.sh" "$BUILD"

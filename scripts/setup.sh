@@ -13,7 +13,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libfreetype-dev libharfbuzz-dev fonts-noto-core
   libgl-dev libgles-dev libegl-dev libgl1-mesa-dri xvfb xauth
   libopencv-dev
-  curl wrk python3
+  curl wrk haproxy python3
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libpoppler-cpp-dev
   libsecret-1-dev clang libclang-rt-14-dev clang-format
   espeak-ng sox libsox-fmt-all

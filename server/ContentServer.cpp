@@ -5,7 +5,9 @@
 #include "server/AdminConsole.h"
 #include "server/CatalogueApi.h"
 #include "server/ChallengeApi.h"
+#include "server/ForwardedPeer.h"
 #include "server/GuardedHttpServer.h"
+#include "server/HealthCheck.h"
 #include "server/Mailer.h"
 #include "server/MaterialApi.h"
 #include "server/PasswordReset.h"
@@ -64,6 +66,16 @@ std::string SizeOf(const httplib::Request& req, const httplib::Response& res) {
     return length.empty() ? "0" : length;
 }
 
+// Every handler and the logger read the peer from the request, which httplib owns and does not hold const;
+// only the handler's view of it is. A proxy may add its header after the client's own: the last is the
+// proxy's.
+void TakeForwardedPeer(const httplib::Request& req, const std::vector<std::string>& proxies) {
+    const std::size_t forwarded = req.get_header_value_count("X-Forwarded-For");
+    if (!proxies.empty() && forwarded > 0)
+        const_cast<httplib::Request&>(req).remote_addr = ForwardedPeer::ClientOf(
+            req.remote_addr, req.get_header_value("X-Forwarded-For", forwarded - 1), proxies);
+}
+
 std::string Field(const std::string& text) {
     return text.empty() ? "-" : AccessLog::Escape(text);
 }
@@ -90,13 +102,18 @@ std::unique_ptr<ContentServer> ContentServer::Create(const ServerConfig& config,
     server->db = Database::Open(config.dbPath, error);
     if (!server->db)
         return nullptr;
-    auto guarded = std::make_unique<GuardedHttpServer>(config.limits, BodyLimitOf);
+    ConnectionLimits limits = config.limits;
+    limits.unlimitedPeers = config.trustedProxies;
+    auto guarded = std::make_unique<GuardedHttpServer>(limits, BodyLimitOf);
     if (!config.certFile.empty() && !guarded->UseTls(config.certFile, config.keyFile, error))
         return nullptr;
     server->http = std::move(guarded);
     server->context = std::make_unique<ServerContext>(ServerContext{
         *server->db, server->hasher, config.publicUrl,
         config.now ? config.now : std::function<std::int64_t()>(SystemNow), config.sessionIdleSeconds});
+    server->context->filesBaseUrl = config.filesBaseUrl;
+    if (!config.filesBaseUrl.empty() && config.filesBaseUrl.back() != '/')
+        server->context->filesBaseUrl += '/';
 
     httplib::Server& http = *server->http;
     const int threads = config.workerThreads;
@@ -113,7 +130,9 @@ std::unique_ptr<ContentServer> ContentServer::Create(const ServerConfig& config,
         AccessLog::Info(Field(peer) + " " + Field(req.method) + " " + Field(req.path) + " " +
                         std::to_string(res.status) + " " + SizeOf(req, res));
     });
-    http.set_pre_routing_handler([](const httplib::Request&, httplib::Response& res) {
+    const std::vector<std::string> proxies = config.trustedProxies;
+    http.set_pre_routing_handler([proxies](const httplib::Request& req, httplib::Response& res) {
+        TakeForwardedPeer(req, proxies);
         if (!GuardedHttpServer::CurrentBodyRefused())
             return httplib::Server::HandlerResponse::Unhandled;
         res.status = 413;
@@ -138,6 +157,7 @@ std::unique_ptr<ContentServer> ContentServer::Create(const ServerConfig& config,
     server->mailer = std::make_unique<Mailer>(config.mail);
     PasswordReset::Register(http, *server->context, *server->mailer);
     WebPage::Register(http);
+    HealthCheck::Register(http, *server->context);
     server->console = std::make_unique<AdminConsole>(*server->context, *server->mailer, contentRoot);
     server->console->Register(http);
     StaticFiles::Register(http, contentRoot);
@@ -147,6 +167,8 @@ std::unique_ptr<ContentServer> ContentServer::Create(const ServerConfig& config,
 int ContentServer::Bind() {
     const int port = config.port == 0 ? http->bind_to_any_port(config.bind)
                                       : (http->bind_to_port(config.bind, config.port) ? config.port : -1);
+    if (port > 0)
+        http->DeepenBacklog();
     if (port > 0 && context->publicUrl.empty())
         context->publicUrl = std::string(config.certFile.empty() ? "http://" : "https://") + config.bind +
                              ":" + std::to_string(port) + "/";

@@ -11,12 +11,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class AdminConsole;
-
-namespace httplib {
-class Server;
-}
+class GuardedHttpServer;
 
 struct ServerConfig {
     std::string dbPath; // a SQLite file, sqlite:FILE or postgresql://... (DbTarget)
@@ -25,6 +23,11 @@ struct ServerConfig {
     int port = 8765; // 0 picks a free port
     // Base of absolute addresses in answers; empty derives http(s)://<bind>:<port>/.
     std::string publicUrl;
+    // Base of the content folder's addresses in answers when a static host or CDN serves it (the folder
+    // that export-static writes); empty: <public url>content/.
+    std::string filesBaseUrl;
+    // Proxies whose X-Forwarded-For names the client (ForwardedPeer).
+    std::vector<std::string> trustedProxies;
     std::string certFile; // both set: HTTPS
     std::string keyFile;
     PasswordHasher::Cost hashCost = PasswordHasher::Cost::Interactive;
@@ -67,7 +70,7 @@ class ContentServer {
     // Before http: the handlers use them while the server stops.
     std::unique_ptr<Mailer> mailer;
     std::unique_ptr<AdminConsole> console;
-    std::unique_ptr<httplib::Server> http;
+    std::unique_ptr<GuardedHttpServer> http;
     // A Stop that comes before Run has started listening must still end it.
     std::mutex runMutex;
     bool stopRequested = false;

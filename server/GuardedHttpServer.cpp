@@ -360,6 +360,20 @@ GuardedHttpServer::GuardedHttpServer(ConnectionLimits limits, BodyLimit bodyLimi
     // A body above its limit was announced in the head: refuse it before reading any of it.
     set_expect_100_continue_handler(
         [](const httplib::Request&, httplib::Response&) { return CurrentBodyRefused() ? 413 : 100; });
+    // httplib's own options share the port (SO_REUSEPORT), so a second server on a port in use would
+    // start and take half its connections; only a restart's lingering connections may be reused here.
+    set_socket_options([this](socket_t sock) {
+        const int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = sock;
+    });
+}
+
+void GuardedHttpServer::DeepenBacklog() {
+    // The library listens with a queue of 5: a proxy opening connections in a burst would lose most of
+    // them for a second (the SYN retransmission). Listening again on a listening socket sets the length.
+    if (listening >= 0)
+        ::listen(listening, kBacklog);
 }
 
 GuardedHttpServer::~GuardedHttpServer() {
@@ -393,6 +407,9 @@ bool GuardedHttpServer::CurrentBodyRefused() {
 }
 
 bool GuardedHttpServer::Admit(const std::string& address) {
+    if (std::find(limits.unlimitedPeers.begin(), limits.unlimitedPeers.end(), address) !=
+        limits.unlimitedPeers.end())
+        return true;
     std::lock_guard lock(mutex);
     int& open = openByAddress[address];
     if (open >= limits.perAddress) {

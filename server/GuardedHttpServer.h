@@ -28,6 +28,9 @@ class GuardedHttpServer : public httplib::Server {
     // Serves HTTPS with a PEM certificate (chain) and key; false with a message when they do not load.
     bool UseTls(const std::string& certFile, const std::string& keyFile, std::string& error);
 
+    // After binding: a listen queue long enough for a proxy's bursts of new connections.
+    void DeepenBacklog();
+
     // For the handlers and the logger, about the connection the calling thread serves.
     static std::string CurrentPeer();
     // The request's body is above its limit: answer 413 and close.
@@ -40,7 +43,9 @@ class GuardedHttpServer : public httplib::Server {
 
     ConnectionLimits limits;
     BodyLimit bodyLimit;
+    static constexpr int kBacklog = 1024;
     ssl_ctx_st* tls = nullptr;
+    socket_t listening = -1;
     std::mutex mutex;
     std::unordered_map<std::string, int> openByAddress;
 };

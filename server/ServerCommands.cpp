@@ -8,6 +8,7 @@
 #include "server/Schema.h"
 #include "server/ServerOptions.h"
 #include "server/SiteSettings.h"
+#include "server/StaticExport.h"
 
 #include <nlohmann/json.hpp>
 
@@ -94,10 +95,23 @@ bool AddAdmin(DbConnection& db, const ServerOptions& options, std::istream& inpu
     std::printf("admin %s can sign in at /admin/\n", options.adminEmail.c_str());
     return true;
 }
+// Needs no database: what it writes is the content folder as the server serves it.
+bool ExportStatic(const ServerOptions& options, std::string& error) {
+    const auto result = StaticExport::Run(
+        options.config.contentDir, options.exportDir,
+        [](const std::string& path) { std::printf("wrote %s\n", path.c_str()); }, error);
+    if (!result)
+        return false;
+    std::printf("exported %zu files to %s (%zu already there)\n", result->written, options.exportDir.c_str(),
+                result->unchanged);
+    return true;
+}
 } // namespace
 
 bool ServerCommands::Run(const ServerOptions& options, std::int64_t now, std::istream& input,
                          std::string& error) {
+    if (options.command == "export-static")
+        return ExportStatic(options, error);
     auto database = Database::Open(options.config.dbPath, error);
     if (!database)
         return false;

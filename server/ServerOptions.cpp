@@ -2,18 +2,25 @@
 
 #include "server/DbTarget.h"
 #include "server/FormRules.h"
+#include "server/ForwardedPeer.h"
 
 #include <algorithm>
 #include <string_view>
 
 namespace {
-constexpr std::string_view kCommands[] = {"add-module",    "remove-module", "set-launch-date", "set-attempts",
-                                          "load-settings", "add-admin",     "migrate"};
+constexpr std::string_view kCommands[] = {"add-module",   "remove-module", "set-launch-date",
+                                          "set-attempts", "load-settings", "add-admin",
+                                          "migrate",      "export-static"};
+
+bool IsHttpUrl(const std::string& text) {
+    return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
 }
+} // namespace
 
 const char* ServerOptions::Usage() {
     return "usage: arclass-server [--demo] [--port N] [--bind ADDRESS] [--db DATABASE] [--content DIR]\n"
-           "                      [--public-url URL] [--cert FILE --key FILE] [--session-days N]\n"
+           "                      [--public-url URL] [--files-base-url URL] [--trusted-proxy ADDRESS]...\n"
+           "                      [--cert FILE --key FILE] [--session-days N]\n"
            "       arclass-server --db FILE --content DIR add-module --bundle FILE.zip --meta FILE.json\n"
            "       arclass-server --db FILE --content DIR remove-module --id N\n"
            "       arclass-server --db FILE set-launch-date --id N --date YYYY-MM-DD|none\n"
@@ -22,6 +29,7 @@ const char* ServerOptions::Usage() {
            "       arclass-server --db FILE add-admin --email ADDRESS   (the password is read from standard "
            "input)\n"
            "       arclass-server --db DATABASE migrate\n"
+           "       arclass-server [--demo] [--content DIR] export-static FOLDER   (for --files-base-url)\n"
            "DATABASE: a SQLite FILE or sqlite:FILE, or postgresql://USER@HOST/NAME; without --db, "
            "PostgreSQL\n"
            "when PGHOST, PGDATABASE or PGSERVICE is set, else arclass-server.db\n";
@@ -52,6 +60,10 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, const char* const* a
             options.command = std::string(arg);
             continue;
         }
+        if (options.command == "export-static" && options.exportDir.empty() && arg.rfind("--", 0) != 0) {
+            options.exportDir = std::string(arg);
+            continue;
+        }
         if (!(text = value()))
             return std::nullopt;
         if (arg == "--port") {
@@ -76,6 +88,18 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, const char* const* a
             options.config.contentDir = *text;
         } else if (arg == "--public-url") {
             options.config.publicUrl = *text;
+        } else if (arg == "--files-base-url") {
+            if (!IsHttpUrl(*text)) {
+                error = "--files-base-url needs an http:// or https:// address";
+                return std::nullopt;
+            }
+            options.config.filesBaseUrl = *text;
+        } else if (arg == "--trusted-proxy") {
+            if (!ForwardedPeer::IsAddress(*text)) {
+                error = "--trusted-proxy needs the proxy's IP address";
+                return std::nullopt;
+            }
+            options.config.trustedProxies.push_back(*text);
         } else if (arg == "--cert") {
             options.config.certFile = *text;
         } else if (arg == "--key") {
@@ -125,11 +149,13 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, const char* const* a
         (options.command == "set-launch-date" && options.launchDate.empty()) ||
         (options.command == "set-attempts" && !options.attempts) ||
         (options.command == "load-settings" && options.settingsFile.empty()) ||
-        (options.command == "add-admin" && options.adminEmail.empty())) {
+        (options.command == "add-admin" && options.adminEmail.empty()) ||
+        (options.command == "export-static" && options.exportDir.empty())) {
         error = options.command + " is missing an option";
         return std::nullopt;
     }
-    if (!options.command.empty() && options.demo) {
+    // Exporting only reads the content folder, so the demo's may be exported too.
+    if (!options.command.empty() && options.command != "export-static" && options.demo) {
         error = options.command + " does not take --demo";
         return std::nullopt;
     }

@@ -11,7 +11,7 @@ struct ServerOptions {
     bool demo = false;
     bool help = false;
     // Empty to serve; else the command to run before exiting (add-module, remove-module,
-    // set-launch-date, set-attempts, load-settings, add-admin).
+    // set-launch-date, set-attempts, load-settings, add-admin, export-static).
     std::string command;
     std::string bundleFile;
     std::string metaFile;
@@ -20,6 +20,7 @@ struct ServerOptions {
     std::optional<std::int64_t> attempts;
     std::string settingsFile;
     std::string adminEmail;
+    std::string exportDir; // export-static's folder
     std::string demoDir = ARCLASS_SERVER_DEMO_DIR;
     // User on the first line, password on the second; readable by the server's user only.
     std::string smtpCredentialsFile;

@@ -172,6 +172,17 @@ std::vector<std::string> ServerFixture::LogLines() {
     return m_log;
 }
 
+bool ServerFixture::Logged(const std::string& part) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    do {
+        for (const auto& line : LogLines())
+            if (line.find(part) != std::string::npos)
+                return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+}
+
 std::vector<std::string> ServerFixture::TakeMails() {
     std::vector<std::string> mails;
     std::error_code error;

@@ -47,6 +47,8 @@ class ServerFixture : public ::testing::TestWithParam<Storage> {
     std::int64_t Scalar(const std::string& sql);
     std::string Text(const std::string& sql);
     std::vector<std::string> LogLines();
+    // Whether a log line holding part is written within 3 s: the access line follows the answer.
+    bool Logged(const std::string& part);
     // The messages in the outbox folder, which are removed from it.
     std::vector<std::string> TakeMails();
 

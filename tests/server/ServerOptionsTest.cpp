@@ -49,7 +49,13 @@ TEST(ServerOptionsTest, ReadsEveryOption) {
                                 "--smtp-credentials",
                                 "smtp.txt",
                                 "--outbox",
-                                "mails"},
+                                "mails",
+                                "--files-base-url",
+                                "https://cdn.school.example/arclass/",
+                                "--trusted-proxy",
+                                "10.0.0.2",
+                                "--trusted-proxy",
+                                "::1"},
                                error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->demo);
@@ -65,6 +71,8 @@ TEST(ServerOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options->config.mail.mailFrom, "office@school.example");
     EXPECT_EQ(options->smtpCredentialsFile, "smtp.txt");
     EXPECT_EQ(options->config.mail.outboxDir, "mails");
+    EXPECT_EQ(options->config.filesBaseUrl, "https://cdn.school.example/arclass/");
+    EXPECT_EQ(options->config.trustedProxies, (std::vector<std::string>{"10.0.0.2", "::1"}));
 }
 
 TEST(ServerOptionsTest, AddModuleCommand) {
@@ -75,6 +83,15 @@ TEST(ServerOptionsTest, AddModuleCommand) {
     EXPECT_EQ(options->command, "add-module");
     EXPECT_EQ(options->bundleFile, "m.zip");
     EXPECT_EQ(options->metaFile, "m.json");
+}
+
+TEST(ServerOptionsTest, ExportStaticTakesAFolderAndTheDemoContent) {
+    std::string error;
+    const auto options = Parse({"--demo", "export-static", "site"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->command, "export-static");
+    EXPECT_EQ(options->exportDir, "site");
+    EXPECT_EQ(options->config.contentDir, std::string(ARCLASS_SERVER_DEMO_DIR) + "/content");
 }
 
 TEST(ServerOptionsTest, HelpIsARequestNotAMissingValue) {
@@ -98,6 +115,10 @@ TEST(ServerOptionsTest, Refusals) {
                                                {"add-module", "--bundle", "m.zip"},
                                                {"--bundle", "m.zip"},
                                                {"--demo", "add-module", "--bundle", "a", "--meta", "b"},
+                                               {"export-static"},
+                                               {"export-static", "--content", "c"},
+                                               {"--files-base-url", "cdn.school.example/arclass/"},
+                                               {"--trusted-proxy", "proxy.school.example"},
                                                {"--demo", "--db", "postgresql://db/arclass"}}) {
         std::string error;
         EXPECT_FALSE(Parse(args, error)) << args.size();
