@@ -203,6 +203,15 @@ int ComponentCount(const std::string& type) {
     return it == n.end() ? 0 : it->second;
 }
 
+bool RewriteOrError(const std::function<bool()>& rewrite, std::string& error) {
+    try {
+        return rewrite();
+    } catch (const nlohmann::json::exception& e) {
+        error = std::string("the model's JSON is not as glTF describes it: ") + e.what();
+        return false;
+    }
+}
+
 void AddExtension(nlohmann::json& gltf, const char* list, const char* name) {
     auto& a = gltf[list];
     if (!a.is_array())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ std::string JoinGlb(std::string json, std::string bin);
 
 int ComponentSize(int componentType);
 int ComponentCount(const std::string& type); // 0 for an unknown type
+
+// Runs a rewriter over a model. Members of the wrong type (a file our loader reads but not as glTF
+// describes it) throw from the JSON library; here they become an error, so a rewrite never throws.
+bool RewriteOrError(const std::function<bool()>& rewrite, std::string& error);
 
 // Adds `name` to the "extensionsUsed" or "extensionsRequired" list once.
 void AddExtension(nlohmann::json& gltf, const char* list, const char* name);

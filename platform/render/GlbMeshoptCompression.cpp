@@ -171,12 +171,7 @@ std::string ShortenFallbacks(const std::string& glb) {
 } // namespace
 
 bool CompressGlbMeshopt(const std::string& glb, std::string& out, std::string& error) {
-    try {
-        return Compress(glb, out, error);
-    } catch (const nlohmann::json::exception& e) {
-        error = std::string("the model's JSON is not as glTF describes it: ") + e.what();
-        return false;
-    }
+    return RewriteOrError([&] { return Compress(glb, out, error); }, error);
 }
 
 std::string ShortenMeshoptFallbacks(const std::string& glb) {

@@ -290,11 +290,5 @@ bool Rewrite(const std::string& glb, std::string& out, std::string& error, std::
 
 bool QuantizeGlbGeometry(const std::string& glb, std::string& out, std::string& error,
                          std::vector<std::string>* kept) {
-    // Members of the wrong type (a file our loader reads but not as glTF describes it) throw.
-    try {
-        return Rewrite(glb, out, error, kept);
-    } catch (const nlohmann::json::exception& e) {
-        error = std::string("the model's JSON is not as glTF describes it: ") + e.what();
-        return false;
-    }
+    return RewriteOrError([&] { return Rewrite(glb, out, error, kept); }, error);
 }
