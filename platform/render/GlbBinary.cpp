@@ -203,6 +203,25 @@ int ComponentCount(const std::string& type) {
     return it == n.end() ? 0 : it->second;
 }
 
+bool OpenForRewrite(const std::string& glb, nlohmann::json& gltf, std::string& bin, std::string& error) {
+    std::string text;
+    if (!SplitGlb(glb, text, bin)) {
+        error = "not a glTF binary";
+        return false;
+    }
+    gltf = nlohmann::json::parse(text, nullptr, false);
+    if (gltf.is_discarded() || !HasGltfShape(gltf)) {
+        error = "the model's JSON cannot be read as glTF";
+        return false;
+    }
+    const auto buffers = gltf.value("buffers", nlohmann::json::array());
+    if (buffers.size() != 1 || buffers[0].contains("uri")) {
+        error = "only models with their one buffer in the binary chunk can be compressed";
+        return false;
+    }
+    return true;
+}
+
 bool RewriteOrError(const std::function<bool()>& rewrite, std::string& error) {
     try {
         return rewrite();

@@ -18,6 +18,10 @@ std::string JoinGlb(std::string json, std::string bin);
 int ComponentSize(int componentType);
 int ComponentCount(const std::string& type); // 0 for an unknown type
 
+// The JSON and binary chunk of a model a rewriter can work on: a glTF binary of glTF's shape
+// (HasGltfShape) with its one buffer in the binary chunk. False with the reason in error otherwise.
+bool OpenForRewrite(const std::string& glb, nlohmann::json& gltf, std::string& bin, std::string& error);
+
 // Runs a rewriter over a model. Members of the wrong type (a file our loader reads but not as glTF
 // describes it) throw from the JSON library; here they become an error, so a rewrite never throws.
 bool RewriteOrError(const std::function<bool()>& rewrite, std::string& error);

@@ -85,21 +85,10 @@ void TexturesReading(nlohmann::json& object, int set, std::vector<nlohmann::json
 
 // The rewrite itself; nlohmann throws on members of the wrong type.
 bool Rewrite(const std::string& glb, std::string& out, std::string& error, std::vector<std::string>* kept) {
-    std::string text, bin;
-    if (!SplitGlb(glb, text, bin)) {
-        error = "not a glTF binary";
+    nlohmann::json gltf;
+    std::string bin;
+    if (!OpenForRewrite(glb, gltf, bin, error))
         return false;
-    }
-    nlohmann::json gltf = nlohmann::json::parse(text, nullptr, false);
-    if (gltf.is_discarded() || !HasGltfShape(gltf)) {
-        error = "the model's JSON cannot be read as glTF";
-        return false;
-    }
-    const auto buffers = gltf.value("buffers", nlohmann::json::array());
-    if (buffers.size() != 1 || buffers[0].contains("uri")) {
-        error = "only models with their one buffer in the binary chunk can be compressed";
-        return false;
-    }
     if (!gltf.contains("meshes") || !gltf.contains("accessors") || !gltf.contains("nodes")) {
         out = glb;
         return true;
