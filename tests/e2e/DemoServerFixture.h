@@ -116,6 +116,21 @@ inline std::vector<std::string> SignInSteps(const std::string& email = "student@
             Until("Canvas/SideMenu/ProfileMenuButton/Text", R"("text":"My profile")", 120)};
 }
 
+// The steps from the signed-in main menu to a module's caution panel in the 3D game-play scene: the
+// first class, the module's entry in the catalogue, its launch button.
+inline std::vector<std::string> OpenModuleSteps(const std::string& entry) {
+    return {Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
+            Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10),
+            Click("Canvas/ClassStrip/Classes/ClassTemplate"),
+            R"({"cmd":"wait","seconds":1})",
+            Until(entry, R"("active":true)", 10),
+            Click(entry),
+            Until("Canvas/contentDescriptionPopup/Card/launchGO", R"("active":true)", 5),
+            Click("Canvas/contentDescriptionPopup/Card/launchGO"),
+            R"({"cmd":"until","scene":"GamePlayNormalMode","timeout":20})",
+            Until("Canvas/CautionPanel", R"("active":true)", 2)};
+}
+
 // Script parts joined in order.
 inline std::vector<std::string> Steps(std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> steps;
