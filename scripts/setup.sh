@@ -15,7 +15,7 @@ PACKAGES=(
   libopencv-dev
   curl wrk haproxy python3
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libpoppler-cpp-dev
-  libsecret-1-dev clang libclang-rt-14-dev clang-format
+  libsecret-1-dev clang libclang-rt-14-dev clang-format lld
   espeak-ng sox libsox-fmt-all
   gnome-keyring dbus-bin dbus-daemon
   libpq-dev postgresql
