@@ -19,6 +19,7 @@
 
 #include "tests/e2e/DemoServerFixture.h"
 #include "tests/e2e/E2EProcess.h"
+#include "tests/e2e/LoopbackSocket.h"
 
 namespace fs = std::filesystem;
 
@@ -32,15 +33,7 @@ const std::string kBundlePath = "/content/bundles/plant_cell.zip";
 class ThrottlingRelay {
   public:
     ThrottlingRelay() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-            ::listen(listener_, 16) == 0 &&
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            port = ntohs(address.sin_port);
+        listener_ = ListenOnLoopback(port);
         accepting_ = std::thread([this] { Accept(); });
     }
     ~ThrottlingRelay() {
@@ -72,13 +65,9 @@ class ThrottlingRelay {
         }
     }
     void Relay(int client) {
-        const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(target.load()));
+        const int server = ConnectToLoopback(target.load());
         bool bundle = false;
-        if (::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        if (server >= 0) {
             std::vector<char> buffer(64 * 1024);
             pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
             while (!stop_) {
@@ -102,8 +91,8 @@ class ThrottlingRelay {
                     }
                 }
             }
+            ::close(server);
         }
-        ::close(server);
         ::close(client);
     }
 

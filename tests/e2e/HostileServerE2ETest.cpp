@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "tests/e2e/DemoServerFixture.h"
+#include "tests/e2e/LoopbackSocket.h"
 
 namespace {
 struct Answer {
@@ -218,15 +219,7 @@ class StallingProxy {
   public:
     StallingProxy(int upstreamPort, std::string picked, Stall stall)
         : upstream_(upstreamPort), picked_(std::move(picked)), stall_(stall) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int yes = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in address = Loopback(0);
-        socklen_t length = sizeof address;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 16);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
+        listener_ = ListenOnLoopback(port);
         accepter_ = std::thread([this] { Accept(); });
     }
     ~StallingProxy() {
@@ -241,13 +234,6 @@ class StallingProxy {
     std::atomic<int> stalled{0}; // requests answered badly
 
   private:
-    static sockaddr_in Loopback(int p) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(p));
-        return address;
-    }
     void Accept() {
         while (!stop_) {
             int client = ::accept(listener_, nullptr, nullptr);
@@ -304,12 +290,9 @@ class StallingProxy {
         }
     }
     void Relay(int client, const std::string& head) {
-        int server = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = Loopback(upstream_);
-        if (::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            ::close(server);
+        const int server = ConnectToLoopback(upstream_);
+        if (server < 0)
             return;
-        }
         ::send(server, head.data(), head.size(), MSG_NOSIGNAL);
         // A kept-alive connection's next request may be a picked one: it gets the bad answer.
         std::vector<char> buffer(64 * 1024);

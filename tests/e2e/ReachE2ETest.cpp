@@ -17,6 +17,7 @@
 #include "platform/json/JsonNode.h"
 #include "tests/e2e/DemoServerFixture.h"
 #include "tests/e2e/E2EProcess.h"
+#include "tests/e2e/LoopbackSocket.h"
 
 namespace {
 
@@ -28,15 +29,7 @@ class ThrottlingProxy {
   public:
     ThrottlingProxy(int upstreamPort, std::size_t bytesPerTick)
         : upstream_(upstreamPort), rate_(bytesPerTick) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int yes = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in address = Loopback(0);
-        socklen_t length = sizeof address;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 16);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
+        listener_ = ListenOnLoopback(port);
         accepter_ = std::thread([this] { Accept(); });
     }
     ~ThrottlingProxy() {
@@ -50,13 +43,6 @@ class ThrottlingProxy {
     int port = 0;
 
   private:
-    static sockaddr_in Loopback(int p) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(p));
-        return address;
-    }
     void Accept() {
         while (!stop_) {
             int client = ::accept(listener_, nullptr, nullptr);
@@ -66,10 +52,8 @@ class ThrottlingProxy {
         }
     }
     void Relay(int client) {
-        int server = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = Loopback(upstream_);
-        if (::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            ::close(server);
+        const int server = ConnectToLoopback(upstream_);
+        if (server < 0) {
             ::close(client);
             return;
         }
