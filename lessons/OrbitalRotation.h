@@ -9,8 +9,8 @@ template <class T> class TypeBuilder;
 class SceneObject;
 
 // Circles `center` about `axis`, easing towards a distance of `radius` that grows a little
-// every frame (so how fast the orbit widens depends on the frame rate). Pinch-scaling is
-// switched off while something orbits: it would rescale the orbit under it.
+// every frame (so how fast the orbit widens depends on the frame rate). It switches the
+// scene's pinch-scaling off when it starts.
 class OrbitalRotation : public Behaviour {
   public:
     static void Describe(TypeBuilder<OrbitalRotation>& b);
