@@ -48,7 +48,7 @@ constexpr const char* kCatalogueOrder = "ORDER BY c.position, c.id, m.id";
 
 // One module of the catalogue, its members in name order (see JsonWriter).
 std::string Entry(const ServerContext& ctx, const Query& row, bool signedIn) {
-    JsonWriter entry;
+    JsonWriter entry(1024);
     entry.BeginObject();
     entry.Key("challenge").Int(row.Int(8));
     entry.Key("collaborator_description").String(row.Text(10));
@@ -218,7 +218,7 @@ void CatalogueApi::Contents(ServerContext& ctx, const Request& req, Response& re
     if (classId)
         query.Bind(3, *classId);
 
-    JsonWriter answer;
+    JsonWriter answer(16 * 1024);
     answer.BeginObject().Key("data").BeginArray();
     std::string category;
     std::vector<std::string> entries;

@@ -142,7 +142,14 @@ void JsonWriter::Quoted(std::string_view value) {
     }
     static constexpr char kHex[] = "0123456789abcdef";
     text += '"';
-    for (const char c : value) {
+    // Runs of characters that need no escape are copied whole.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const auto c = static_cast<unsigned char>(value[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        text.append(value.data() + run, i - run);
+        run = i + 1;
         switch (c) {
         case '"':
             text += "\\\"";
@@ -166,14 +173,11 @@ void JsonWriter::Quoted(std::string_view value) {
             text += "\\t";
             break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                text += "\\u00";
-                text += kHex[(c >> 4) & 0xF];
-                text += kHex[c & 0xF];
-            } else {
-                text += c;
-            }
+            text += "\\u00";
+            text += kHex[c >> 4];
+            text += kHex[c & 0xF];
         }
     }
+    text.append(value.data() + run, value.size() - run);
     text += '"';
 }

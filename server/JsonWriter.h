@@ -12,6 +12,9 @@
 // compare them.
 class JsonWriter {
   public:
+    // Room for the text's expected length, so that it is not copied as it grows.
+    explicit JsonWriter(std::size_t expected = 256) { text.reserve(expected); }
+
     JsonWriter& BeginObject();
     JsonWriter& EndObject();
     JsonWriter& BeginArray();
