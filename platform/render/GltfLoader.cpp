@@ -640,6 +640,24 @@ std::optional<ModelData> Finish(bool loaded, tinygltf::Model& m, const std::stri
     return Converter(m, name).Convert();
 }
 
+// The bytes the parser reads for a buffer's address: its own data: decoding and file lookup.
+std::optional<std::string> ReadBufferAsParser(const std::string& uri, const std::string& basedir,
+                                              FileAccess& access) {
+    std::vector<unsigned char> bytes;
+    if (tinygltf::IsDataURI(uri)) {
+        std::string mime;
+        if (!tinygltf::DecodeDataURI(&bytes, mime, uri, 0, false))
+            return std::nullopt;
+    } else {
+        tinygltf::FsCallbacks fs{FileExistsInside, ExpandNothing, ReadInside, WriteNothing, &access};
+        const std::string path = tinygltf::FindFile({basedir, "."}, tinygltf::dlib::urldecode(uri), &fs);
+        std::string err;
+        if (path.empty() || !ReadInside(&bytes, &err, path, &access))
+            return std::nullopt;
+    }
+    return std::string(bytes.begin(), bytes.end());
+}
+
 tinygltf::TinyGLTF MakeLoader(FileAccess& access) {
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(DecodeForGltf, nullptr);
@@ -656,11 +674,20 @@ std::optional<ModelData> LoadGltfBinary(const uint8_t* data, size_t size, const 
 std::optional<ModelData> LoadGltfText(const std::string& json, const std::string& folder,
                                       const std::string& name) {
     FileAccess access{folder};
+    const std::string basedir = folder.empty() ? "/nonexistent" : folder;
+    std::string dracoError;
+    if (json.find("KHR_draco_mesh_compression") != std::string::npos &&
+        !CheckDracoPrimitivesText(
+            json, [&](const std::string& uri) { return ReadBufferAsParser(uri, basedir, access); },
+            dracoError)) {
+        Log::Error("Model " + name + " cannot be read: " + dracoError);
+        return std::nullopt;
+    }
     tinygltf::TinyGLTF loader = MakeLoader(access);
     tinygltf::Model m;
     std::string err, warn;
-    bool loaded = loader.LoadASCIIFromString(&m, &err, &warn, json.data(), static_cast<unsigned>(json.size()),
-                                             folder.empty() ? "/nonexistent" : folder);
+    bool loaded =
+        loader.LoadASCIIFromString(&m, &err, &warn, json.data(), static_cast<unsigned>(json.size()), basedir);
     return Finish(loaded, m, err, name, "not a glTF file");
 }
 
