@@ -1,6 +1,7 @@
 #include "platform/render/GltfModel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <thread>
 
 #define TINYGLTF_IMPLEMENTATION
 #define TINYGLTF_NO_STB_IMAGE
@@ -47,6 +49,47 @@ bool DecodeForGltf(tinygltf::Image* image, const int, std::string*, std::string*
     image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
     image->image = std::move(rgba);
     return true;
+}
+
+// A model's images as the parser meets them, decoded once it is done on several threads at once:
+// decoding is most of a textured model's load time.
+struct SetAsideImages {
+    std::vector<std::pair<int, std::vector<unsigned char>>> encoded;
+};
+
+bool SetAsideForGltf(tinygltf::Image*, const int index, std::string*, std::string*, int, int,
+                     const unsigned char* bytes, int size, void* user) {
+    static_cast<SetAsideImages*>(user)->encoded.emplace_back(
+        index, std::vector<unsigned char>(bytes, bytes + std::max(size, 0)));
+    return true;
+}
+
+constexpr size_t kEncodedBytesPerThread = 256 * 1024;
+
+void DecodeSetAside(tinygltf::Model& m, SetAsideImages& images) {
+    auto& encoded = images.encoded;
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < encoded.size(); i = next++) {
+            auto& [index, bytes] = encoded[i];
+            if (index >= 0 && static_cast<size_t>(index) < m.images.size())
+                DecodeForGltf(&m.images[static_cast<size_t>(index)], index, nullptr, nullptr, 0, 0,
+                              bytes.data(), static_cast<int>(bytes.size()), nullptr);
+            std::vector<unsigned char>().swap(bytes);
+        }
+    };
+    // A thread costs more than a small picture takes to decode: one more per so many encoded bytes.
+    size_t bytes = 0;
+    for (const auto& image : encoded)
+        bytes += image.second.size();
+    const size_t threads = std::min({encoded.size(), 1 + bytes / kEncodedBytesPerThread,
+                                     static_cast<size_t>(std::max(1u, std::thread::hardware_concurrency()))});
+    std::vector<std::thread> workers;
+    for (size_t t = 1; t < threads; ++t)
+        workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers)
+        worker.join();
 }
 
 // External files of a .gltf: only inside its own folder, and none for a model without one.
@@ -620,8 +663,8 @@ class Converter {
     ModelData out_;
 };
 
-std::optional<ModelData> Finish(bool loaded, tinygltf::Model& m, const std::string& err,
-                                const std::string& name, const char* what) {
+std::optional<ModelData> Finish(bool loaded, tinygltf::Model& m, SetAsideImages& images,
+                                const std::string& err, const std::string& name, const char* what) {
     if (!loaded) {
         Log::Error("Model " + name + " cannot be read: " + (err.empty() ? what : err));
         return std::nullopt;
@@ -637,6 +680,7 @@ std::optional<ModelData> Finish(bool loaded, tinygltf::Model& m, const std::stri
         Log::Error("Model " + name + " cannot be read: " + meshoptError);
         return std::nullopt;
     }
+    DecodeSetAside(m, images);
     return Converter(m, name).Convert();
 }
 
@@ -658,9 +702,9 @@ std::optional<std::string> ReadBufferAsParser(const std::string& uri, const std:
     return std::string(bytes.begin(), bytes.end());
 }
 
-tinygltf::TinyGLTF MakeLoader(FileAccess& access) {
+tinygltf::TinyGLTF MakeLoader(FileAccess& access, SetAsideImages& images) {
     tinygltf::TinyGLTF loader;
-    loader.SetImageLoader(DecodeForGltf, nullptr);
+    loader.SetImageLoader(SetAsideForGltf, &images);
     loader.SetFsCallbacks({FileExistsInside, ExpandNothing, ReadInside, WriteNothing, &access});
     return loader;
 }
@@ -683,12 +727,13 @@ std::optional<ModelData> LoadGltfText(const std::string& json, const std::string
         Log::Error("Model " + name + " cannot be read: " + dracoError);
         return std::nullopt;
     }
-    tinygltf::TinyGLTF loader = MakeLoader(access);
+    SetAsideImages images;
+    tinygltf::TinyGLTF loader = MakeLoader(access, images);
     tinygltf::Model m;
     std::string err, warn;
     bool loaded =
         loader.LoadASCIIFromString(&m, &err, &warn, json.data(), static_cast<unsigned>(json.size()), basedir);
-    return Finish(loaded, m, err, name, "not a glTF file");
+    return Finish(loaded, m, images, err, name, "not a glTF file");
 }
 
 std::optional<ModelData> LoadGltfBytes(const uint8_t* data, size_t size, const std::string& folder,
@@ -698,7 +743,8 @@ std::optional<ModelData> LoadGltfBytes(const uint8_t* data, size_t size, const s
             return LoadGltfText(std::string(reinterpret_cast<const char*>(data), size), folder, name);
     }
     FileAccess access{folder};
-    tinygltf::TinyGLTF loader = MakeLoader(access);
+    SetAsideImages images;
+    tinygltf::TinyGLTF loader = MakeLoader(access, images);
     tinygltf::Model m;
     std::string err, warn;
     const std::string glb = ShortenMeshoptFallbacks(std::string(reinterpret_cast<const char*>(data), size));
@@ -711,7 +757,7 @@ std::optional<ModelData> LoadGltfBytes(const uint8_t* data, size_t size, const s
     bool loaded = loader.LoadBinaryFromMemory(
         &m, &err, &warn, reinterpret_cast<const unsigned char*>(glb.data()),
         static_cast<unsigned>(glb.size()), folder.empty() ? "/nonexistent" : folder);
-    return Finish(loaded, m, err, name, "not a glTF binary");
+    return Finish(loaded, m, images, err, name, "not a glTF binary");
 }
 
 std::optional<ModelData> LoadGltfFile(const std::string& path) {
