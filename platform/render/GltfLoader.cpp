@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #define TINYGLTF_IMPLEMENTATION
@@ -85,8 +86,12 @@ void DecodeSetAside(tinygltf::Model& m, SetAsideImages& images) {
     const size_t threads = std::min({encoded.size(), 1 + bytes / kEncodedBytesPerThread,
                                      static_cast<size_t>(std::max(1u, std::thread::hardware_concurrency()))});
     std::vector<std::thread> workers;
-    for (size_t t = 1; t < threads; ++t)
-        workers.emplace_back(work);
+    try {
+        for (size_t t = 1; t < threads; ++t)
+            workers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: this one decodes what the others do not take.
+    }
     work();
     for (std::thread& worker : workers)
         worker.join();
