@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -181,18 +182,27 @@ class BundleResumeE2E : public DemoServerFixture {
         }
         return PartSize();
     }
-    // Second run: signed in and the class kept; the same module again, shown.
-    void SecondRun() {
+    // Second run: signed in and the class kept; the same module again, shown. The download's
+    // percentage as the game-play scene's first frames show it.
+    std::string SecondRun() {
         std::vector<std::string> second = LaunchPlantCell();
+        const size_t shownAt = second.size();
+        second.push_back(Dump("Canvas/Progress/Percent"));
         second.push_back(Until("ContentParent/PlantCell", R"("active":true)", 120));
         E2EProcess app;
-        ASSERT_TRUE(StartApp(app, second, "second"));
-        ASSERT_EQ(app.Wait(180), 0) << E2EProcess::ReadFile(Path("second.err"));
+        EXPECT_TRUE(StartApp(app, second, "second"));
+        EXPECT_EQ(app.Wait(180), 0) << E2EProcess::ReadFile(Path("second.err"));
         std::istringstream lines(E2EProcess::ReadFile(Path("second.out")));
         std::size_t answered = 0;
-        for (std::string line; std::getline(lines, line); ++answered)
-            EXPECT_TRUE(JsonNode::Parse(line)["ok"].AsBool()) << second[answered] << " -> " << line;
+        std::string shown;
+        for (std::string line; std::getline(lines, line); ++answered) {
+            const JsonNode answer = JsonNode::Parse(line);
+            EXPECT_TRUE(answer["ok"].AsBool()) << second[answered] << " -> " << line;
+            if (answered == shownAt && answer["objects"][0]["active"].AsBool())
+                shown = answer["objects"][0]["text"].AsString();
+        }
         EXPECT_EQ(answered, second.size());
+        return shown;
     }
 
     ThrottlingRelay relay;
@@ -210,7 +220,10 @@ TEST_F(BundleResumeE2E, ADownloadCutByEndingTheProgramContinuesInTheNextRunWithT
 
     // Second run: signed in and the class kept; the same module again.
     relay.bundleBytes = 0;
-    SecondRun();
+    const std::string shown = SecondRun();
+    // Before the server's answer reaches it, the scene already shows the part held, never less.
+    EXPECT_GE(std::atoi(shown.c_str()), static_cast<int>(left * 100 / served.size())) << "shown: " << shown;
+    EXPECT_TRUE(shown.ends_with("%")) << shown;
     EXPECT_EQ(CachedBundle(), served);
     EXPECT_EQ(PartSize(), 0u);
     EXPECT_NE(E2EProcess::ReadFile(Path("second.err"))
