@@ -169,17 +169,18 @@ double Number(const tinygltf::Value& v, double fallback) {
 
 class Converter {
   public:
-    Converter(const tinygltf::Model& m, std::string name) : m_(m), name_(std::move(name)) {}
+    // Takes the decoded pixels out of `m` rather than copying them.
+    Converter(tinygltf::Model& m, std::string name) : m_(m), name_(std::move(name)) {}
 
     ModelData Convert() {
         for (const auto& ext : m_.extensionsUsed) {
             if (!kSupportedExtensions.contains(ext))
                 Ignore("the extension " + ext);
         }
-        for (const auto& image : m_.images) {
+        for (auto& image : m_.images) {
             if (image.image.empty() && (image.width == 0 || image.height == 0))
                 Ignore("undecodable image '" + (image.name.empty() ? image.uri : image.name) + "'");
-            out_.images.push_back({image.width, image.height, image.image});
+            out_.images.push_back({image.width, image.height, std::move(image.image)});
         }
         for (const auto& mat : m_.materials)
             out_.materials.push_back(ConvertMaterial(mat));
@@ -663,7 +664,7 @@ class Converter {
         out_.animations.push_back(std::move(ma));
     }
 
-    const tinygltf::Model& m_;
+    tinygltf::Model& m_;
     std::string name_;
     ModelData out_;
 };
