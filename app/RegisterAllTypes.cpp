@@ -2,6 +2,7 @@
 
 #include "app/ModelViewer.h"
 #include "catalogue/CatalogueRegistration.h"
+#include "challenge/ChallengeRegistration.h"
 #include "core/CoreRegistration.h"
 #include "menu/MenuRegistration.h"
 #include "platform/ar/ArRegistration.h"
@@ -30,5 +31,6 @@ void RegisterAllTypes(Registry& registry) {
     RegisterViewingTypes(registry);
     RegisterArTypes(registry);
     RegisterArViewingTypes(registry);
+    RegisterChallengeTypes(registry);
     registry.Describe<ModelViewer>("ModelViewer");
 }
