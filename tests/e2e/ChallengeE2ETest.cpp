@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/json/JsonNode.h"
 #include "tests/e2e/DemoServerFixture.h"
+#include "tests/e2e/E2EProcess.h"
 
 namespace {
 
@@ -121,6 +123,49 @@ TEST_F(ChallengeE2E, APupilAcceptsTheTermsPlaysTheQuestionsAndSeesTheServersResu
     const std::string time = answers[timeAt]["objects"][0]["text"].AsString();
     EXPECT_EQ(time.size(), 5u) << time;
     EXPECT_GE(time, std::string("00:15")) << time;
+}
+
+// The result cannot reach the challenge server (its own address, here a closed port): the panel says
+// so instead of showing an empty result, and offers to send the result again.
+TEST_F(ChallengeE2E, AResultThatCannotBeSentIsSaidSoAndOfferedAgain) {
+    const int closed = E2EProcess::FreeLoopbackPort();
+    std::ofstream(Path("data/settings.json"))
+        << R"({"challengeUrl":"http://127.0.0.1:)" << closed << R"(/"})";
+    std::vector<std::string> script = Steps({
+        ToTheChallenge(),
+        {Until(kPopup + "/m_acceptTnC", R"("active":true)", 10), Click(kPopup + "/m_acceptTnC/Toggle"),
+         Click(kPopup + "/launchGO"), R"({"cmd":"until","scene":"GamePlayNormalMode","timeout":20})",
+         Until("Canvas/CautionPanel", R"("active":true)", 5), Click("Canvas/CautionPanel/Card/OK"),
+         Until(kCanvas + "/IntroPanel", R"("active":true)", 30),
+         Click(kCanvas + "/IntroPanel/Card/StartButton")},
+    });
+    for (int n = 1; n <= 8; ++n) {
+        for (const std::string& step : Answer(n, "Flower", n == 4 || n == 8 ? "Right" : "Wrong"))
+            script.push_back(step);
+    }
+    const std::string panel = kCanvas + "/FinalScorePanel";
+    for (const std::string& step :
+         {Until(panel, R"("active":true)", 30),
+          Until(panel + "/HeaderMessage", R"("text":"Your result could not be sent.")", 1),
+          Until(panel + "/FooterMessage", R"("text":"Network error! Please check your internet connection.")",
+                1),
+          Until(panel + "/SendAgainButton", R"("active":true)", 1),
+          Until(panel + "/RetryButton", R"("active":false)", 1),
+          Until(kCanvas + "/SendingPanel", R"("active":false)", 1),
+          // Sending again fails the same way and leaves the panel usable.
+          Click(panel + "/SendAgainButton"), Until(panel + "/SendAgainButton", R"("active":true)", 30),
+          Until(kCanvas + "/SendingPanel", R"("active":false)", 1), std::string(R"({"cmd":"logs"})")})
+        script.push_back(step);
+
+    ASSERT_EQ(RunScript(script, 180), 0) << AppErrors();
+    ExpectAllOk(script);
+    // Both sends were tried and failed.
+    const std::string logs = answers.back()["lines"].ToJsonText();
+    int failures = 0;
+    for (size_t at = logs.find("Internet connection error!"); at != std::string::npos;
+         at = logs.find("Internet connection error!", at + 1))
+        ++failures;
+    EXPECT_EQ(failures, 2) << logs;
 }
 
 TEST_F(ChallengeE2E, APupilWithNoAttemptsLeftSeesTheServersMessageAndNoLaunch) {
