@@ -75,21 +75,23 @@ Task ARChallengeAPIManager::SubmitChallengeScoreTask(WebForm form) {
     lastSendFailed = false;
     SetActive(_sendAgainButton, false);
     SetActive(_sendingPanel, true);
-    download = BackendRequest::Post(GenericConstant::SUBMIT_CHALLENGE_API, form);
-    download->SendWebRequest();
-    co_await *download;
+    const std::shared_ptr<WebRequest> request =
+        BackendRequest::Post(GenericConstant::SUBMIT_CHALLENGE_API, form);
+    download = request;
+    request->SendWebRequest();
+    co_await *request;
     sending = false;
     SetActive(_sendingPanel, false);
-    if (download->IsNetworkError() || download->IsHttpError()) {
-        Log::Error(download->IsNetworkError() ? "Internet connection error!" : "Server error!");
+    if (request->IsNetworkError() || request->IsHttpError()) {
+        Log::Error(request->IsNetworkError() ? "Internet connection error!" : "Server error!");
         // The result was not recorded: say so and keep it for another try.
         lastSendFailed = true;
         retryHiddenByFailure = remaining_attempts <= 0;
         SetActive(_sendAgainButton, true);
-        ShowFailure(kNotSent, BackendResponse::FailureMessage(*download));
+        ShowFailure(kNotSent, BackendResponse::FailureMessage(*request));
         co_return;
     }
-    jsnObj = JsonNode::Parse(download->Text());
+    jsnObj = JsonNode::Parse(request->Text());
     if (!ReadResult(jsnObj)) {
         // A refusal (attempts used up, session ended) carries no evaluation, only its reason.
         const std::string reason =

@@ -66,7 +66,7 @@ void ARChallengeShuffleManager::NextChallenge() {
     }
     Show(_nextButton, false);
     if (ARChallengeTimeManager* time = _arChallengeTimeManager.Get())
-        time->_skipQuestionFrames = 0;
+        time->SkipQuestionFrames(0);
     _quizSkipNotify = true;
     if (count == _challengesLength) {
         if (ARChallengeAPIManager* api = ARChallengeAPIManager::Instance())

@@ -19,6 +19,7 @@ struct StatusTest : ::testing::Test, CatalogueFixture {
         manager = Make("ARChallengeManager", nullptr, false)->AddComponent<ARChallengeManager>();
         AppLocalDBManager::ApiToken("tok");
         AppLocalDBManager::LoginStatus(true);
+        store.SetString("content_id", "42"); // the pressed challenge, as the launch step stores it
         Frames(1);
         // As the launch step leaves the popup before it hands over.
         menu.description->contentDescriptionPopup->SetActive(true);
@@ -102,7 +103,7 @@ TEST_F(StatusTest, FailuresAndEmptyAnswersLeaveThePanelAsItWas) {
         SCOPED_TRACE(c.name);
         logs.Take();
         const std::size_t index = transport.Requests().size();
-        manager->GetChallengeStatus(7);
+        manager->GetChallengeStatus(42);
         if (c.network)
             transport.FailWithNetworkError(index, "Could not connect");
         else
@@ -115,6 +116,16 @@ TEST_F(StatusTest, FailuresAndEmptyAnswersLeaveThePanelAsItWas) {
             EXPECT_TRUE(logs.Contains("Could not connect"));
         }
     }
+}
+
+TEST_F(StatusTest, AnAnswerForAModuleNoLongerShownChangesNothing) {
+    const std::size_t index = transport.Requests().size();
+    manager->GetChallengeStatus(42);
+    store.SetString("content_id", "5"); // another module pressed meanwhile
+    transport.Respond(index, 200, R"({"status":false,"message":"You have used all 3 attempts."})");
+    Frames(1);
+    EXPECT_FALSE(Active(menu.description->maxAttemptExausted));
+    EXPECT_FALSE(Active(menu.description->m_acceptTnC));
 }
 
 TEST_F(StatusTest, ALaterManagerRemovesItselfAndTheCataloguePressReachesTheFirst) {
