@@ -65,10 +65,10 @@ class ARChallengeShuffleManager : public Behaviour {
     void DisplayScore(const std::string& header, const std::string& score, const std::string& time,
                       const std::string& percentile, const std::string& footer, int attemptsLeft);
 
+  private:
     // The source of the shuffle's draws, shared by every run of the process.
     static std::mt19937& Random();
 
-  private:
     inline static Ref<ARChallengeShuffleManager> _instance;
 
     SceneObject* Question(int index) const;
