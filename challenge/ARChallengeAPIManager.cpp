@@ -84,7 +84,7 @@ Task ARChallengeAPIManager::SubmitChallengeScoreTask(WebForm form) {
     SetActive(_sendingPanel, false);
     if (request->IsNetworkError() || request->IsHttpError()) {
         Log::Error(request->IsNetworkError() ? "Internet connection error!" : "Server error!");
-        // The result was not recorded: say so and keep it for another try.
+        // No evaluation came back: say so, and keep the result for another try.
         lastSendFailed = true;
         retryHiddenByFailure = remaining_attempts <= 0;
         SetActive(_sendAgainButton, true);
