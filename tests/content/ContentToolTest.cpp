@@ -2,6 +2,7 @@
 #include "content/ContentBuilder.h"
 #include "content/DemoModule.h"
 #include "core/CoreRegistration.h"
+#include "lessons/SpaceLessonRegistration.h"
 #include "platform/ar/BundleTargets.h"
 #include "platform/ar/ImageTracker.h"
 #include "platform/bundles/AssetBundle.h"
@@ -83,6 +84,7 @@ class ContentToolTest : public ::testing::Test {
         RegisterViewingTypes(Registry::Global());
         RegisterCoreTypes(Registry::Global()); // the challenge's retry control and busy indicator
         RegisterChallengeTypes(Registry::Global());
+        RegisterSpaceLessonTypes(Registry::Global());
         Registry::Global()
             .Add<FakeModelRenderer>("ModelRenderer")
             .Field("model", &FakeModelRenderer::model)
