@@ -2,6 +2,7 @@
 
 #include "app/ModelViewer.h"
 #include "catalogue/CatalogueRegistration.h"
+#include "challenge/ChallengeRegistration.h"
 #include "core/CoreRegistration.h"
 #include "lessons/SpaceLessonRegistration.h"
 #include "menu/MenuRegistration.h"
@@ -31,6 +32,7 @@ void RegisterAllTypes(Registry& registry) {
     RegisterViewingTypes(registry);
     RegisterArTypes(registry);
     RegisterArViewingTypes(registry);
+    RegisterChallengeTypes(registry);
     registry.Describe<ModelViewer>("ModelViewer");
     RegisterSpaceLessonTypes(registry);
 }
