@@ -30,6 +30,9 @@ bool StillShown(int challengeId) {
     auto [end, ec] = std::from_chars(shown.data(), shown.data() + shown.size(), id);
     return ec == std::errc() && end == shown.data() + shown.size() && id == challengeId;
 }
+// Without an answer the popup would offer neither the terms nor a reason: the user is told instead.
+constexpr const char* kNoAnswer =
+    "Could not check this challenge. Please check your connection and try again.";
 } // namespace
 
 void ARChallengeManager::Awake() {
@@ -49,21 +52,27 @@ Task ARChallengeManager::ChallengeStatus(int challengeId) {
     download = request;
     request->SendWebRequest();
     co_await *request;
-    if (request->IsNetworkError() || request->IsHttpError()) {
+    const bool failed = request->IsNetworkError() || request->IsHttpError();
+    if (failed) {
         Log::Error("There is internet connection error!");
         Log::Error(request->Error());
-        co_return;
     }
     if (!StillShown(challengeId)) {
         Log::Info("Challenge status for a module no longer shown");
         co_return;
     }
-    jsonObj = JsonNode::Parse(request->Text());
-    if (jsonObj.IsNull())
+    ModuleCollaboratorDescription* panel = DescriptionPanel();
+    jsonObj = failed ? JsonNode() : JsonNode::Parse(request->Text());
+    if (jsonObj.IsNull()) {
+        if (panel) {
+            SetActive(panel->m_acceptTnC, false);
+            SetActive(panel->maxAttemptExausted, true);
+            panel->SetMaxAttemptsExaustedMessage(kNoAnswer);
+        }
         co_return;
+    }
     // Only the JSON value true lets the user start; the string "true" does not.
     const bool mayStart = jsonObj["status"].ToJsonText() == "true";
-    ModuleCollaboratorDescription* panel = DescriptionPanel();
     if (panel) {
         SetActive(panel->m_acceptTnC, mayStart);
         SetActive(panel->maxAttemptExausted, !mayStart);

@@ -88,7 +88,8 @@ TEST_F(StatusTest, TheAnswerOffersTheTermsOrTheServersAttemptsMessage) {
     EXPECT_TRUE(Active(menu.description->launchGO));
 }
 
-TEST_F(StatusTest, FailuresAndEmptyAnswersLeaveThePanelAsItWas) {
+// No answer to go by: no terms, and the user is told why instead of facing an empty popup.
+TEST_F(StatusTest, FailuresAndEmptyAnswersTellTheUserAndOfferNoTerms) {
     struct Case {
         std::string name;
         bool network;
@@ -110,7 +111,10 @@ TEST_F(StatusTest, FailuresAndEmptyAnswersLeaveThePanelAsItWas) {
             transport.Respond(index, c.status, c.body);
         Frames(1);
         EXPECT_FALSE(Active(menu.description->m_acceptTnC));
-        EXPECT_FALSE(Active(menu.description->maxAttemptExausted));
+        EXPECT_TRUE(Active(menu.description->maxAttemptExausted));
+        EXPECT_EQ(ExhaustedText(),
+                  "Could not check this challenge. Please check your connection and try again.");
+        EXPECT_FALSE(Active(menu.description->launchGO));
         EXPECT_EQ(logs.Contains("There is internet connection error!"), c.logged);
         if (c.network) {
             EXPECT_TRUE(logs.Contains("Could not connect"));
