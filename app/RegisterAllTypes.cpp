@@ -2,6 +2,7 @@
 
 #include "app/ModelViewer.h"
 #include "catalogue/CatalogueRegistration.h"
+#include "challenge/DragAndDropRegistration.h"
 #include "core/CoreRegistration.h"
 #include "menu/MenuRegistration.h"
 #include "platform/ar/ArRegistration.h"
@@ -31,4 +32,5 @@ void RegisterAllTypes(Registry& registry) {
     RegisterArTypes(registry);
     RegisterArViewingTypes(registry);
     registry.Describe<ModelViewer>("ModelViewer");
+    RegisterDragAndDropTypes(registry);
 }
