@@ -1,3 +1,4 @@
+#include "challenge/DragAndDropRegistration.h"
 #include "content/ContentBuilder.h"
 #include "content/DemoModule.h"
 #include "platform/ar/BundleTargets.h"
@@ -79,6 +80,7 @@ class ContentToolTest : public ::testing::Test {
         RegisterContentUtilityTypes(Registry::Global());
         RegisterTimelineTypes(Registry::Global());
         RegisterViewingTypes(Registry::Global());
+        RegisterDragAndDropTypes(Registry::Global());
         Registry::Global()
             .Add<FakeModelRenderer>("ModelRenderer")
             .Field("model", &FakeModelRenderer::model)
