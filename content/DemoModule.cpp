@@ -248,14 +248,14 @@ std::string BuildHumanEye() {
         const char* part;
         std::array<float, 3> at;
     } pins[] = {
-        {"Lens", {0.0f, 0.0f, 0.6f}}, {"Iris", {0.2f, 0.1f, 0.52f}}, {"OpticNerve", {0.0f, 0.0f, -0.95f}}};
+        {"Lens", {0.0f, 0.05f, 0.62f}}, {"Iris", {-0.3f, 0.1f, 0.45f}}, {"OpticNerve", {0.0f, 0.0f, -0.95f}}};
     int pinRoot = model.AddNode({"Pins"});
     for (const auto& pin : pins) {
         const std::string part = pin.part;
         int material = model.AddMaterial(
             {part + "PinMaterial", {1.0f, 1.0f, 1.0f, 1.0f}, 0.0f, 0.5f, {1.0f, 0.9216f, 0.0157f}});
         model.AddNode({part, pinRoot,
-                       model.AddMesh(part + "PinMesh", ProceduralMesh::Sphere(0.06f, 10, 14), material),
+                       model.AddMesh(part + "PinMesh", ProceduralMesh::Sphere(0.08f, 10, 14), material),
                        pin.at});
     }
     return model.ToGlb();

@@ -86,11 +86,11 @@ TEST_F(DragDropE2E, ThePupilLabelsTheEyeByDraggingNameCardsOntoItsParts) {
         script.push_back(std::move(step));
         return script.size() - 1;
     };
-    // The lens card over the iris pin: red, growing; released, it goes home.
-    at(Drag(kCards + "/LensSlot/Lens", kEye + "/Pins/Iris", 30, false));
-    const size_t wrongHover = at(Dump(kEye + "/Pins/Iris"));
-    const size_t cardWhileDragged = at(Dump(kCards + "/LensSlot/Lens/Name"));
-    at(Carry(kEye + "/Pins/Iris", 2));
+    // The iris card over the lens pin: red, growing; released, it goes home.
+    at(Drag(kCards + "/IrisSlot/Iris", kEye + "/Pins/Lens", 30, false));
+    const size_t wrongHover = at(Dump(kEye + "/Pins/Lens"));
+    const size_t cardWhileDragged = at(Dump(kCards + "/IrisSlot/Iris/Name"));
+    at(Carry(kEye + "/Pins/Lens", 2));
     const size_t afterWrong = at(Dump(kEye));
     const size_t wrongLogs = at(R"({"cmd":"logs"})");
     // Now onto its own pin: green, and released there the lens label goes up.
@@ -138,12 +138,15 @@ TEST_F(DragDropE2E, ThePupilLabelsTheEyeByDraggingNameCardsOntoItsParts) {
     // After the wrong drop nothing is revealed and the card is back in its slot.
     for (const char* label : {"LensLabel", "IrisLabel", "OpticNerveLabel"})
         EXPECT_FALSE(find(answers[afterWrong], kEye + "/Placed/" + label)["active"].AsBool()) << label;
-    const JsonNode home = find(answers[afterWrong], kCards + "/LensSlot/Lens");
-    const JsonNode slot = find(answers[afterWrong], kCards + "/LensSlot");
+    const JsonNode home = find(answers[afterWrong], kCards + "/IrisSlot/Iris");
+    const JsonNode slot = find(answers[afterWrong], kCards + "/IrisSlot");
     EXPECT_TRUE(home["active"].AsBool());
     EXPECT_NEAR(home["position"][0].AsDouble(), slot["position"][0].AsDouble(), 0.5);
     EXPECT_NEAR(home["position"][1].AsDouble(), slot["position"][1].AsDouble(), 0.5);
-    EXPECT_TRUE(find(answers[afterWrong], kEye + "/Pins/Iris")["active"].AsBool());
+    EXPECT_TRUE(find(answers[afterWrong], kEye + "/Pins/Lens")["active"].AsBool());
+    EXPECT_DOUBLE_EQ(find(answers[afterWrong], kEye + "/Pins/Lens")["emission"][0].AsDouble(),
+                     1.0); // yellow again
+    EXPECT_GT(find(answers[afterWrong], kEye + "/Pins/Lens")["emission"][1].AsDouble(), 0.9);
 
     // Green on the right pin; after the drop its label is up, the card and the pin are gone.
     EXPECT_DOUBLE_EQ(Channel(answers[rightHover], "emission", 0), 0.0) << answers[rightHover].ToJsonText();
