@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueRegistration.h"
 #include "challenge/DragAndDropRegistration.h"
 #include "core/CoreRegistration.h"
+#include "lessons/SpaceLessonRegistration.h"
 #include "menu/MenuRegistration.h"
 #include "platform/ar/ArRegistration.h"
 #include "platform/engine/components/ComponentRegistration.h"
@@ -33,4 +34,5 @@ void RegisterAllTypes(Registry& registry) {
     RegisterArViewingTypes(registry);
     registry.Describe<ModelViewer>("ModelViewer");
     RegisterDragAndDropTypes(registry);
+    RegisterSpaceLessonTypes(registry);
 }
