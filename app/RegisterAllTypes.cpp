@@ -2,6 +2,7 @@
 
 #include "app/ModelViewer.h"
 #include "catalogue/CatalogueRegistration.h"
+#include "challenge/ChallengeRegistration.h"
 #include "challenge/DragAndDropRegistration.h"
 #include "core/CoreRegistration.h"
 #include "lessons/SpaceLessonRegistration.h"
@@ -32,6 +33,7 @@ void RegisterAllTypes(Registry& registry) {
     RegisterViewingTypes(registry);
     RegisterArTypes(registry);
     RegisterArViewingTypes(registry);
+    RegisterChallengeTypes(registry);
     registry.Describe<ModelViewer>("ModelViewer");
     RegisterDragAndDropTypes(registry);
     RegisterSpaceLessonTypes(registry);

@@ -130,8 +130,16 @@ void ChandrayaanLanderController::HardLanding() {
 void ChandrayaanLanderController::EnableGravity() {
     if (Rigidbody* body = _rigidbody.Get())
         body->useGravity = true;
-    // Scene-wide, and it stays so for the rest of the run.
+    // Scene-wide: the Moon's gravity for whatever the lesson still moves. Only until the lesson ends,
+    // though, or every later scene (a replay, another module) would fall as slowly.
+    if (!gravityBefore)
+        gravityBefore = Physics::Gravity();
     Physics::SetGravity(kLandedGravity);
+}
+
+void ChandrayaanLanderController::OnDestroy() {
+    if (gravityBefore)
+        Physics::SetGravity(*gravityBefore);
 }
 
 void ChandrayaanLanderController::Describe(TypeBuilder<ChandrayaanLanderController>& b) {

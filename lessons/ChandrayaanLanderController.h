@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -44,12 +45,15 @@ class ChandrayaanLanderController : public Behaviour {
     bool thrusterActiveStatus = false; // consumed by the next physics step
     bool landerGroundedStatus = false; // stops all steering
     bool softLandingStatus = false;
+    // The scene-wide gravity before the landing changed it, put back when the lesson ends.
+    std::optional<Vector3> gravityBefore;
 
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
     void OnTriggerEnter(Collider& other) override;
     void OnCollisionEnter(const Collision& collision) override;
+    void OnDestroy() override;
 
     void ActivateThruster();
     void EnableThrusterControlUI();

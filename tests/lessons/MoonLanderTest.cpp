@@ -141,6 +141,10 @@ TEST(MoonLander, TouchingTheZoneLandsSoftlyWithoutTheThruster) {
     EXPECT_EQ(Physics::Gravity(), (Vector3{0, -0.5f, 0}));
     f.Seconds(5);
     EXPECT_FALSE(f.gameOver->ActiveSelf());
+    // The lesson's end gives the next scene its gravity back.
+    Destroy(f.lander);
+    f.engine.Frame();
+    EXPECT_EQ(Physics::Gravity(), (Vector3{0, -9.81f, 0}));
 }
 
 TEST(MoonLander, SteeredOutOfTheZoneItCrashesThreeSecondsAfterTouchingDown) {
