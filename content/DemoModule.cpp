@@ -527,7 +527,7 @@ std::string BuildPlantChallenge() {
             int material = model.AddMaterial(
                 {name + "Material", {1.0f, 1.0f, 1.0f, 1.0f}, 0.0f, 0.5f, {1.0f, 0.9216f, 0.0157f}});
             model.AddNode({"Answer", model.AddNode({part.part, targets}),
-                           model.AddMesh(name + "Mesh", ProceduralMesh::Sphere(0.035f, 8, 12), material),
+                           model.AddMesh(name + "Mesh", ProceduralMesh::Sphere(0.05f, 5, 8), material),
                            part.at});
         }
     }

@@ -19,8 +19,9 @@ const std::string kPopup = "Canvas/contentDescriptionPopup/Card";
 const std::string kChallenge = "ContentParent/PlantChallenge";
 const std::string kCanvas = kChallenge + "/ChallengeCanvas";
 
-std::string Drag(const std::string& from, const std::string& to) {
-    return R"({"cmd":"drag","path":")" + from + R"(","to":")" + to + R"(","frames":12,"hold":2})";
+std::string Drag(const std::string& from, const std::string& to, bool release = true) {
+    return R"({"cmd":"drag","path":")" + from + R"(","to":")" + to + R"(","frames":12,"hold":2)" +
+           (release ? "" : R"(,"release":false)") + "}";
 }
 
 std::string Touch(int y, const char* phase) {
@@ -108,7 +109,23 @@ TEST_F(ChallengeE2E, APupilAcceptsTheTermsPlaysTheQuestionsAndSeesTheServersResu
          Click(kCanvas + "/IntroPanel/Card/StartButton"),
          Until(kCanvas + "/TimerPanel", R"("active":true)", 1),
          Until(kCanvas + "/IntroPanel", R"("active":false)", 1)},
-        Answer(1, "Leaf", "Right"),
+        {// Held over a part, the card shows its name tag and the part's marker glows green.
+         Until(kChallenge + "/Question1/Panel/Prompt", R"("active":true)", 2),
+         Drag(kChallenge + "/Question1/Panel/Slot/Answer", kChallenge + "/Question1/Targets/Stem/Answer",
+              false),
+         Until(kChallenge + "/Question1/Panel/Slot/Answer/Name", R"("active":true)", 1)},
+    });
+    const size_t heldAt = script.size();
+    script.push_back(Dump(kChallenge + "/Question1/Targets/Stem/Answer"));
+    // Carried on to the leaf and released there: the right answer.
+    script.push_back(R"({"cmd":"drag","press":false,"to":")" + kChallenge +
+                     R"(/Question1/Targets/Leaf/Answer","frames":8,"hold":2})");
+    script = Steps({
+        script,
+        {Until(kChallenge + "/Question1/Panel/Right", R"("active":true)", 1),
+         Until(kChallenge + "/Question1/Panel/Slot/Answer", R"("active":false)", 1),
+         Until(kChallenge + "/Question1/Targets/Stem/Answer", R"("active":true)", 1),
+         Until(kCanvas + "/NextButton", R"("active":true)", 1), Click(kCanvas + "/NextButton")},
         Answer(2, "Roots", "Right"),
         Answer(3, "Flower", "Wrong"),
         Answer(4, "Flower", "Right"),
@@ -142,6 +159,10 @@ TEST_F(ChallengeE2E, APupilAcceptsTheTermsPlaysTheQuestionsAndSeesTheServersResu
 
     ASSERT_EQ(RunScript(script, 240), 0) << AppErrors();
     ExpectAllOk(script);
+    const JsonNode held = answers[heldAt]["objects"][0];
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(held["emission"][i].AsDouble(), i == 1 || i == 3 ? 1.0 : 0.0) << held.ToJsonText();
+    EXPECT_GT(held["scale"][0].AsDouble(), 1.0) << held.ToJsonText();
     // The time as the server words it: minutes and seconds, at least the 15 s of the unanswered question.
     const std::string time = answers[timeAt]["objects"][0]["text"].AsString();
     EXPECT_EQ(time.size(), 5u) << time;
