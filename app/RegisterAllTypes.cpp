@@ -3,6 +3,7 @@
 #include "app/ModelViewer.h"
 #include "catalogue/CatalogueRegistration.h"
 #include "core/CoreRegistration.h"
+#include "lessons/QuizLessonRegistration.h"
 #include "menu/MenuRegistration.h"
 #include "platform/ar/ArRegistration.h"
 #include "platform/engine/components/ComponentRegistration.h"
@@ -31,4 +32,5 @@ void RegisterAllTypes(Registry& registry) {
     RegisterArTypes(registry);
     RegisterArViewingTypes(registry);
     registry.Describe<ModelViewer>("ModelViewer");
+    RegisterQuizLessonTypes(registry);
 }

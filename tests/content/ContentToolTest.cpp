@@ -1,5 +1,6 @@
 #include "content/ContentBuilder.h"
 #include "content/DemoModule.h"
+#include "lessons/QuizLessonRegistration.h"
 #include "platform/ar/BundleTargets.h"
 #include "platform/ar/ImageTracker.h"
 #include "platform/bundles/AssetBundle.h"
@@ -79,6 +80,7 @@ class ContentToolTest : public ::testing::Test {
         RegisterContentUtilityTypes(Registry::Global());
         RegisterTimelineTypes(Registry::Global());
         RegisterViewingTypes(Registry::Global());
+        RegisterQuizLessonTypes(Registry::Global());
         Registry::Global()
             .Add<FakeModelRenderer>("ModelRenderer")
             .Field("model", &FakeModelRenderer::model)

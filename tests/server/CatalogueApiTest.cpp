@@ -83,7 +83,7 @@ TEST_P(CatalogueApiTest, BoardsStartWithCbseAndItsClasses) {
 TEST_P(CatalogueApiTest, SignedOutCatalogueHasEveryFieldAndNoRatingFlag) {
     const json answer = Contents({{"X-PLATFORM-KEY", "AndroidVuforia"}});
     const auto entries = Entries(answer);
-    ASSERT_EQ(entries.size(), 9u);
+    ASSERT_EQ(entries.size(), 10u);
     for (const auto& [name, entry] : entries) {
         for (const char* field : kEntryFields)
             EXPECT_TRUE(entry.contains(field)) << name << " lacks " << field;
@@ -128,7 +128,7 @@ TEST_P(CatalogueApiTest, BoardClassFiltersTheModules) {
     EXPECT_EQ(classNine.count("Plant Cell"), 0u);
     EXPECT_EQ(classNine.count("Simple Pendulum"), 1u);
     // An empty class is no filter; an unknown class has no modules.
-    EXPECT_EQ(Entries(Contents({{"X-PLATFORM-KEY", "ARKit"}, {"board_class", ""}})).size(), 9u);
+    EXPECT_EQ(Entries(Contents({{"X-PLATFORM-KEY", "ARKit"}, {"board_class", ""}})).size(), 10u);
     EXPECT_TRUE(Contents({{"X-PLATFORM-KEY", "ARKit"}, {"board_class", "999"}})["data"].empty());
     EXPECT_TRUE(IsRefusal(Contents({{"X-PLATFORM-KEY", "ARKit"}, {"board_class", "nine"}})));
 }
