@@ -236,7 +236,8 @@ std::string BuildDigestiveSystem() {
         // The rectum's part carries the name the quiz asks for.
         {"Ractum", ProceduralMesh::Cylinder(0.04f, 0.2f, 12), {0.0f, -0.45f, 0.0f}, none, tract},
     };
-    int root = model.AddNode({"DigestiveSystem"});
+    // Raised a little, so that the rectum stays clear of the stage's bottom buttons.
+    int root = model.AddNode({"DigestiveSystem", -1, -1, {0.0f, 0.1f, 0.0f}});
     int stomach = -1;
     for (const Organ& organ : organs) {
         int mesh = model.AddMesh(std::string(organ.name) + "Mesh", organ.mesh, organ.material);

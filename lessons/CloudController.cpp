@@ -26,7 +26,7 @@ void CloudController::Spawn() {
         if (!cloud || cloud->ActiveInHierarchy())
             continue;
         const Transform& here = GetTransform();
-        // One unit to the left, none or one to the right, so the clouds do not follow one line.
+        // A whole unit to the left, none, or a unit to the right of the controller.
         const float shift = static_cast<float>(LessonRandom::Range(-1, 2));
         cloud->GetTransform().SetPosition(here.Position() + Vector3::Right() * shift);
         cloud->GetTransform().SetRotation(here.Rotation());

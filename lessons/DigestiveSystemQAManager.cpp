@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/components/AudioBackend.h"
 #include "platform/engine/components/AudioSource.h"
 #include "platform/engine/components/Material.h"
@@ -97,7 +98,10 @@ Task DigestiveSystemQAManager::SetDefaultRightWrongImgColor() {
 }
 
 Task DigestiveSystemQAManager::FadeInImage(Ref<Image> image) {
-    for (float alpha = 0; alpha < kFadeEnd; alpha += kFadeStep) {
+    // A fade still running when its sign is hidden, 3 s on (below about 37 frames a second), stops
+    // there rather than writing the sign back over the hiding, so the sign never stays for good.
+    const double hiddenAt = Time::Now() + kSignShowTime;
+    for (float alpha = 0; alpha < kFadeEnd && Time::Now() < hiddenAt; alpha += kFadeStep) {
         if (Image* shown = image.Get())
             SetAlpha(*shown, alpha);
         co_await NextFrame();

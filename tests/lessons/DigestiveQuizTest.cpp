@@ -57,7 +57,8 @@ struct Quiz : EngineHarness {
     std::map<std::string, std::shared_ptr<AudioClip>> spoken;
     PointerEventData press;
 
-    explicit Quiz(Vector3 lerpPos = {}, Vector3 lerpRot = {}) {
+    explicit Quiz(Vector3 lerpPos = {}, Vector3 lerpRot = {}, double frameStep = kStep)
+        : EngineHarness(frameStep) {
         Scene& scene = engine.ActiveScene();
         SceneObject* root = scene.CreateObject("DigestiveSystem");
         root->SetActive(false);
@@ -223,6 +224,24 @@ TEST(DigestiveSystemQAManager, ARightAnswerPraisesColoursAndLocksTheOrgansUntilT
     for (const std::string& organ : kOrgans)
         EXPECT_EQ(quiz.ColliderOn(organ), organ != "Mouth") << organ;
     EXPECT_TRUE(quiz.Glowing("Mouth")); // a right answer keeps its highlight
+}
+
+// At 20 frames a second the sign's 110-frame fade-in outlasts its 3 s: the sign still goes at 3 s
+// and stays gone, instead of being faded back in over the hiding.
+TEST(DigestiveSystemQAManager, TheSignGoesAfterThreeSecondsEvenWhenItsFadeIsSlower) {
+    FixedRandom random(0);
+    Quiz quiz({}, {}, 0.05);
+    quiz.registry->EnableScriptComponent();
+    quiz.manager->AssignNextOrganName();
+    quiz.Seconds(3);
+    quiz.Frames(120);
+    quiz.Tap("Liver");
+    quiz.Seconds(2.9);
+    EXPECT_GT(quiz.sign->color.a, 0.5f);
+    quiz.Seconds(0.2);
+    EXPECT_EQ(quiz.sign->color.a, 0.0f);
+    quiz.Seconds(3);
+    EXPECT_EQ(quiz.sign->color.a, 0.0f);
 }
 
 // A wrong answer: the wrong message, sign and colour; the highlight goes after 3 s, the question
