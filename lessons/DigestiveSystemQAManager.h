@@ -62,7 +62,6 @@ class DigestiveSystemQAManager : public Behaviour {
     void Start() override;
 
     const std::string& OrganPartName() const { return organPartName; }
-    void OrganPartName(std::string name) { organPartName = std::move(name); }
 
     void AssignNextOrganName();
     void PlayAudioWithClip(std::shared_ptr<AudioClip> clip);

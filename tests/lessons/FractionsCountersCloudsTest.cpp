@@ -295,9 +295,16 @@ TEST(CloudController, ThreeCloudsDriftAtMostAndAPooledCloudReturnsAfterAMinute) 
     EXPECT_TRUE(first->ActiveSelf());
 }
 
-TEST(CloudController, SpawnsOneUnitLeftOfTheControllerWhenTheSourceSaysSo) {
+// With the default spawn every 5 s, the pool of three runs out at 11 s; the left-most place.
+TEST(CloudController, TheDefaultPoolRunsOutAtElevenSeconds) {
     FixedRandom random(0);
     Sky sky;
     sky.Seconds(1.05);
     EXPECT_EQ(sky.controller->pooledObjectList[0].Get()->GetTransform().Position(), (Vector3{9, 5, 0}));
+    sky.Seconds(9.5);
+    EXPECT_EQ(sky.Drifting(), 2); // at 10.55 s
+    sky.Seconds(0.5);
+    EXPECT_EQ(sky.Drifting(), 3);
+    sky.Seconds(48);
+    EXPECT_EQ(sky.Drifting(), 3); // 59 s: still the same three
 }

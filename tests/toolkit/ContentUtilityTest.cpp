@@ -120,6 +120,26 @@ TEST_F(ContentUtilityTest, AModulesOwnMusicAndVoiceOverFollowTheSwitches) {
     EXPECT_TRUE(voice->isPlaying());
 }
 
+// A module's sound effects take the place of the utility's clips; a module without any keeps them.
+TEST_F(ContentUtilityTest, AModulesClipsBecomeTheUtilitysSoundEffects) {
+    auto sceneTap = std::make_shared<AudioClip>();
+    auto moduleTap = std::make_shared<AudioClip>();
+    UtilityContent* utility = S().CreateObject("Utility")->AddComponent<UtilityContent>();
+    utility->Clips({sceneTap});
+    {
+        Scene::WakeSuspension hold(S());
+        S().CreateObject("Quiet")->AddComponent<ModuleAudio>();
+    }
+    ASSERT_EQ(utility->Clips().size(), 1u);
+    EXPECT_EQ(utility->Clips()[0], sceneTap);
+    {
+        Scene::WakeSuspension hold(S());
+        S().CreateObject("Module")->AddComponent<ModuleAudio>()->clips = {moduleTap};
+    }
+    ASSERT_EQ(utility->Clips().size(), 1u);
+    EXPECT_EQ(utility->Clips()[0], moduleTap);
+}
+
 TEST_F(ContentUtilityTest, OnlyTransparentSurfacesWriteDepthOnTheirOwnCopy) {
     auto transparent = std::make_shared<Material>();
     transparent->SetFloat("_Surface", 1);
