@@ -176,9 +176,9 @@ TEST_F(QuizLessonsE2E, TheDigestiveQuizAnswersTheAskedOrganRightAndAnotherWrong)
     EXPECT_EQ(right[1]["objects"][0]["sprite"].AsString(), "SuccessIcon");
     EXPECT_TRUE(right[1]["objects"][0]["active"].AsBool());
 
-    // The next name after 3 s and its fade; then a wrong organ (not the one just found, which
+    // The next name after 3 s and its fade (111 frames); then a wrong organ (not the one just found, which
     // cannot be tapped now).
-    session.SendAll({R"({"cmd":"wait","seconds":5})"});
+    session.SendAll({R"({"cmd":"wait","seconds":6})"});
     const std::string next = Text(session, kQuiz + "/QuizCanvas/QuizBar/partName");
     ASSERT_NE(next, asked);
     std::string wrong;

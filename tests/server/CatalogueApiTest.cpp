@@ -239,7 +239,7 @@ TEST_P(CatalogueApiTest, CatalogueTextIsWhatItsDocumentWouldWrite) {
         ASSERT_FALSE(answer.is_discarded()) << res->body;
         EXPECT_EQ(res->body, answer.dump());
         EXPECT_EQ(res->get_header_value("Content-Type"), "application/json");
-        ASSERT_EQ(Entries(answer).size(), 54u);
+        ASSERT_EQ(Entries(answer).size(), 55u);
         EXPECT_EQ(Entries(answer).at("Extra 7")["description"], "Line one\nline \"two\"\t\\ é ह \x01 \x7f");
         EXPECT_EQ(Entries(answer).at("Extra 7").contains("is_rated"), !user.empty());
     }
