@@ -149,7 +149,7 @@ std::string Touch(int y, const char* phase) {
 
 // The quiz asks for an organ at random: tapping it shows the right sign and the organ's glow and
 // locks the organs until the next name; tapping another organ then shows the wrong sign, and the
-// wrong organ's glow goes again after 3 s.
+// wrong organ's glow goes again after 3 s. Once all ten are found the closing card shows.
 TEST_F(QuizLessonsE2E, TheDigestiveQuizAnswersTheAskedOrganRightAndAnotherWrong) {
     Session session;
     ASSERT_TRUE(StartApp(session)) << AppErrors();
@@ -199,6 +199,19 @@ TEST_F(QuizLessonsE2E, TheDigestiveQuizAnswersTheAskedOrganRightAndAnotherWrong)
                          Until(organs3d + asked + "/" + asked + "Glow", R"("active":true)", 1)});
     EXPECT_EQ(miss[2]["objects"][0]["sprite"].AsString(), "WarningIcon");
     EXPECT_EQ(miss[6]["objects"][0]["text"].AsString(), next); // the question stays
+
+    // The other nine found in turn, "Ractum" last: the closing card replaces the quiz bar.
+    std::vector<std::string> found{asked};
+    for (int question = 0; question < 9; ++question) {
+        const std::string organ = Text(session, kQuiz + "/QuizCanvas/QuizBar/partName");
+        ASSERT_EQ(std::find(found.begin(), found.end(), organ), found.end()) << organ << " asked twice";
+        found.push_back(organ);
+        session.SendAll({Click(organs3d + organ), R"({"cmd":"wait","seconds":6})"});
+    }
+    EXPECT_EQ(found.back(), "Ractum");
+    session.SendAll({Until(kQuiz + "/QuizCanvas/DoneCard", R"("active":true)", 1),
+                     Until(kQuiz + "/QuizCanvas/QuizBar", R"("active":false)", 1)});
+    EXPECT_NE(session.Send(R"({"cmd":"logs"})")["lines"].ToJsonText().find("Done QA."), std::string::npos);
     session.Finish();
 }
 
