@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueRegistration.h"
 #include "core/CoreRegistration.h"
 #include "lessons/QuizLessonRegistration.h"
+#include "lessons/SpaceLessonRegistration.h"
 #include "menu/MenuRegistration.h"
 #include "platform/ar/ArRegistration.h"
 #include "platform/engine/components/ComponentRegistration.h"
@@ -33,4 +34,5 @@ void RegisterAllTypes(Registry& registry) {
     RegisterArViewingTypes(registry);
     registry.Describe<ModelViewer>("ModelViewer");
     RegisterQuizLessonTypes(registry);
+    RegisterSpaceLessonTypes(registry);
 }

@@ -1,6 +1,7 @@
 #include "content/ContentBuilder.h"
 #include "content/DemoModule.h"
 #include "lessons/QuizLessonRegistration.h"
+#include "lessons/SpaceLessonRegistration.h"
 #include "platform/ar/BundleTargets.h"
 #include "platform/ar/ImageTracker.h"
 #include "platform/bundles/AssetBundle.h"
@@ -81,6 +82,7 @@ class ContentToolTest : public ::testing::Test {
         RegisterTimelineTypes(Registry::Global());
         RegisterViewingTypes(Registry::Global());
         RegisterQuizLessonTypes(Registry::Global());
+        RegisterSpaceLessonTypes(Registry::Global());
         Registry::Global()
             .Add<FakeModelRenderer>("ModelRenderer")
             .Field("model", &FakeModelRenderer::model)
