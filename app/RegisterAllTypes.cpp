@@ -2,6 +2,8 @@
 
 #include "app/ModelViewer.h"
 #include "catalogue/CatalogueRegistration.h"
+#include "challenge/ChallengeRegistration.h"
+#include "challenge/DragAndDropRegistration.h"
 #include "core/CoreRegistration.h"
 #include "lessons/QuizLessonRegistration.h"
 #include "lessons/SpaceLessonRegistration.h"
@@ -32,7 +34,9 @@ void RegisterAllTypes(Registry& registry) {
     RegisterViewingTypes(registry);
     RegisterArTypes(registry);
     RegisterArViewingTypes(registry);
+    RegisterChallengeTypes(registry);
     registry.Describe<ModelViewer>("ModelViewer");
     RegisterQuizLessonTypes(registry);
+    RegisterDragAndDropTypes(registry);
     RegisterSpaceLessonTypes(registry);
 }

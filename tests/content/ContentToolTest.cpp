@@ -1,5 +1,8 @@
+#include "challenge/ChallengeRegistration.h"
+#include "challenge/DragAndDropRegistration.h"
 #include "content/ContentBuilder.h"
 #include "content/DemoModule.h"
+#include "core/CoreRegistration.h"
 #include "lessons/QuizLessonRegistration.h"
 #include "lessons/SpaceLessonRegistration.h"
 #include "platform/ar/BundleTargets.h"
@@ -81,6 +84,9 @@ class ContentToolTest : public ::testing::Test {
         RegisterContentUtilityTypes(Registry::Global());
         RegisterTimelineTypes(Registry::Global());
         RegisterViewingTypes(Registry::Global());
+        RegisterCoreTypes(Registry::Global()); // the challenge's retry control and busy indicator
+        RegisterChallengeTypes(Registry::Global());
+        RegisterDragAndDropTypes(Registry::Global());
         RegisterQuizLessonTypes(Registry::Global());
         RegisterSpaceLessonTypes(Registry::Global());
         Registry::Global()
