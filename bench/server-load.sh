@@ -8,6 +8,15 @@
 # Usage: bench/server-load.sh [BUILD_DIR] [SECONDS]   (a Release build, e.g. build/release; 10 s a run)
 # It starts its own PostgreSQL (initdb in a temporary folder, as the user nobody when run as root) and its
 # own HAProxy, and stops both at the end.
+#
+# With 11 or more cores (of those the script may use: `taskset -c 2-14 bench/server-load.sh` gives it 13),
+# wrk, HAProxy, PostgreSQL and every instance run on cores of their own, as they would on machines of their
+# own: an added instance then brings the processor time an added machine would, and the ratio of 4 instances
+# to 1 measures how the instances share the database, not how they share one processor. With fewer cores
+# everything shares them, and the table says so.
+#
+# wrk waits up to 30 s for an answer, as the application does (its call limit) and as HAProxy queues: a
+# sign-in queued behind the password hashing is slow, not lost.
 set -euo pipefail
 BUILD=${1:-build/release}
 DURATION=${2:-10}
@@ -19,6 +28,29 @@ INSTANCES=(1 2 4)
 command -v wrk >/dev/null || { echo "wrk is not installed (scripts/setup.sh installs it)" >&2; exit 1; }
 command -v haproxy >/dev/null || { echo "haproxy is not installed (scripts/setup.sh installs it)" >&2; exit 1; }
 [ -x "$SERVER" ] || { echo "no $SERVER: build the arclass-server target first" >&2; exit 1; }
+
+# The cores this script may use, and who runs on which.
+mapfile -t CORES < <(python3 -c 'import os; print("\n".join(map(str, sorted(os.sched_getaffinity(0)))))')
+cores() { # cores FIRST COUNT: the comma list of COUNT cores from index FIRST
+  local IFS=,
+  echo "${CORES[*]:$1:$2}"
+}
+if [ "${#CORES[@]}" -ge 11 ]; then
+  # One core an instance, as a small machine or container would give it; the database, which all the
+  # instances share, has the cores left over.
+  WRK_CORES=$(cores 0 2)
+  PROXY_CORES=$(cores 2 2)
+  for i in 1 2 3 4; do INSTANCE_CORES[$i]=$(cores $((3 + i)) 1); done
+  DB_CORES=$(cores 8 $((${#CORES[@]} - 8)))
+  LAYOUT="wrk on cores $WRK_CORES, HAProxy on $PROXY_CORES, the instances on ${INSTANCE_CORES[*]} (one each), PostgreSQL on $DB_CORES"
+else
+  ALL=$(cores 0 "${#CORES[@]}")
+  WRK_CORES=$ALL PROXY_CORES=$ALL DB_CORES=$ALL
+  for i in 1 2 3 4; do INSTANCE_CORES[$i]=$ALL; done
+  LAYOUT="all on the same ${#CORES[@]} cores: the ratios of instances measure one processor shared, not scaling"
+fi
+WRK_THREADS=$(tr ',' '\n' <<<"$WRK_CORES" | wc -l)
+PROXY_THREADS=$(tr ',' '\n' <<<"$PROXY_CORES" | wc -l)
 
 WORK=$(mktemp -d)
 chmod 755 "$WORK"
@@ -38,14 +70,15 @@ free_port() {
   python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()'
 }
 
-# start_instance NAME ARGS...: starts arclass-server on a free port; sets PORT_OF[NAME].
-declare -A PORT_OF
+# start_instance NAME CORES ARGS...: starts arclass-server on a free port on those cores; sets PORT_OF[NAME].
+declare -A PORT_OF PID_OF
 start_instance() {
-  local name=$1
-  shift
+  local name=$1 on=$2
+  shift 2
   # As docs/deploy.md runs them: the proxy is trusted to name the clients (and to hold many connections).
-  (cd "$WORK" && exec "$SERVER" --port 0 --trusted-proxy 127.0.0.1 "$@" >"$WORK/$name.out" 2>"$WORK/$name.log") &
+  (cd "$WORK" && exec taskset -c "$on" "$SERVER" --port 0 --trusted-proxy 127.0.0.1 "$@" >"$WORK/$name.out" 2>"$WORK/$name.log") &
   PIDS+=($!)
+  PID_OF[$name]=$!
   for _ in $(seq 200); do
     grep -q "listening on" "$WORK/$name.out" 2>/dev/null && break
     kill -0 "${PIDS[-1]}" 2>/dev/null || break
@@ -96,7 +129,7 @@ sign_up() { # sign_up PORT
 # ---- instances on SQLite: one, and 2 and 4 processes sharing the one file (WAL allows that on one
 # machine; the state is then shared as it is on PostgreSQL, where copies of the file would not share it).
 fill_demo "$WORK/sqlite.db" sqlite
-for i in 1 2 3 4; do start_instance "sqlite-$i" --db "$WORK/sqlite.db" --content "$WORK/sqlite-content"; done
+for i in 1 2 3 4; do start_instance "sqlite-$i" "${INSTANCE_CORES[$i]}" --db "$WORK/sqlite.db" --content "$WORK/sqlite-content"; done
 sign_up "${PORT_OF[sqlite-1]}"
 CONFIGS=(sqlite:1 sqlite:2 sqlite:4)
 
@@ -117,14 +150,14 @@ else
     { cat "$WORK/initdb.log" >&2; exit 1; }
   PG_DATA="$WORK/pg/data"
   # Four instances with up to 30 connections each, plus the check queries.
-  "${PG_AS[@]}" "$PG_BIN/pg_ctl" -D "$PG_DATA" -w -l "$WORK/pg/server.log" \
+  taskset -c "$DB_CORES" "${PG_AS[@]}" "$PG_BIN/pg_ctl" -D "$PG_DATA" -w -l "$WORK/pg/server.log" \
     -o "-c listen_addresses=127.0.0.1 -c port=$PG_PORT -c unix_socket_directories='' -c max_connections=300" \
     start >/dev/null || { cat "$WORK/pg/server.log" >&2; exit 1; }
   "$PG_BIN/createdb" -h 127.0.0.1 -p "$PG_PORT" -U arclass arclass
   PG_URL="postgresql://arclass@127.0.0.1:$PG_PORT/arclass"
   "$SERVER" --db "$PG_URL" migrate >"$WORK/migrate.log" 2>&1 || { cat "$WORK/migrate.log" >&2; exit 1; }
   fill_demo "$PG_URL" pg
-  for i in 1 2 3 4; do start_instance "pg-$i" --db "$PG_URL" --content "$WORK/pg-content"; done
+  for i in 1 2 3 4; do start_instance "pg-$i" "${INSTANCE_CORES[$i]}" --db "$PG_URL" --content "$WORK/pg-content"; done
   sign_up "${PORT_OF[pg-1]}"
   CONFIGS+=(pg:1 pg:2 pg:4)
 fi
@@ -136,7 +169,7 @@ declare -A FRONT_OF
   cat <<CFG
 global
   maxconn 8192
-  nbthread 4
+  nbthread $PROXY_THREADS
 defaults
   mode http
   option http-keep-alive
@@ -146,6 +179,8 @@ defaults
   timeout client 30s
   timeout server 30s
   timeout queue 30s
+  # A client that has given up is not answered: its queued request is dropped, not worked for nobody.
+  option abortonclose
 CFG
   for config in "${CONFIGS[@]}"; do
     storage=${config%:*}
@@ -160,7 +195,7 @@ CFG
   done
 } >"$WORK/haproxy.cfg"
 haproxy -c -q -f "$WORK/haproxy.cfg"
-haproxy -db -f "$WORK/haproxy.cfg" >"$WORK/haproxy.log" 2>&1 &
+taskset -c "$PROXY_CORES" haproxy -db -f "$WORK/haproxy.cfg" >"$WORK/haproxy.log" 2>&1 &
 PIDS+=($!)
 for config in "${CONFIGS[@]}"; do
   for _ in $(seq 100); do
@@ -203,11 +238,32 @@ to_ms() { # wrk's 850.00us / 1.23ms / 1.20s / 2.00m as milliseconds
     printf "%.2f", v }'
 }
 
+# The processor time the instances, and PostgreSQL's processes, have used so far, in microseconds.
+TICK_US=$((1000000 / $(getconf CLK_TCK)))
+used_us() { # used_us PID...
+  local pid total=0
+  for pid in "$@"; do
+    total=$((total + $(awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$pid/stat" 2>/dev/null || echo 0)))
+  done
+  echo $((total * TICK_US))
+}
+db_pids() {
+  [ -n "$PG_DATA" ] || return 0
+  local postmaster
+  postmaster=$(head -1 "$PG_DATA/postmaster.pid")
+  echo "$postmaster" $(pgrep -P "$postmaster")
+}
+
 declare -A RPS
 ROWS=()
 run() { # run CONFIG ENDPOINT PATH SCRIPT CONNECTIONS
   local config=$1 name=$2 path=$3 script=$4 conns=$5 out
-  out=$(wrk -t 4 -c "$conns" -d "${DURATION}s" --latency --timeout 5s -s "$WORK/$script.lua" \
+  local db=() servers=() server_before db_before i
+  [ "${config%:*}" = pg ] && db=($(db_pids))
+  for i in $(seq "${config#*:}"); do servers+=("${PID_OF[${config%:*}-$i]}"); done
+  server_before=$(used_us "${servers[@]}")
+  db_before=$(used_us "${db[@]}")
+  out=$(taskset -c "$WRK_CORES" wrk -t "$WRK_THREADS" -c "$conns" -d "${DURATION}s" --latency --timeout 30s -s "$WORK/$script.lua" \
     "http://127.0.0.1:${FRONT_OF[$config]}$path")
   local rps p50 p99 socket non2xx refused
   rps=$(awk '/Requests\/sec/ {printf "%.0f", $2}' <<<"$out")
@@ -217,21 +273,39 @@ run() { # run CONFIG ENDPOINT PATH SCRIPT CONNECTIONS
   non2xx=$(awk '/Non-2xx/ {print $5}' <<<"$out")
   refused=$(awk '$1 == "refused" {print $2}' <<<"$out")
   local errors=$((${socket:-0} + ${non2xx:-0} + ${refused:-0}))
+  local requests server_us db_us="-"
+  requests=$(awk '/requests in/ {print $1}' <<<"$out")
+  server_us=$((($(used_us "${servers[@]}") - server_before) / (requests > 0 ? requests : 1)))
+  [ ${#db[@]} -gt 0 ] && db_us=$((($(used_us "${db[@]}") - db_before) / (requests > 0 ? requests : 1)))
   RPS[$config:$name:$conns]=$rps
-  ROWS+=("$(printf '| %-6s | %9s | %-9s | %5s | %8s | %8s | %9s | %6s |' "${config%:*}" "${config#*:}" "$name" \
-    "$conns" "$rps" "$p50" "$p99" "$errors")")
+  ROWS+=("$(printf '| %-6s | %9s | %-9s | %5s | %8s | %8s | %9s | %6s | %9s | %9s |' "${config%:*}" "${config#*:}" \
+    "$name" "$conns" "$rps" "$p50" "$p99" "$errors" "$server_us" "$db_us")")
   echo "${ROWS[-1]}"
+  # Requests still queued when wrk stopped (sign-ins behind the hashing) are worked off before the next run.
+  settle "${servers[@]}" "${db[@]}"
 }
 
-echo "arclass-server load through HAProxy, ${DURATION}s a run, $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+settle() { # settle PID...: waits, at most a minute, until these processes use no more processor time
+  local before after
+  for _ in $(seq 120); do
+    before=$(used_us "$@")
+    sleep 0.5
+    after=$(used_us "$@")
+    [ $((after - before)) -lt 50000 ] && return 0
+  done
+}
+
+echo "arclass-server load through HAProxy, ${DURATION}s a run, ${#CORES[@]} cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "$LAYOUT"
 [ -n "$PG_NOTE" ] && echo "$PG_NOTE"
-HEADER='| storage | instances | endpoint  | conns |    req/s |   p50 ms |    p99 ms | errors |'
-RULE='|---------|-----------|-----------|-------|----------|----------|-----------|--------|'
+# server µs and db µs: processor time per answered request, in the instances and in PostgreSQL.
+HEADER='| storage | instances | endpoint  | conns |    req/s |   p50 ms |    p99 ms | errors | server µs |     db µs |'
+RULE='|---------|-----------|-----------|-------|----------|----------|-----------|--------|-----------|-----------|'
 echo "$HEADER"
 echo "$RULE"
 for config in "${CONFIGS[@]}"; do
   # Unmeasured: the first requests of an instance open its database connections and the proxy's.
-  wrk -t 4 -c 256 -d 2s -s "$WORK/contents.lua" "http://127.0.0.1:${FRONT_OF[$config]}/api/contents/" >/dev/null
+  taskset -c "$WRK_CORES" wrk -t "$WRK_THREADS" -c 256 -d 2s -s "$WORK/contents.lua" "http://127.0.0.1:${FRONT_OF[$config]}/api/contents/" >/dev/null
   for endpoint in "${ENDPOINTS[@]}"; do
     read -r name path script <<<"$endpoint"
     for conns in "${CONNECTIONS[@]}"; do run "$config" "$name" "$path" "$script" "$conns"; done

@@ -18,7 +18,7 @@ PACKAGES=(
   libsecret-1-dev clang libclang-rt-14-dev clang-format lld
   espeak-ng sox libsox-fmt-all
   gnome-keyring dbus-bin dbus-daemon
-  libpq-dev postgresql
+  libpq-dev postgresql libjemalloc-dev
 )
 # The console's browser test: Debian's Chromium, and Node with npm unless a Node that brings its own npm
 # is installed already (Debian's npm would conflict with it).

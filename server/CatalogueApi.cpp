@@ -1,11 +1,13 @@
 #include "server/CatalogueApi.h"
 
 #include "server/FormRules.h"
+#include "server/JsonWriter.h"
 #include "server/LaunchDate.h"
 #include "server/Reply.h"
 #include "server/RequestAuth.h"
 #include "server/ServerContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 using httplib::Request;
@@ -44,44 +46,68 @@ constexpr const char* kCatalogueColumns =
     "LEFT JOIN bundle b ON b.module_id = m.id AND b.platform = ? ";
 constexpr const char* kCatalogueOrder = "ORDER BY c.position, c.id, m.id";
 
-json Entry(const ServerContext& ctx, const Query& row, bool signedIn) {
-    json entry = {{"id", std::to_string(row.Int(1))},
-                  {"content_name", row.Text(2)},
-                  {"content_thumbnail_url", ctx.ContentUrl(row.Text(3))},
-                  {"description", row.Text(4)},
-                  {"views", row.Int(5)},
-                  {"reviews", row.Int(6)},
-                  {"rating", std::round(row.Real(7) * 10.0) / 10.0},
-                  {"challenge", row.Int(8)},
-                  {"collaborator_name", row.Text(9)},
-                  {"collaborator_description", row.Text(10)},
-                  {"collaborator_image", ctx.ContentUrl(row.Text(11))}};
+// One module of the catalogue, its members in name order (see JsonWriter).
+std::string Entry(const ServerContext& ctx, const Query& row, bool signedIn) {
+    JsonWriter entry(1024);
+    entry.BeginObject();
+    entry.Key("challenge").Int(row.Int(8));
+    entry.Key("collaborator_description").String(row.Text(10));
+    entry.Key("collaborator_image").String(ctx.ContentUrl(row.Text(11)));
+    entry.Key("collaborator_name").String(row.Text(9));
     // A module without a bundle for this platform answers "null", which the application reports as
     // content not available.
     if (row.IsNull(13)) {
-        entry["content_bundle_url"] = nullptr;
-        entry["content_bundle_name"] = nullptr;
-        entry["content_bundle_version"] = 0;
+        entry.Key("content_bundle_name").Null();
+        entry.Key("content_bundle_url").Null();
+        entry.Key("content_bundle_version").Int(0);
     } else {
-        entry["content_bundle_url"] = ctx.ContentUrl("bundles/" + row.Text(13));
-        entry["content_bundle_name"] = row.Text(14);
-        entry["content_bundle_version"] = row.Int(15);
+        entry.Key("content_bundle_name").String(row.Text(14));
+        entry.Key("content_bundle_url").String(ctx.ContentUrl("bundles/" + row.Text(13)));
+        entry.Key("content_bundle_version").Int(row.Int(15));
     }
+    entry.Key("content_name").String(row.Text(2));
+    entry.Key("content_thumbnail_url").String(ctx.ContentUrl(row.Text(3)));
+    entry.Key("description").String(row.Text(4));
+    entry.Key("id").String(std::to_string(row.Int(1)));
+    if (signedIn)
+        entry.Key("is_rated").Int(row.Int(16));
     const auto launch = row.IsNull(12) ? std::nullopt : LaunchDate::DaysOf(row.Text(12));
     const std::int64_t daysLeft = launch ? *launch - LaunchDate::Today(ctx.now()) : 0;
     if (daysLeft > 0) {
         const std::string days = std::to_string(daysLeft) + (daysLeft == 1 ? " day" : " days");
-        entry["pre_launch_status"] = 0;
-        entry["pre_launch_remaining_days"] = days;
-        entry["pre_launch_remaining_days_detail"] = "Coming on " + row.Text(12) + ". " + days + " to go.";
+        entry.Key("pre_launch_remaining_days").String(days);
+        entry.Key("pre_launch_remaining_days_detail")
+            .String("Coming on " + row.Text(12) + ". " + days + " to go.");
+        entry.Key("pre_launch_status").Int(0);
     } else {
-        entry["pre_launch_status"] = 1;
-        entry["pre_launch_remaining_days"] = "";
-        entry["pre_launch_remaining_days_detail"] = "";
+        entry.Key("pre_launch_remaining_days").String("");
+        entry.Key("pre_launch_remaining_days_detail").String("");
+        entry.Key("pre_launch_status").Int(1);
     }
-    if (signedIn)
-        entry["is_rated"] = row.Int(16);
-    return entry;
+    entry.Key("rating").Real(std::round(row.Real(7) * 10.0) / 10.0);
+    entry.Key("reviews").Int(row.Int(6));
+    entry.Key("views").Int(row.Int(5));
+    return entry.EndObject().Take();
+}
+
+// A category of the catalogue: its entries in rows of kEntriesPerRow under the keys "0", "1", ...,
+// which sort as names ("10" before "2"), as every object of the answers does.
+void WriteCategory(JsonWriter& data, const std::string& name, const std::vector<std::string>& entries) {
+    const std::size_t rows =
+        (entries.size() + CatalogueApi::kEntriesPerRow - 1) / CatalogueApi::kEntriesPerRow;
+    std::vector<std::string> keys;
+    for (std::size_t row = 0; row < rows; ++row)
+        keys.push_back(std::to_string(row));
+    std::sort(keys.begin(), keys.end());
+    data.BeginObject().Key("category_name").String(name).Key("content").BeginObject();
+    for (const std::string& key : keys) {
+        data.Key(key).BeginArray();
+        const std::size_t first = std::stoul(key) * CatalogueApi::kEntriesPerRow;
+        for (std::size_t i = first; i < std::min(entries.size(), first + CatalogueApi::kEntriesPerRow); ++i)
+            data.Raw(entries[i]);
+        data.EndArray();
+    }
+    data.EndObject().EndObject();
 }
 } // namespace
 
@@ -192,26 +218,23 @@ void CatalogueApi::Contents(ServerContext& ctx, const Request& req, Response& re
     if (classId)
         query.Bind(3, *classId);
 
-    json data = json::array();
+    JsonWriter answer(16 * 1024);
+    answer.BeginObject().Key("data").BeginArray();
     std::string category;
-    int inRow = 0;
+    std::vector<std::string> entries;
     while (query.Next()) {
-        if (data.empty() || query.Text(0) != category) {
-            category = query.Text(0);
-            data.push_back({{"category_name", category}, {"content", {{"0", json::array()}}}});
-            inRow = 0;
+        if (!entries.empty() && query.Text(0) != category) {
+            WriteCategory(answer, category, entries);
+            entries.clear();
         }
-        json& content = data.back()["content"];
-        if (inRow == kEntriesPerRow) {
-            content[std::to_string(content.size())] = json::array();
-            inRow = 0;
-        }
-        content[std::to_string(content.size() - 1)].push_back(Entry(ctx, query, accountId.has_value()));
-        ++inRow;
+        category = query.Text(0);
+        entries.push_back(Entry(ctx, query, accountId.has_value()));
     }
     if (query.Failed())
         return Reply::Unavailable(res);
-    Reply::Json(res, {{"status", true}, {"data", data}});
+    if (!entries.empty())
+        WriteCategory(answer, category, entries);
+    Reply::JsonText(res, answer.EndArray().Key("status").Bool(true).EndObject().Take());
 }
 
 void CatalogueApi::ContentView(ServerContext& ctx, const Request& req, Response& res) {

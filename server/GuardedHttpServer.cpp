@@ -26,6 +26,9 @@ constexpr std::size_t kDrainBytes = 256 * 1024;
 constexpr std::chrono::milliseconds kDrainTime{500};
 // How often a waiting connection looks whether the server stops.
 constexpr int kStopCheckMs = 100;
+// An answer's head and a body up to this size leave in one send: one segment instead of two, and half
+// the system calls, which is much of a small answer's cost.
+constexpr std::size_t kWriteBuffer = 16 * 1024;
 
 int MillisUntil(Clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -146,6 +149,7 @@ class Connection final : public httplib::Stream {
 
     // Reads and drops what a refused client is still sending, briefly, then lets the socket close.
     void Drain() {
+        Flush();
         ::shutdown(fd, SHUT_WR);
         const auto until = Clock::now() + kDrainTime;
         char sink[4096];
@@ -158,6 +162,7 @@ class Connection final : public httplib::Stream {
     }
 
     void Close() {
+        Flush();
         if (ssl) {
             SSL_shutdown(ssl);
             SSL_free(ssl);
@@ -167,6 +172,7 @@ class Connection final : public httplib::Stream {
         ::close(fd);
     }
 
+    // httplib reads with read(), which sends what is buffered before it waits.
     bool is_readable() const override {
         return rawAt < raw.size() || headAt < head.size() || (ssl && SSL_pending(ssl) > 0) ||
                WaitFor(fd, POLLIN, deadline);
@@ -196,13 +202,19 @@ class Connection final : public httplib::Stream {
     }
 
     ssize_t write(const char* ptr, std::size_t size) override {
-        if (!WaitFor(fd, POLLOUT, Clock::now() + limits.writeTimeout))
+        if (pending.size() + size > kWriteBuffer && !Flush())
             return -1;
-        if (ssl) {
-            const int n = SSL_write(ssl, ptr, static_cast<int>(std::min<std::size_t>(size, 1 << 30)));
-            return n > 0 ? n : -1;
-        }
-        return ::send(fd, ptr, size, MSG_NOSIGNAL);
+        if (size > kWriteBuffer)
+            return SendAll(ptr, size) ? static_cast<ssize_t>(size) : -1;
+        pending.append(ptr, size);
+        return static_cast<ssize_t>(size);
+    }
+
+    // The buffered writes go out: after each answer, and before anything is read or waited for.
+    bool Flush() {
+        const bool sent = SendAll(pending.data(), pending.size());
+        pending.clear();
+        return sent;
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
@@ -236,13 +248,47 @@ class Connection final : public httplib::Stream {
     }
 
     ssize_t Receive(char* ptr, std::size_t size) {
-        if (!(ssl && SSL_pending(ssl) > 0) && !WaitFor(fd, POLLIN, deadline))
+        if (!Flush())
             return -1;
         if (ssl) {
+            if (SSL_pending(ssl) == 0 && !WaitFor(fd, POLLIN, deadline))
+                return -1;
             const int n = SSL_read(ssl, ptr, static_cast<int>(std::min<std::size_t>(size, 1 << 30)));
             return n > 0 ? n : (SSL_get_error(ssl, n) == SSL_ERROR_ZERO_RETURN ? 0 : -1);
         }
-        return ::recv(fd, ptr, size, 0);
+        // What has arrived is taken at once; only an empty socket is waited for.
+        for (;;) {
+            const ssize_t n = ::recv(fd, ptr, size, MSG_DONTWAIT);
+            if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+                return n;
+            if (errno != EINTR && !WaitFor(fd, POLLIN, deadline))
+                return -1;
+        }
+    }
+
+    // Sends what the buffer holds, waiting for room no longer than the write limit each time.
+    bool SendAll(const char* ptr, std::size_t size) {
+        while (size > 0) {
+            ssize_t n = -1;
+            if (ssl) {
+                if (!WaitFor(fd, POLLOUT, Clock::now() + limits.writeTimeout))
+                    return false;
+                const int sent = SSL_write(ssl, ptr, static_cast<int>(std::min<std::size_t>(size, 1 << 30)));
+                n = sent > 0 ? sent : -1;
+            } else {
+                n = ::send(fd, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+                    if (errno != EINTR && !WaitFor(fd, POLLOUT, Clock::now() + limits.writeTimeout))
+                        return false;
+                    continue;
+                }
+            }
+            if (n <= 0)
+                return false;
+            ptr += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return true;
     }
 
     // The head ends, as httplib reads it, at the first line after the request line that is only CRLF.
@@ -342,7 +388,8 @@ class Connection final : public httplib::Stream {
     std::string local;
     int peerPort = 0;
     int localPort = 0;
-    std::string raw; // bytes read but not yet handed out
+    std::string pending; // written but not yet sent
+    std::string raw;     // bytes read but not yet handed out
     std::size_t rawAt = 0;
     std::string head; // the checked head of the current request
     std::size_t headAt = 0;
@@ -457,7 +504,7 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
                 break;
             connection.BeginRequest();
             bool closed = false;
-            served = process_request(connection, left == 1, closed, nullptr);
+            served = process_request(connection, left == 1, closed, nullptr) && connection.Flush();
             if (connection.refused || connection.overLimit) {
                 connection.Drain();
                 break;

@@ -1,9 +1,16 @@
 #include "server/Reply.h"
 
 void Reply::Json(httplib::Response& res, const nlohmann::json& body, int httpStatus) {
-    res.status = httpStatus;
     // Stored texts come from outside; invalid UTF-8 is replaced rather than failing the answer.
-    res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
+    JsonText(res, body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), httpStatus);
+}
+
+void Reply::JsonText(httplib::Response& res, std::string body, int httpStatus) {
+    res.status = httpStatus;
+    // As set_content does, but the body is moved, not copied.
+    res.body = std::move(body);
+    res.headers.erase("Content-Type");
+    res.set_header("Content-Type", "application/json");
 }
 
 nlohmann::json Reply::Success(std::string_view message) {

@@ -12,6 +12,8 @@
 class Reply {
   public:
     static void Json(httplib::Response& res, const nlohmann::json& body, int httpStatus = 200);
+    // An answer already written as JSON text (JsonWriter).
+    static void JsonText(httplib::Response& res, std::string body, int httpStatus = 200);
     static nlohmann::json Success(std::string_view message);
     static nlohmann::json Refusal(const std::vector<std::string>& errors);
     static void Refuse(httplib::Response& res, const std::vector<std::string>& errors);

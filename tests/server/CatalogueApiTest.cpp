@@ -214,3 +214,34 @@ TEST_P(CatalogueApiTest, OnlyTeachersAssignContents) {
 }
 
 ARCLASS_ON_EVERY_STORAGE(CatalogueApiTest);
+
+// The catalogue is written as text, without a document in between: the text must be the one the document
+// would give, signed in or out, for a category of more than ten rows ("10" sorts before "2"), for texts that
+// need escapes and for ratings.
+TEST_P(CatalogueApiTest, CatalogueTextIsWhatItsDocumentWouldWrite) {
+    for (int i = 0; i < 45; ++i) {
+        const std::string rating = std::to_string(i % 11) + ".25";
+        ASSERT_GT(
+            Scalar("INSERT INTO module (category_id, name, description, thumbnail, kind, collaborator_name, "
+                   "collaborator_description, collaborator_image, launch_date, rating) VALUES (1, 'Extra " +
+                   std::to_string(i) +
+                   "', 'Line one\nline \"two\"\t\\ é ह \x01 \x7f', 'thumbnails/x.png', 0, '', '', '', " +
+                   (i % 2 ? "'2026-03-01'" : "NULL") + ", " + rating + ") RETURNING id"),
+            0);
+    }
+    const std::string token = SignIn(kStudent, kStudentPassword);
+    for (const std::string& user : {std::string(), token}) {
+        httplib::Params form{{"content_category", "1"}, {"X-PLATFORM-KEY", "ARCore"}};
+        if (!user.empty())
+            form.emplace("X-API-KEY", user);
+        const auto res = m_client->Post("/api/contents/", form);
+        ASSERT_TRUE(res);
+        const json answer = json::parse(res->body, nullptr, false);
+        ASSERT_FALSE(answer.is_discarded()) << res->body;
+        EXPECT_EQ(res->body, answer.dump());
+        EXPECT_EQ(res->get_header_value("Content-Type"), "application/json");
+        ASSERT_EQ(Entries(answer).size(), 54u);
+        EXPECT_EQ(Entries(answer).at("Extra 7")["description"], "Line one\nline \"two\"\t\\ é ह \x01 \x7f");
+        EXPECT_EQ(Entries(answer).at("Extra 7").contains("is_rated"), !user.empty());
+    }
+}
