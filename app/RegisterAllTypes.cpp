@@ -2,7 +2,9 @@
 
 #include "app/ModelViewer.h"
 #include "catalogue/CatalogueRegistration.h"
+#include "challenge/ChallengeRegistration.h"
 #include "core/CoreRegistration.h"
+#include "lessons/SpaceLessonRegistration.h"
 #include "menu/MenuRegistration.h"
 #include "platform/ar/ArRegistration.h"
 #include "platform/engine/components/ComponentRegistration.h"
@@ -30,5 +32,7 @@ void RegisterAllTypes(Registry& registry) {
     RegisterViewingTypes(registry);
     RegisterArTypes(registry);
     RegisterArViewingTypes(registry);
+    RegisterChallengeTypes(registry);
     registry.Describe<ModelViewer>("ModelViewer");
+    RegisterSpaceLessonTypes(registry);
 }

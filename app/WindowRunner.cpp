@@ -137,7 +137,11 @@ int WindowRunner::Run() {
         engine_.ScreenState().width = window->Width();
         engine_.ScreenState().height = window->Height();
         sceneRenderer.SetTargetSize(window->Width(), window->Height());
-        engine_.Frame();
+        // A frame between two commands would see none of a scripted finger, which reads as a lift:
+        // a swipe would end after its first touch. Only the first frame, which opens the start
+        // scene, comes before the script's own.
+        if (!driver_ || frame == 1)
+            engine_.Frame();
         if (!options_.screenshot.empty() && frame >= options_.afterFrames) {
             auto pixels = renderer.ReadPixels();
             if (WritePng(options_.screenshot, renderer.Width(), renderer.Height(), pixels)) {

@@ -35,9 +35,10 @@ bool ParseWindowOptions(const std::vector<std::string>& args, WindowOptions& opt
 class WindowRunner {
   public:
     WindowRunner(Engine& engine, WindowOptions options) : engine_(engine), options_(std::move(options)) {}
-    // Feeds `driver` one command line of `script` per window frame, answers on
+    // Feeds `driver` one command line of `script` per pass of the window loop, answers on
     // `answers`, and gives it the window's screenshots; the run then ends with the
-    // script, as a headless one does.
+    // script, as a headless one does. As there, the commands step the frames (the window
+    // shows the last after each), so no frame of the window's own falls between two of them.
     void Drive(AutomationDriver& driver, std::istream& script, std::ostream& answers);
     // The process exit code: 0, or 1 when no window could be opened, the screenshot
     // failed or a driven command stopped the run on its error.

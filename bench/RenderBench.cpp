@@ -355,10 +355,12 @@ const int kRegistered = [] {
         ->Unit(benchmark::kMillisecond)
         ->MinTime(1);
     for (const char* name : kSamples) {
-        benchmark::RegisterBenchmark(("LoadSample/" + std::string(name)).c_str(), [n = std::string(name)](
-                                                                                      benchmark::State& s) {
-            LoadSample(s, n);
-        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("LoadSample/" + std::string(name)).c_str(),
+                                     [n = std::string(name)](benchmark::State& s) { LoadSample(s, n); })
+            // Images decode on worker threads: their processor time counts too.
+            ->MeasureProcessCPUTime()
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
     }
     return 0;
 }();

@@ -81,8 +81,9 @@ void DownloadingAssetsBundleNew::ABDownloadingStart() {
 Task DownloadingAssetsBundleNew::GetAssetBundle() {
     std::shared_ptr<BundleRequest> request = BundleRequest::Get(abUrl, abVersion, 0);
     isDownload = true;
-    StartTask(DownloadingProgress(request));
+    // Sent first, so that the display's first frame already shows the bytes an earlier run left.
     request->SendWebRequest();
+    StartTask(DownloadingProgress(request));
     co_await *request;
     isDownload = false;
 

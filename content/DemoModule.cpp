@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -280,14 +282,16 @@ std::string BuildSkeleton() {
     return model.ToGlb();
 }
 
-// An AR module: a rocket on its pad that lifts off on a flame.
+// The launch lesson: a rocket with two side boosters and a payload fairing on its pad, and the
+// small Earth that its payload circles once in orbit. The lesson's behaviours move it (no clip).
 std::string BuildRocketLaunch() {
     ModelBuilder model;
     int hull = model.AddMaterial({"HullMaterial", {0.92f, 0.92f, 0.95f, 1.0f}, 0.6f, 0.3f});
     int trim = model.AddMaterial({"TrimMaterial", {0.85f, 0.15f, 0.12f, 1.0f}});
+    int booster = model.AddMaterial({"BoosterMaterial", {0.80f, 0.80f, 0.84f, 1.0f}, 0.4f, 0.4f});
     int pad = model.AddMaterial({"PadMaterial", {0.35f, 0.35f, 0.38f, 1.0f}});
-    int flame =
-        model.AddMaterial({"FlameMaterial", {1.0f, 0.6f, 0.1f, 1.0f}, 0.0f, 1.0f, {1.0f, 0.45f, 0.05f}});
+    int earth = model.AddMaterial({"OrbitEarthMaterial", {0.20f, 0.45f, 0.85f, 1.0f}});
+    int panel = model.AddMaterial({"PanelMaterial", {0.15f, 0.25f, 0.55f, 1.0f}, 0.3f, 0.3f});
     int root = model.AddNode({"RocketLaunch"});
     model.AddNode(
         {"LaunchPad", root, model.AddMesh("LaunchPadMesh", ProceduralMesh::Box(0.8f, 0.08f, 0.8f), pad)});
@@ -303,12 +307,126 @@ std::string BuildRocketLaunch() {
     int fin = model.AddMesh("FinMesh", ProceduralMesh::Box(0.34f, 0.18f, 0.02f), trim);
     model.AddNode({"FinA", rocket, fin, {0.0f, 0.18f, 0.0f}});
     model.AddNode({"FinB", rocket, fin, {0.0f, 0.18f, 0.0f}, Turn(1, 90.0f)});
-    model.AddNode({"Flame",
-                   rocket,
-                   model.AddMesh("FlameMesh", ProceduralMesh::Ellipsoid(0.08f, 0.16f, 0.08f, 8, 12), flame),
-                   {0.0f, 0.0f, 0.0f}});
-    model.AddAnimation("Launch",
-                       {{rocket, "translation", {0.0f, 1.0f, 4.0f}, {0, 0.04f, 0, 0, 0.04f, 0, 0, 3.0f, 0}}});
+    int boosterMesh = model.AddMesh("BoosterMesh", ProceduralMesh::Cylinder(0.05f, 0.5f, 12), booster);
+    int tipMesh =
+        model.AddMesh("BoosterTipMesh", ProceduralMesh::Ellipsoid(0.05f, 0.09f, 0.05f, 8, 12), trim);
+    for (const auto& [name, x] : {std::pair{"BoosterLeft", -0.15f}, std::pair{"BoosterRight", 0.15f}}) {
+        int side = model.AddNode({name, rocket, boosterMesh, {x, 0.3f, 0.0f}});
+        model.AddNode({std::string(name) + "Tip", side, tipMesh, {0.0f, 0.27f, 0.0f}});
+    }
+    // Shown once the payload is in orbit: the satellite circles this Earth.
+    int orbit = model.AddNode({"OrbitView", root, -1, {0.0f, 0.6f, 0.0f}});
+    model.AddNode(
+        {"OrbitEarth", orbit, model.AddMesh("OrbitEarthMesh", ProceduralMesh::Sphere(0.16f, 16, 24), earth)});
+    int satellite =
+        model.AddNode({"Satellite",
+                       orbit,
+                       model.AddMesh("SatelliteMesh", ProceduralMesh::Box(0.06f, 0.06f, 0.06f), hull),
+                       {0.4f, 0.0f, 0.0f}});
+    int panels =
+        model.AddNode({"SolarPanels", satellite,
+                       model.AddMesh("SolarPanelsMesh", ProceduralMesh::Box(0.2f, 0.01f, 0.05f), panel)});
+    // The panels keep turning to the Sun: a full turn about their long axis in 8 s.
+    ModelBuilder::Channel turn{panels, "rotation", {}, {}};
+    for (int k = 0; k <= 4; ++k) {
+        turn.times.push_back(2.0f * static_cast<float>(k));
+        const std::array<float, 4> q = Turn(0, 90.0f * static_cast<float>(k));
+        turn.values.insert(turn.values.end(), q.begin(), q.end());
+    }
+    model.AddAnimation("PanelsTurn", {std::move(turn)});
+    return model.ToGlb();
+}
+
+// A quarter turn at a time about the z axis, from `fromDegrees` for `turns` full turns in
+// `period` seconds each: the short way round between keys.
+ModelBuilder::Channel Circle(int node, float fromDegrees, int turns, float period) {
+    ModelBuilder::Channel channel{node, "rotation", {}, {}};
+    const int keys = turns * 4;
+    for (int k = 0; k <= keys; ++k) {
+        channel.times.push_back(period * static_cast<float>(k) / 4.0f);
+        const std::array<float, 4> q = Turn(2, fromDegrees + 90.0f * static_cast<float>(k));
+        channel.values.insert(channel.values.end(), q.begin(), q.end());
+    }
+    return channel;
+}
+
+// The lunar mission lesson, in two moments: the transfer (the craft circling the Earth, switched
+// onto the path to the Moon inside the marked zone) and the landing (the lander over the Moon's
+// surface, the rover inside it).
+std::string BuildMoonLander() {
+    ModelBuilder model;
+    int earthMaterial = model.AddMaterial({"EarthMaterial", {0.20f, 0.45f, 0.85f, 1.0f}});
+    int moonMaterial = model.AddMaterial({"MoonMaterial", {0.70f, 0.70f, 0.72f, 1.0f}});
+    int gold = model.AddMaterial({"FoilMaterial", {0.90f, 0.72f, 0.25f, 1.0f}, 0.8f, 0.35f});
+    int zone =
+        model.AddMaterial({"ZoneMaterial", {0.12f, 0.64f, 0.39f, 0.4f}, 0.0f, 0.6f, {0.05f, 0.35f, 0.2f}});
+    int surface = model.AddMaterial({"SurfaceMaterial", {0.55f, 0.55f, 0.58f, 1.0f}});
+    int site = model.AddMaterial({"SiteMaterial", {0.68f, 0.68f, 0.70f, 1.0f}});
+    int marker =
+        model.AddMaterial({"MarkerMaterial", {1.0f, 0.69f, 0.13f, 1.0f}, 0.0f, 0.6f, {0.6f, 0.4f, 0.05f}});
+    int roverMaterial = model.AddMaterial({"RoverMaterial", {0.85f, 0.85f, 0.88f, 1.0f}, 0.5f, 0.4f});
+
+    int root = model.AddNode({"MoonLander"});
+    int transfer = model.AddNode({"Transfer", root});
+    const std::array<float, 3> earthAt = {-0.9f, 0.7f, 0.0f};
+    model.AddNode({"Earth", transfer,
+                   model.AddMesh("EarthMesh", ProceduralMesh::Sphere(0.35f, 16, 24), earthMaterial),
+                   earthAt});
+    model.AddNode({"Moon",
+                   transfer,
+                   model.AddMesh("MoonMesh", ProceduralMesh::Sphere(0.18f, 12, 16), moonMaterial),
+                   {1.1f, 1.0f, 0.0f}});
+    int craftOrbit = model.AddNode({"CraftOrbit", transfer, -1, earthAt, Turn(2, 180.0f)});
+    int craft =
+        model.AddNode({"Chandrayaan",
+                       craftOrbit,
+                       model.AddMesh("ChandrayaanMesh", ProceduralMesh::Box(0.08f, 0.08f, 0.08f), gold),
+                       {0.55f, 0.0f, 0.0f}});
+    // The zone on the orbit where the switch works, on the Moon's side of the Earth.
+    model.AddNode({"PathZoneMarker",
+                   transfer,
+                   model.AddMesh("PathZoneMesh", ProceduralMesh::Sphere(0.1f, 10, 14), zone),
+                   {earthAt[0] + 0.55f, earthAt[1], 0.0f}});
+
+    // Raised so that the surface clears the controls along the bottom of the screen.
+    int landing = model.AddNode({"Landing", root, -1, {0.0f, 0.25f, 0.0f}});
+    model.AddNode({"MoonSurface",
+                   landing,
+                   model.AddMesh("MoonSurfaceMesh", ProceduralMesh::Box(3.4f, 0.1f, 1.6f), surface),
+                   {0.0f, -0.6f, 0.0f}});
+    model.AddNode({"LandingSite",
+                   landing,
+                   model.AddMesh("LandingSiteMesh", ProceduralMesh::Cylinder(0.45f, 0.01f, 32), site),
+                   {0.0f, -0.548f, 0.0f}});
+    model.AddNode({"LandingMarker",
+                   landing,
+                   model.AddMesh("LandingMarkerMesh", ProceduralMesh::Cylinder(0.12f, 0.012f, 24), marker),
+                   {0.0f, -0.545f, 0.0f}});
+    int lander = model.AddNode({"Lander", landing, -1, {0.0f, 1.3f, 0.0f}});
+    model.AddNode({"LanderBody", lander,
+                   model.AddMesh("LanderBodyMesh", ProceduralMesh::Box(0.16f, 0.1f, 0.16f), gold)});
+    int leg = model.AddMesh("LegMesh", ProceduralMesh::Cylinder(0.008f, 0.1f, 6), roverMaterial);
+    for (const auto& [name, x, z] : {std::tuple{"LegA", -0.08f, -0.08f}, std::tuple{"LegB", 0.08f, -0.08f},
+                                     std::tuple{"LegC", -0.08f, 0.08f}, std::tuple{"LegD", 0.08f, 0.08f}})
+        model.AddNode({name, lander, leg, {x, -0.08f, z}});
+    // The rover waits inside the lander; at a soft landing it rolls down and out.
+    int rover =
+        model.AddNode({"Rover",
+                       lander,
+                       model.AddMesh("RoverMesh", ProceduralMesh::Box(0.07f, 0.035f, 0.05f), roverMaterial),
+                       {0.0f, 0.0f, 0.0f}});
+
+    model.AddAnimation("EarthOrbit", {Circle(craftOrbit, 180.0f, 1, 8.0f),
+                                      {craft, "translation", {0.0f, 8.0f}, {0.55f, 0, 0, 0.55f, 0, 0}}});
+    // From the zone to the Moon's side, the orbit held where the zone is.
+    model.AddAnimation("MoonTransfer", {{craftOrbit, "rotation", {0.0f, 6.0f}, {0, 0, 0, 1, 0, 0, 0, 1}},
+                                        {craft,
+                                         "translation",
+                                         {0.0f, 2.0f, 4.0f, 6.0f},
+                                         {0.55f, 0, 0, 1.0f, 0.45f, 0, 1.5f, 0.5f, 0, 1.76f, 0.3f, 0}}});
+    model.AddAnimation(
+        "RoverDriveOut",
+        {{rover, "translation", {0.0f, 0.5f, 2.5f}, {0, 0, 0, 0, -0.11f, 0, 0.32f, -0.11f, 0}}});
     return model.ToGlb();
 }
 
@@ -439,6 +557,15 @@ PngImage DrawRocketThumbnail() {
     image.FillCircle(64, 100, 9, 0xFF991AFFu);
     return image;
 }
+PngImage DrawMoonLanderThumbnail() {
+    PngImage image(128, 128, 0x0B1026FFu);
+    image.FillRect(0, 100, 128, 28, 0x8C8C94FFu);
+    image.FillCircle(96, 30, 14, 0xB3B3B8FFu);
+    image.FillRect(52, 62, 24, 16, 0xE6B840FFu);
+    image.FillRect(50, 78, 4, 12, 0xD9D9E0FFu);
+    image.FillRect(74, 78, 4, 12, 0xD9D9E0FFu);
+    return image;
+}
 PngImage DrawPendulumThumbnail() {
     PngImage image(128, 128, 0xF5F1E8FFu);
     image.FillRect(24, 16, 80, 6, 0x734D2EFFu);
@@ -510,6 +637,13 @@ std::vector<DemoModule> DemoModule::All() {
          BuildRocketLaunch,
          "thumbnails/RocketLaunch.png",
          DrawRocketThumbnail},
+        {"moon_lander",
+         "moon_lander",
+         {{"MoonLander", "prefabs/MoonLander.json"}},
+         "models/moon_lander.glb",
+         BuildMoonLander,
+         "thumbnails/MoonLander.png",
+         DrawMoonLanderThumbnail},
         {"simple_pendulum",
          "simple_pendulum",
          {{"SimplePendulum", "prefabs/SimplePendulum.json"}},

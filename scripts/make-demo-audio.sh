@@ -43,6 +43,20 @@ narration_file plant_cell/audio/plant_cell_step1.ogg "The cell wall is the stiff
 narration_file plant_cell/audio/plant_cell_step2.ogg "Chloroplasts are the green parts that make food from sunlight."
 narration_file plant_cell/audio/plant_cell_step3.ogg "The nucleus controls the cell and holds its genetic information."
 
+# The rocket launch's sound effects, played by index (countdown, ignition, separation, flight):
+# the count spoken one number a second from ten, a roar, a clunk and a rumble that loops.
+mkdir -p rocket_launch/audio
+count=()
+for word in Ten Nine Eight Seven Six Five Four Three Two One; do
+    espeak-ng -v en -s 170 -w "$tmp/word.wav" "$word"
+    sox "$tmp/word.wav" -r 22050 -c 1 "$tmp/$word.wav" pad 0 1 trim 0 1
+    count+=("$tmp/$word.wav")
+done
+sox "${count[@]}" -C 0 rocket_launch/audio/rocket_countdown.ogg
+sox -n -r 22050 -c 1 -C 0 rocket_launch/audio/rocket_ignition.ogg synth 2.5 brownnoise fade q 0.05 2.5 1.2 vol 0.8
+sox -n -r 22050 -c 1 -C 0 rocket_launch/audio/rocket_separation.ogg synth 0.35 sine 220-60 fade q 0.01 0.35 0.2 vol 0.7
+sox -n -r 22050 -c 1 -C 0 rocket_launch/audio/rocket_flight.ogg synth 4 brownnoise lowpass 400 vol 0.6
+
 # clip NAME TEXT: a video clip's spoken track; arclass-content cuts what outlasts the clip.
 clip() {
     mkdir -p ../narrations
@@ -52,6 +66,7 @@ clip() {
 clip digestive_system "The digestive system breaks food down."
 clip human_eye "The human eye focuses light to see."
 clip human_heart "The heart pumps blood around the body."
+clip moon_lander "A lander touches down on the Moon."
 clip plant_cell "A plant cell, turning on the stage."
 clip plant_challenge "Name the parts of a plant."
 clip rocket_launch "A rocket launches into space."

@@ -2,7 +2,11 @@
 
 #include "server/Reply.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <memory>
 
@@ -12,6 +16,19 @@ using httplib::Response;
 
 namespace {
 constexpr std::size_t kChunk = 64 * 1024;
+
+// "Sun, 06 Nov 1994 08:49:37 GMT", whatever the locale.
+std::string HttpDate(std::time_t when) {
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::tm utc{};
+    gmtime_r(&when, &utc);
+    char text[40];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[utc.tm_wday], utc.tm_mday,
+                  kMonths[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    return text;
+}
 
 bool Inside(const fs::path& root, const fs::path& file) {
     const auto [rootEnd, fileAt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
@@ -66,10 +83,26 @@ void StaticFiles::Register(httplib::Server& server, const fs::path& contentRoot)
         if (!*stream)
             return Reply::Json(res, Reply::Refusal({"Not found."}), 404);
         res.set_header("Accept-Ranges", "bytes");
+        // Validators of these bytes: a client continuing a download sends one back as If-Range and
+        // gets the rest only while the file is unchanged (a module republished at the same version
+        // comes whole instead of spliced). Size and change time in nanoseconds, as other servers do.
+        struct stat info {};
+        const bool known = ::stat(file->c_str(), &info) == 0;
+        const std::string tag = "\"" + std::to_string(size) + "-" + std::to_string(info.st_mtim.tv_sec) +
+                                "." + std::to_string(info.st_mtim.tv_nsec) + "\"";
+        const std::string modified = HttpDate(info.st_mtim.tv_sec);
+        if (known) {
+            res.set_header("ETag", tag);
+            res.set_header("Last-Modified", modified);
+        }
+        // A weak tag, another tag or another date: the whole file (a date matches only exactly).
+        const bool current =
+            !req.has_header("If-Range") || (known && (req.get_header_value("If-Range") == tag ||
+                                                      req.get_header_value("If-Range") == modified));
 
         std::size_t first = 0;
         std::size_t length = size;
-        if (ranges.size() == 1) {
+        if (ranges.size() == 1 && current) {
             const auto [from, to] = ranges.front();
             if (from < 0) { // the last "to" bytes
                 length = std::min(size, static_cast<std::size_t>(to));

@@ -2,6 +2,7 @@
 
 #include "platform/bundles/AssetBundle.h"
 #include "platform/engine/Log.h"
+#include "platform/http/DownloadFile.h"
 
 #include <sodium.h>
 #include <zlib.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <future>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -254,9 +256,12 @@ void BundleCache::RemoveOtherVersions(const std::string& url, int version) const
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
         std::string name = entry.path().filename().string();
+        // A part's origin goes with its part.
+        const std::string_view suffix = DownloadFile::kOriginSuffix;
+        const std::string part = name.ends_with(suffix) ? name.substr(0, name.size() - suffix.size()) : name;
         const bool stale = (name != keep && name.ends_with(kBundleSuffix)) ||
-                           (name != keepPart && name.ends_with(kPartSuffix) &&
-                            name.find('-', prefix.size()) == std::string::npos);
+                           (part != keepPart && part.ends_with(kPartSuffix) &&
+                            part.find('-', prefix.size()) == std::string::npos);
         if (name.starts_with(prefix) && stale) {
             std::filesystem::remove(entry.path(), ec);
         }

@@ -3,6 +3,7 @@
 #include "platform/bundles/AssetBundle.h"
 #include "platform/bundles/BundleCache.h"
 #include "platform/engine/Log.h"
+#include "platform/http/DownloadFile.h"
 #include "platform/http/WebRequest.h"
 
 #include <algorithm>
@@ -80,7 +81,16 @@ void BundleRequest::BeginDownload() const {
     std::error_code ec;
     if (!holdsPart_ || !std::filesystem::is_regular_file(part_, ec)) {
         StartDownload(nullptr);
-    } else if (cache_.BackgroundChecks()) {
+        return;
+    }
+    // The bytes already held show as progress from the first frame, before the server answers.
+    leftoverOrigin_ = DownloadFile::ReadOrigin(part_);
+    const std::uintmax_t held = std::filesystem::file_size(part_, ec);
+    if (!ec && leftoverOrigin_.total > 0)
+        progress_ = std::clamp(
+            static_cast<float>(static_cast<double>(held) / static_cast<double>(leftoverOrigin_.total)), 0.0f,
+            1.0f);
+    if (cache_.BackgroundChecks()) {
         leftover_ = OnWorker([part = part_] { return ReadLeftover(part); });
     } else {
         ContinueLeftover(ReadLeftover(part_));
@@ -90,11 +100,12 @@ void BundleRequest::BeginDownload() const {
 void BundleRequest::ContinueLeftover(std::pair<std::size_t, std::uint32_t> leftover) const {
     const auto [size, crc] = leftover;
     if (size == 0 || size > cache_.SizeLimit()) {
+        progress_ = 0.0f;
         StartDownload(nullptr);
         return;
     }
     Log::Info("Bundle transfer continues from the " + std::to_string(size) + " bytes an earlier one left");
-    StartDownload(std::make_unique<DownloadFile>(part_, size, crc));
+    StartDownload(std::make_unique<DownloadFile>(part_, size, crc, std::move(leftoverOrigin_)));
 }
 
 void BundleRequest::StartDownload(std::unique_ptr<DownloadFile> cut) const {

@@ -2,6 +2,7 @@
 
 #include "platform/bundles/BundleCache.h"
 #include "platform/engine/AsyncOperation.h"
+#include "platform/http/DownloadFile.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -12,7 +13,6 @@
 
 class AssetBundle;
 class BundleCache;
-class DownloadFile;
 class WebRequest;
 
 // A bundle by address, version and checksum, as a task sees it: create it, send it,
@@ -24,7 +24,9 @@ class WebRequest;
 //
 // A transfer cut after some bytes arrived continues from its temporary file with a Range request
 // (at most kMaxResumes times in a row), checked by the same checksum and archive test; the
-// progress goes on from where it was. The file outlives a request dropped unfinished (the user
+// progress goes on from where it was (from the first frame for a file an earlier run left, whose
+// length the first answer gave), and a body changed on the server meanwhile comes whole
+// (If-Range with the first answer's validator). The file outlives a request dropped unfinished (the user
 // left, the program quit), and the next request for that address and version continues it. Bytes
 // continued that then fail the checks are dropped and the bundle is downloaded once more whole.
 //
@@ -92,6 +94,8 @@ class BundleRequest : public AsyncOperation {
     mutable std::future<BundleCache::Checked> opening_;
     // Size and CRC32 of what an earlier request left in the temporary file, read on a worker.
     mutable std::future<std::pair<std::size_t, std::uint32_t>> leftover_;
+    // What the server said of the whole body those bytes belong to (DownloadFile::Origin).
+    mutable DownloadFile::Origin leftoverOrigin_;
     // This request holds part_ (the shared file name), so no other writes it meanwhile.
     mutable bool holdsPart_ = false;
     // Some bytes in the file came from before the last (re)start.

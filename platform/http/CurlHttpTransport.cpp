@@ -22,6 +22,8 @@ struct CurlHttpTransport::Transfer {
     std::size_t received = 0;
     bool refused = false;
     std::string statusLine;
+    // The header lines of the answer arriving, handed over when its head ends.
+    WebRequest::Headers answerHeaders;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -77,7 +79,24 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         if (request && (transfer.received > 0 || whole))
             request->RestartBody();
         transfer.received = 0;
-    } else if (Lower(line.substr(0, 14)) == "content-range:") {
+        transfer.answerHeaders.clear();
+    } else if (line == "\r\n" || line == "\n") {
+        // The head ends: its status is the number after the protocol.
+        if (std::shared_ptr<WebRequest> request = transfer.request.lock()) {
+            const std::size_t space = transfer.statusLine.find(' ');
+            const long status = space == std::string::npos
+                                    ? 0
+                                    : std::strtol(transfer.statusLine.c_str() + space, nullptr, 10);
+            request->ReceiveAnswerHead(status, transfer.answerHeaders);
+        }
+    } else if (const std::size_t colon = line.find(':'); colon != std::string::npos) {
+        std::string value = line.substr(colon + 1);
+        const auto first = value.find_first_not_of(" \t");
+        const auto last = value.find_last_not_of(" \t\r\n");
+        value = first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
+        transfer.answerHeaders.emplace_back(line.substr(0, colon), std::move(value));
+    }
+    if (Lower(line.substr(0, 14)) == "content-range:") {
         // The rest of a resumed download must start where its file ends.
         std::shared_ptr<WebRequest> request = transfer.request.lock();
         const std::size_t digits = line.find_first_of("0123456789");

@@ -7,13 +7,41 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <fstream>
 
 namespace {
 // Writeback starts every so many bytes, so the owner's flush at the end has little left
 // to wait for.
 constexpr std::size_t kWritebackStep = 8u * 1024u * 1024u;
+// An origin file is two short lines; anything longer is no origin of ours.
+constexpr std::size_t kMaxOriginBytes = 1024;
 } // namespace
+
+std::filesystem::path DownloadFile::OriginPath(const std::filesystem::path& path) {
+    std::filesystem::path origin = path;
+    origin += kOriginSuffix;
+    return origin;
+}
+
+DownloadFile::Origin DownloadFile::ReadOrigin(const std::filesystem::path& path) {
+    std::ifstream in(OriginPath(path), std::ios::binary);
+    std::string text(kMaxOriginBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    // "<total>\n<validator>\n"; the validator goes into a request header, so it holds no line break.
+    const std::size_t first = text.find('\n');
+    if (text.size() > kMaxOriginBytes || first == std::string::npos || !text.ends_with('\n'))
+        return {};
+    Origin origin;
+    const auto [end, fault] = std::from_chars(text.data(), text.data() + first, origin.total);
+    origin.validator = text.substr(first + 1, text.size() - first - 2);
+    if (fault != std::errc() || end != text.data() + first ||
+        origin.validator.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+        return {};
+    return origin;
+}
 
 DownloadFile::~DownloadFile() {
     if (!settled_)
@@ -26,7 +54,35 @@ bool DownloadFile::Open(std::string& error) {
         error = "cannot create the download file " + path_.filename().string() + ": " + std::strerror(errno);
         return false;
     }
+    if (!originWritten_)
+        WriteOrigin();
     return true;
+}
+
+void DownloadFile::SetOrigin(Origin origin) {
+    if (origin == origin_)
+        return;
+    origin_ = std::move(origin);
+    originWritten_ = false;
+    // A file not yet opened may still hold an earlier answer's bytes: written once it is opened.
+    if (fd_ >= 0)
+        WriteOrigin();
+}
+
+void DownloadFile::WriteOrigin() {
+    originWritten_ = true;
+    if (origin_ == Origin{}) {
+        RemoveOrigin();
+        return;
+    }
+    // Without it a later run continues the bytes without If-Range, as before: nothing to report.
+    std::ofstream out(OriginPath(path_), std::ios::binary | std::ios::trunc);
+    out << origin_.total << '\n' << origin_.validator << '\n';
+}
+
+void DownloadFile::RemoveOrigin() {
+    std::error_code ec;
+    std::filesystem::remove(OriginPath(path_), ec);
 }
 
 bool DownloadFile::Append(const char* data, std::size_t size, std::string& error) {
@@ -65,6 +121,9 @@ void DownloadFile::Restart() {
     size_ = 0;
     crc_ = 0;
     append_ = false;
+    origin_ = {};
+    originWritten_ = true;
+    RemoveOrigin();
 }
 
 void DownloadFile::Suspend() {
@@ -85,6 +144,8 @@ bool DownloadFile::Finish(std::string& error) {
         Discard();
         return false;
     }
+    // Complete: nothing is left to continue.
+    RemoveOrigin();
     settled_ = true;
     return true;
 }
@@ -101,5 +162,6 @@ void DownloadFile::Discard() {
     }
     std::error_code ec;
     std::filesystem::remove(path_, ec);
+    RemoveOrigin();
     settled_ = true;
 }

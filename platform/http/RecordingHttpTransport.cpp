@@ -31,6 +31,16 @@ bool RecordingHttpTransport::Respond(std::size_t index, long status, std::string
     return request != nullptr;
 }
 
+bool RecordingHttpTransport::ReceiveHead(std::size_t index, long status, const WebRequest::Headers& headers) {
+    auto request = Live(index);
+    if (request) {
+        if (status == 200 && request->ResumeFrom() > 0)
+            request->RestartBody();
+        request->ReceiveAnswerHead(status, headers);
+    }
+    return request != nullptr;
+}
+
 bool RecordingHttpTransport::ReceiveBody(std::size_t index, const std::string& piece) {
     auto request = Live(index);
     if (request && !request->ReceiveBody(piece.data(), piece.size()))

@@ -29,6 +29,9 @@ class RecordingHttpTransport : public HttpTransport {
     // owner has already dropped the request. Completing a request twice asserts. A 200 answer to a
     // request that continues a download replaces its bytes, as a server that ignores Range does.
     bool Respond(std::size_t index, long status, std::string body);
+    // The head of the answer (status and header lines) arriving before its body; a 200 to a
+    // request that continues a download replaces its bytes from here on.
+    bool ReceiveHead(std::size_t index, long status, const WebRequest::Headers& headers);
     // A piece of the body arriving before the answer ends.
     bool ReceiveBody(std::size_t index, const std::string& piece);
     bool FailWithNetworkError(std::size_t index, std::string error);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <charconv>
 
 namespace {
 constexpr int kMaxImageSide = 8192;
@@ -25,6 +26,41 @@ std::string FailureReason() {
 
 bool SafeHeaderText(const std::string& text) {
     return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+}
+
+std::optional<std::string> HeaderValue(const WebRequest::Headers& headers, const std::string& name) {
+    for (const auto& [key, value] : headers)
+        if (SameName(key, name))
+            return value;
+    return std::nullopt;
+}
+
+std::size_t LeadingNumber(const std::string& text) {
+    std::size_t value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+// What the server said of the whole body behind an answer of 200 or 206. If-Range may carry a
+// strong entity tag or, when there is none, the date of the last change; a weak tag never matches.
+DownloadFile::Origin OriginOf(long status, const WebRequest::Headers& headers) {
+    DownloadFile::Origin origin;
+    if (std::optional<std::string> tag = HeaderValue(headers, "ETag");
+        tag && !tag->empty() && !tag->starts_with("W/"))
+        origin.validator = *tag;
+    else
+        origin.validator = HeaderValue(headers, "Last-Modified").value_or("");
+    if (status == 206) {
+        // "bytes <first>-<last>/<total>"; "*" for an unknown total.
+        const std::string range = HeaderValue(headers, "Content-Range").value_or("");
+        const std::size_t slash = range.rfind('/');
+        origin.total = slash == std::string::npos ? 0 : LeadingNumber(range.substr(slash + 1));
+    } else {
+        origin.total = LeadingNumber(HeaderValue(headers, "Content-Length").value_or(""));
+    }
+    if (!SafeHeaderText(origin.validator))
+        origin.validator.clear();
+    return origin;
 }
 } // namespace
 
@@ -80,6 +116,9 @@ void WebRequest::ResumeDownload(std::unique_ptr<DownloadFile> file) {
     resumeFrom_ = file->Size();
     file_ = std::move(file);
     SetRequestHeader("Range", "bytes=" + std::to_string(resumeFrom_) + "-");
+    // The rest only if the body is still the one these bytes came from; otherwise the whole body.
+    if (!file_->GetOrigin().validator.empty())
+        SetRequestHeader("If-Range", file_->GetOrigin().validator);
 }
 
 std::unique_ptr<DownloadFile> WebRequest::TakeCutDownload() {
@@ -99,6 +138,9 @@ float WebRequest::Progress() const {
     if (done_) {
         return 1.0f;
     }
+    if (file_ && file_->GetOrigin().total > 0)
+        return std::min(1.0f, static_cast<float>(static_cast<double>(file_->Size()) /
+                                                 static_cast<double>(file_->GetOrigin().total)));
     if (expected_ == 0) {
         return 0.0f;
     }
@@ -162,6 +204,12 @@ bool WebRequest::ReceiveBody(const char* data, std::size_t size) {
     }
     body_.append(data, size);
     return true;
+}
+
+void WebRequest::ReceiveAnswerHead(long status, const Headers& headers) {
+    // Only a download that may be continued later keeps what the server said of the whole body.
+    if (file_ && keepCut_ && (status == 200 || status == 206))
+        file_->SetOrigin(OriginOf(status, headers));
 }
 
 void WebRequest::RestartBody() {

@@ -63,13 +63,15 @@ class WebRequest : public AsyncOperation {
     void SetDownloadFile(std::filesystem::path path);
     std::uint32_t DownloadedCrc32() const { return file_ ? file_->Crc32() : 0; }
     // Continues a download that was cut: the file keeps its bytes and CRC and the request asks
-    // for the rest ("Range: bytes=<size>-"). A server that answers 200 instead sends the whole
-    // body again, which replaces the file's bytes. Instead of SetDownloadFile, before sending.
+    // for the rest ("Range: bytes=<size>-", with "If-Range: <validator>" when the file's origin has
+    // one). A server that answers 200 instead sends the whole body again, which replaces the file's
+    // bytes. Instead of SetDownloadFile, before sending.
     void ResumeDownload(std::unique_ptr<DownloadFile> file);
     // Bytes the download already held when it was resumed (0 once a whole body replaces them).
     std::size_t ResumeFrom() const { return resumeFrom_; }
     // A network error then keeps a download file that holds bytes, for TakeCutDownload; a request
-    // dropped unfinished (the user left, the program quit) leaves them in the file for a later run.
+    // dropped unfinished (the user left, the program quit) leaves them in the file for a later run,
+    // with the answer's length and validator beside it (DownloadFile::Origin).
     void KeepCutDownload() { keepCut_ = true; }
     // The part of a cut download, or nothing (no bytes, not kept, or not cut).
     std::unique_ptr<DownloadFile> TakeCutDownload();
@@ -77,7 +79,8 @@ class WebRequest : public AsyncOperation {
     WebRequest& SendWebRequest();
 
     bool IsDone() const override { return done_; }
-    // Share of the body received, when the server announced its length.
+    // Share of the body received, when the server announced its length; a download that knows
+    // its whole length counts the bytes its file holds, those of an earlier request included.
     float Progress() const override;
     bool IsNetworkError() const { return done_ && networkError_; }
     bool IsHttpError() const { return done_ && !networkError_ && responseCode_ >= 400; }
@@ -105,6 +108,8 @@ class WebRequest : public AsyncOperation {
     // download file cannot be written: the transport then stops the transfer and reports
     // it with FailBody().
     bool ReceiveBody(const char* data, std::size_t size);
+    // The status and header lines of an answer, before its body (each answer of a redirect chain).
+    void ReceiveAnswerHead(long status, const Headers& headers);
     // A new answer (after a redirect) replaces the body received so far.
     void RestartBody();
     // An HTTP answer arrived; `body` is the part of it not passed to ReceiveBody (a

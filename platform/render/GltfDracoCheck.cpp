@@ -1,6 +1,7 @@
 #include "platform/render/GltfDracoCheck.h"
 
 #include <algorithm>
+#include <map>
 
 #include <draco/compression/decode.h>
 #include <nlohmann/json.hpp>
@@ -14,20 +15,27 @@ bool IndexIn(const nlohmann::json& gltf, const nlohmann::json& index, const char
            gltf[list].is_array() && index.get<long long>() < static_cast<long long>(gltf[list].size());
 }
 
-// Why the primitive cannot be decoded safely, or empty.
-std::string Problem(const nlohmann::json& gltf, const std::string& bin, const nlohmann::json& prim,
-                    const nlohmann::json& draco) {
+// The bytes of buffer `index` as the parser holds them, or null when they are not there.
+using BufferBytes = std::function<const std::string*(const nlohmann::json& gltf, size_t index)>;
+
+// Why the primitive cannot be decoded safely, or empty. `outside` says where its data must be.
+std::string Problem(const nlohmann::json& gltf, const BufferBytes& buffers, const std::string& outside,
+                    const nlohmann::json& prim, const nlohmann::json& draco) {
     if (!draco.is_object() || !draco.contains("bufferView") ||
         !IndexIn(gltf, draco["bufferView"], "bufferViews"))
         return "names no buffer view";
     const auto& view = gltf["bufferViews"][draco["bufferView"].get<size_t>()];
-    if (!view.is_object() || view.value("buffer", -1) != 0 || !gltf.contains("buffers") ||
-        !gltf["buffers"].is_array() || gltf["buffers"].empty() || gltf["buffers"][0].contains("uri"))
-        return "has its data outside the binary chunk";
+    const std::string* data = nullptr;
+    if (view.is_object() && view.contains("buffer") && IndexIn(gltf, view["buffer"], "buffers") &&
+        gltf["buffers"][view["buffer"].get<size_t>()].is_object())
+        data = buffers(gltf, view["buffer"].get<size_t>());
+    if (!data)
+        return "has its data outside " + outside;
     const auto offset = view.value("byteOffset", 0ull), length = view.value("byteLength", 0ull);
-    const size_t size = std::min<size_t>(bin.size(), gltf["buffers"][0].value("byteLength", 0ull));
+    const size_t size = std::min<size_t>(
+        data->size(), gltf["buffers"][view["buffer"].get<size_t>()].value("byteLength", 0ull));
     if (offset > size || length > size - offset)
-        return "has its data outside the binary chunk";
+        return "has its data outside " + outside;
     if (prim.contains("indices")) {
         if (!IndexIn(gltf, prim["indices"], "accessors"))
             return "names no index accessor";
@@ -40,7 +48,7 @@ std::string Problem(const nlohmann::json& gltf, const std::string& bin, const nl
     if (!names.is_object() || !attributes.is_object())
         return "names no attributes";
     draco::DecoderBuffer buffer;
-    buffer.Init(bin.data() + offset, length);
+    buffer.Init(data->data() + offset, length);
     draco::Decoder decoder;
     auto decoded = decoder.DecodeMeshFromBuffer(&buffer);
     if (!decoded.ok())
@@ -59,13 +67,10 @@ std::string Problem(const nlohmann::json& gltf, const std::string& bin, const nl
 
 } // namespace
 
-bool CheckDracoPrimitives(const std::string& glb, std::string& error) {
-    std::string text, bin;
-    // The parser reads some files whose chunks do not add up; with Draco data in them, refuse.
-    if (!SplitGlb(glb, text, bin)) {
-        error = "the Draco data cannot be read: the file's chunks do not add up";
-        return false;
-    }
+namespace {
+
+bool CheckPrimitives(const std::string& text, const BufferBytes& buffers, const std::string& outside,
+                     std::string& error) {
     try {
         const nlohmann::json gltf = nlohmann::json::parse(text, nullptr, false);
         if (gltf.is_discarded() || !gltf.is_object() || !gltf.contains("meshes") ||
@@ -78,7 +83,7 @@ bool CheckDracoPrimitives(const std::string& glb, std::string& error) {
                 if (!extensions.is_object() || !extensions.contains("KHR_draco_mesh_compression"))
                     continue;
                 const std::string problem =
-                    Problem(gltf, bin, prims[p], extensions["KHR_draco_mesh_compression"]);
+                    Problem(gltf, buffers, outside, prims[p], extensions["KHR_draco_mesh_compression"]);
                 if (!problem.empty()) {
                     error = "the Draco data of mesh " + std::to_string(m) + " primitive " +
                             std::to_string(p) + " " + problem;
@@ -91,4 +96,37 @@ bool CheckDracoPrimitives(const std::string& glb, std::string& error) {
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool CheckDracoPrimitives(const std::string& glb, std::string& error) {
+    std::string text, bin;
+    // The parser reads some files whose chunks do not add up; with Draco data in them, refuse.
+    if (!SplitGlb(glb, text, bin)) {
+        error = "the Draco data cannot be read: the file's chunks do not add up";
+        return false;
+    }
+    // Only the first buffer, without an address of its own, is the binary chunk.
+    const BufferBytes chunk = [&bin](const nlohmann::json& gltf, size_t index) -> const std::string* {
+        return index == 0 && !gltf["buffers"][0].contains("uri") ? &bin : nullptr;
+    };
+    return CheckPrimitives(text, chunk, "the binary chunk", error);
+}
+
+bool CheckDracoPrimitivesText(const std::string& json, const GltfBufferReader& readBuffer,
+                              std::string& error) {
+    std::map<size_t, std::optional<std::string>> read;
+    const BufferBytes named = [&](const nlohmann::json& gltf, size_t index) -> const std::string* {
+        auto [at, fresh] = read.try_emplace(index);
+        const nlohmann::json& buffer = gltf["buffers"][index];
+        if (fresh && buffer.contains("uri") && buffer["uri"].is_string())
+            at->second = readBuffer(buffer["uri"].get<std::string>());
+        // The parser refuses a buffer of another length than it declares.
+        const bool whole = at->second && buffer.contains("byteLength") &&
+                           buffer["byteLength"].is_number_unsigned() &&
+                           buffer["byteLength"].get<unsigned long long>() == at->second->size();
+        return whole ? &*at->second : nullptr;
+    };
+    return CheckPrimitives(json, named, "its buffer", error);
 }

@@ -1,6 +1,7 @@
 #include "platform/render/GltfModel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +9,8 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <system_error>
+#include <thread>
 
 #define TINYGLTF_IMPLEMENTATION
 #define TINYGLTF_NO_STB_IMAGE
@@ -47,6 +50,51 @@ bool DecodeForGltf(tinygltf::Image* image, const int, std::string*, std::string*
     image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
     image->image = std::move(rgba);
     return true;
+}
+
+// A model's images as the parser meets them, decoded once it is done on several threads at once:
+// decoding is most of a textured model's load time.
+struct SetAsideImages {
+    std::vector<std::pair<int, std::vector<unsigned char>>> encoded;
+};
+
+bool SetAsideForGltf(tinygltf::Image*, const int index, std::string*, std::string*, int, int,
+                     const unsigned char* bytes, int size, void* user) {
+    static_cast<SetAsideImages*>(user)->encoded.emplace_back(
+        index, std::vector<unsigned char>(bytes, bytes + std::max(size, 0)));
+    return true;
+}
+
+constexpr size_t kEncodedBytesPerThread = 256 * 1024;
+
+void DecodeSetAside(tinygltf::Model& m, SetAsideImages& images) {
+    auto& encoded = images.encoded;
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < encoded.size(); i = next++) {
+            auto& [index, bytes] = encoded[i];
+            if (index >= 0 && static_cast<size_t>(index) < m.images.size())
+                DecodeForGltf(&m.images[static_cast<size_t>(index)], index, nullptr, nullptr, 0, 0,
+                              bytes.data(), static_cast<int>(bytes.size()), nullptr);
+            std::vector<unsigned char>().swap(bytes);
+        }
+    };
+    // A thread costs more than a small picture takes to decode: one more per so many encoded bytes.
+    size_t bytes = 0;
+    for (const auto& image : encoded)
+        bytes += image.second.size();
+    const size_t threads = std::min({encoded.size(), 1 + bytes / kEncodedBytesPerThread,
+                                     static_cast<size_t>(std::max(1u, std::thread::hardware_concurrency()))});
+    std::vector<std::thread> workers;
+    try {
+        for (size_t t = 1; t < threads; ++t)
+            workers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: this one decodes what the others do not take.
+    }
+    work();
+    for (std::thread& worker : workers)
+        worker.join();
 }
 
 // External files of a .gltf: only inside its own folder, and none for a model without one.
@@ -121,17 +169,18 @@ double Number(const tinygltf::Value& v, double fallback) {
 
 class Converter {
   public:
-    Converter(const tinygltf::Model& m, std::string name) : m_(m), name_(std::move(name)) {}
+    // Takes the decoded pixels out of `m` rather than copying them.
+    Converter(tinygltf::Model& m, std::string name) : m_(m), name_(std::move(name)) {}
 
     ModelData Convert() {
         for (const auto& ext : m_.extensionsUsed) {
             if (!kSupportedExtensions.contains(ext))
                 Ignore("the extension " + ext);
         }
-        for (const auto& image : m_.images) {
+        for (auto& image : m_.images) {
             if (image.image.empty() && (image.width == 0 || image.height == 0))
                 Ignore("undecodable image '" + (image.name.empty() ? image.uri : image.name) + "'");
-            out_.images.push_back({image.width, image.height, image.image});
+            out_.images.push_back({image.width, image.height, std::move(image.image)});
         }
         for (const auto& mat : m_.materials)
             out_.materials.push_back(ConvertMaterial(mat));
@@ -615,13 +664,13 @@ class Converter {
         out_.animations.push_back(std::move(ma));
     }
 
-    const tinygltf::Model& m_;
+    tinygltf::Model& m_;
     std::string name_;
     ModelData out_;
 };
 
-std::optional<ModelData> Finish(bool loaded, tinygltf::Model& m, const std::string& err,
-                                const std::string& name, const char* what) {
+std::optional<ModelData> Finish(bool loaded, tinygltf::Model& m, SetAsideImages& images,
+                                const std::string& err, const std::string& name, const char* what) {
     if (!loaded) {
         Log::Error("Model " + name + " cannot be read: " + (err.empty() ? what : err));
         return std::nullopt;
@@ -637,12 +686,31 @@ std::optional<ModelData> Finish(bool loaded, tinygltf::Model& m, const std::stri
         Log::Error("Model " + name + " cannot be read: " + meshoptError);
         return std::nullopt;
     }
+    DecodeSetAside(m, images);
     return Converter(m, name).Convert();
 }
 
-tinygltf::TinyGLTF MakeLoader(FileAccess& access) {
+// The bytes the parser reads for a buffer's address: its own data: decoding and file lookup.
+std::optional<std::string> ReadBufferAsParser(const std::string& uri, const std::string& basedir,
+                                              FileAccess& access) {
+    std::vector<unsigned char> bytes;
+    if (tinygltf::IsDataURI(uri)) {
+        std::string mime;
+        if (!tinygltf::DecodeDataURI(&bytes, mime, uri, 0, false))
+            return std::nullopt;
+    } else {
+        tinygltf::FsCallbacks fs{FileExistsInside, ExpandNothing, ReadInside, WriteNothing, &access};
+        const std::string path = tinygltf::FindFile({basedir, "."}, tinygltf::dlib::urldecode(uri), &fs);
+        std::string err;
+        if (path.empty() || !ReadInside(&bytes, &err, path, &access))
+            return std::nullopt;
+    }
+    return std::string(bytes.begin(), bytes.end());
+}
+
+tinygltf::TinyGLTF MakeLoader(FileAccess& access, SetAsideImages& images) {
     tinygltf::TinyGLTF loader;
-    loader.SetImageLoader(DecodeForGltf, nullptr);
+    loader.SetImageLoader(SetAsideForGltf, &images);
     loader.SetFsCallbacks({FileExistsInside, ExpandNothing, ReadInside, WriteNothing, &access});
     return loader;
 }
@@ -656,12 +724,22 @@ std::optional<ModelData> LoadGltfBinary(const uint8_t* data, size_t size, const 
 std::optional<ModelData> LoadGltfText(const std::string& json, const std::string& folder,
                                       const std::string& name) {
     FileAccess access{folder};
-    tinygltf::TinyGLTF loader = MakeLoader(access);
+    const std::string basedir = folder.empty() ? "/nonexistent" : folder;
+    std::string dracoError;
+    if (json.find("KHR_draco_mesh_compression") != std::string::npos &&
+        !CheckDracoPrimitivesText(
+            json, [&](const std::string& uri) { return ReadBufferAsParser(uri, basedir, access); },
+            dracoError)) {
+        Log::Error("Model " + name + " cannot be read: " + dracoError);
+        return std::nullopt;
+    }
+    SetAsideImages images;
+    tinygltf::TinyGLTF loader = MakeLoader(access, images);
     tinygltf::Model m;
     std::string err, warn;
-    bool loaded = loader.LoadASCIIFromString(&m, &err, &warn, json.data(), static_cast<unsigned>(json.size()),
-                                             folder.empty() ? "/nonexistent" : folder);
-    return Finish(loaded, m, err, name, "not a glTF file");
+    bool loaded =
+        loader.LoadASCIIFromString(&m, &err, &warn, json.data(), static_cast<unsigned>(json.size()), basedir);
+    return Finish(loaded, m, images, err, name, "not a glTF file");
 }
 
 std::optional<ModelData> LoadGltfBytes(const uint8_t* data, size_t size, const std::string& folder,
@@ -671,7 +749,8 @@ std::optional<ModelData> LoadGltfBytes(const uint8_t* data, size_t size, const s
             return LoadGltfText(std::string(reinterpret_cast<const char*>(data), size), folder, name);
     }
     FileAccess access{folder};
-    tinygltf::TinyGLTF loader = MakeLoader(access);
+    SetAsideImages images;
+    tinygltf::TinyGLTF loader = MakeLoader(access, images);
     tinygltf::Model m;
     std::string err, warn;
     const std::string glb = ShortenMeshoptFallbacks(std::string(reinterpret_cast<const char*>(data), size));
@@ -684,7 +763,7 @@ std::optional<ModelData> LoadGltfBytes(const uint8_t* data, size_t size, const s
     bool loaded = loader.LoadBinaryFromMemory(
         &m, &err, &warn, reinterpret_cast<const unsigned char*>(glb.data()),
         static_cast<unsigned>(glb.size()), folder.empty() ? "/nonexistent" : folder);
-    return Finish(loaded, m, err, name, "not a glTF binary");
+    return Finish(loaded, m, images, err, name, "not a glTF binary");
 }
 
 std::optional<ModelData> LoadGltfFile(const std::string& path) {

@@ -1,6 +1,8 @@
 #include "platform/timeline/PlayableDirector.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/bundles/BundleAssets.h"
 #include "platform/engine/SceneObject.h"
@@ -76,9 +78,22 @@ void PlayableDirector::time(double seconds) {
 }
 
 void PlayableDirector::Evaluate() {
-    for (const TimelineAsset::Activation& clip : timeline_.activations)
-        if (SceneObject* target = clip.target.Get())
-            target->SetActive(time_ >= clip.start && time_ < clip.end);
+    // An object with several activation clips is active inside any of them.
+    std::vector<std::pair<SceneObject*, bool>> shown;
+    for (const TimelineAsset::Activation& clip : timeline_.activations) {
+        SceneObject* target = clip.target.Get();
+        if (!target)
+            continue;
+        const bool inside = time_ >= clip.start && time_ < clip.end;
+        auto it =
+            std::find_if(shown.begin(), shown.end(), [target](const auto& s) { return s.first == target; });
+        if (it == shown.end())
+            shown.emplace_back(target, inside);
+        else
+            it->second = it->second || inside;
+    }
+    for (const auto& [target, active] : shown)
+        target->SetActive(active);
     for (const TimelineAsset::Caption& clip : timeline_.captions) {
         Text* target = clip.target.Get();
         if (!target)

@@ -20,6 +20,7 @@ IMAGES = {
     "thumbnails/skeleton.png": (256, 256, (70, 70, 80), (235, 235, 225), "bars"),
     "thumbnails/solar_system.png": (256, 256, (10, 10, 40), (250, 200, 60), "orbit"),
     "thumbnails/rocket_launch.png": (256, 256, (20, 30, 70), (240, 240, 240), "rocket"),
+    "thumbnails/moon_lander.png": (256, 256, (10, 16, 40), (200, 200, 210), "orbit"),
     "thumbnails/simple_pendulum.png": (256, 256, (90, 60, 140), (230, 210, 255), "pendulum"),
     "thumbnails/plant_challenge.png": (256, 256, (230, 160, 20), (255, 245, 200), "star"),
     "thumbnails/video_heart_beat.png": (320, 180, (120, 20, 30), (255, 255, 255), "play"),

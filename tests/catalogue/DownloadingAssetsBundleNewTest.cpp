@@ -171,6 +171,44 @@ TEST_F(DownloaderTest, TheProgressEndsAtOneHundredWhenTheLastBytesAndTheEndArriv
     EXPECT_FALSE(progress->ActiveSelf());
 }
 
+// Left half-way and opened again: the display shows the bytes already held from its first frame,
+// and the rest is asked for only if the bundle is still the one they came from.
+TEST_F(DownloaderTest, AResumedDownloadShowsTheBytesHeldFromItsFirstFrame) {
+    cache.cache.SetBackgroundChecks(true);
+    const std::string bytes = MakeBundle("human_heart", {{"HumanHeart", kPrefab}});
+    const std::size_t held = bytes.size() * 2 / 5;
+    Store(kUrl, 3);
+    Open(true);
+    loader->ABDownloadingStart();
+    transport.ReceiveHead(0, 200, {{"Content-Length", std::to_string(bytes.size())}, {"ETag", "\"h3\""}});
+    transport.ReceiveBody(0, bytes.substr(0, held));
+    Frames(1);
+    ASSERT_EQ(loader->downloadProgressText->GetText(), "40%");
+
+    store.SetInt("cautionstatus", 0); // the caution panel holds the start back to the press
+    Open(true);
+    ASSERT_TRUE(loader->_cautionPanel->ActiveSelf());
+    loader->ABDownloadingStart();
+    EXPECT_TRUE(progress->ActiveSelf());
+    EXPECT_EQ(loader->downloadProgressText->GetText(), "40%");
+    EXPECT_NEAR(loader->fillAmountImg->FillAmount(), 0.4f, 0.01f);
+    for (int i = 0; i < 100000 && transport.Requests().size() < 2; ++i) {
+        Frames(1);
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(transport.Requests().size(), 2u);
+    EXPECT_EQ(
+        transport.Requests()[1].headers,
+        (WebRequest::Headers{{"Range", "bytes=" + std::to_string(held) + "-"}, {"If-Range", "\"h3\""}}));
+    transport.Respond(1, 206, bytes.substr(held));
+    for (int i = 0; i < 100000 && !loader->spawnedModule.Get(); ++i) {
+        Frames(1);
+        std::this_thread::yield();
+    }
+    ASSERT_NE(loader->spawnedModule.Get(), nullptr);
+    EXPECT_EQ(loader->spawnedModule->Path(), "ContentParent/HumanHeart");
+}
+
 TEST_F(DownloaderTest, FailuresShowTheirMessageAndIconAndSpawnNothing) {
     struct Case {
         const char* name;

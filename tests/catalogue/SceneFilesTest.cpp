@@ -5,6 +5,7 @@
 
 #include "catalogue/DownloadingItems.h"
 #include "catalogue/GetContentByClass.h"
+#include "challenge/ChallengeRegistration.h"
 #include "core/CoreRegistration.h"
 #include "menu/MenuRegistration.h"
 #include "platform/scenes/SceneFile.h"
@@ -27,6 +28,7 @@ struct SceneFilesTest : CatalogueFixture, ::testing::Test {
         RegisterCoreTypes(Registry::Global());
         RegisterMenuTypes(Registry::Global());
         RegisterToolkitTypes(Registry::Global());
+        RegisterChallengeTypes(Registry::Global());
     }
 };
 

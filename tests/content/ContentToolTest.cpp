@@ -1,5 +1,8 @@
+#include "challenge/ChallengeRegistration.h"
 #include "content/ContentBuilder.h"
 #include "content/DemoModule.h"
+#include "core/CoreRegistration.h"
+#include "lessons/SpaceLessonRegistration.h"
 #include "platform/ar/BundleTargets.h"
 #include "platform/ar/ImageTracker.h"
 #include "platform/bundles/AssetBundle.h"
@@ -79,6 +82,9 @@ class ContentToolTest : public ::testing::Test {
         RegisterContentUtilityTypes(Registry::Global());
         RegisterTimelineTypes(Registry::Global());
         RegisterViewingTypes(Registry::Global());
+        RegisterCoreTypes(Registry::Global()); // the challenge's retry control and busy indicator
+        RegisterChallengeTypes(Registry::Global());
+        RegisterSpaceLessonTypes(Registry::Global());
         Registry::Global()
             .Add<FakeModelRenderer>("ModelRenderer")
             .Field("model", &FakeModelRenderer::model)

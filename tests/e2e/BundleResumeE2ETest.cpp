@@ -7,8 +7,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/bundles/BundleWriter.h"
+#include "platform/bundles/ZipArchive.h"
 #include "tests/e2e/DemoServerFixture.h"
 #include "tests/e2e/E2EProcess.h"
 #include "tests/e2e/LoopbackSocket.h"
@@ -103,6 +107,15 @@ class ThrottlingRelay {
     std::vector<std::thread> connections_;
 };
 
+std::vector<std::string> LaunchPlantCell() {
+    return {Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
+            Until(kModule, R"("active":true)", 10),
+            Click(kModule),
+            Until("Canvas/contentDescriptionPopup/Card/launchGO", R"("active":true)", 5),
+            Click("Canvas/contentDescriptionPopup/Card/launchGO"),
+            R"({"cmd":"until","scene":"GamePlayNormalMode","timeout":20})"};
+}
+
 class BundleResumeE2E : public DemoServerFixture {
   protected:
     BundleResumeE2E() : DemoServerFixture("bundle_resume") {}
@@ -139,65 +152,78 @@ class BundleResumeE2E : public DemoServerFixture {
                          Path(run + ".out"), Path(run + ".err"));
     }
 
+    // First run: sign in, choose the class, open the module; ended while its bundle arrives. The
+    // size of the part it left.
+    std::uintmax_t CutFirstRun() {
+        EXPECT_NE(relay.port, 0);
+        {
+            E2EProcess app;
+            const bool started = StartApp(
+                app,
+                Steps(
+                    {{Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
+                      R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
+                      Until("Canvas/initialLoadingPanel", R"("active":false)", 30)},
+                     SignInSteps(),
+                     {Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
+                      Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10),
+                      Click("Canvas/ClassStrip/Classes/ClassTemplate"), R"({"cmd":"wait","seconds":1})"},
+                     LaunchPlantCell(),
+                     {Until("Canvas/CautionPanel", R"("active":true)", 2),
+                      Click("Canvas/CautionPanel/Card/OK"),
+                      Until("ContentParent/PlantCell", R"("active":true)", 120)}}),
+                "first");
+            EXPECT_TRUE(started);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (started && PartSize() < 8000 && std::chrono::steady_clock::now() < end &&
+                   app.Wait(0) == -1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            app.Stop();
+        }
+        return PartSize();
+    }
+    // Second run: signed in and the class kept; the same module again, shown. The download's
+    // percentage as the game-play scene's first frames show it.
+    std::string SecondRun() {
+        std::vector<std::string> second = LaunchPlantCell();
+        const size_t shownAt = second.size();
+        second.push_back(Dump("Canvas/Progress/Percent"));
+        second.push_back(Until("ContentParent/PlantCell", R"("active":true)", 120));
+        E2EProcess app;
+        EXPECT_TRUE(StartApp(app, second, "second"));
+        EXPECT_EQ(app.Wait(180), 0) << E2EProcess::ReadFile(Path("second.err"));
+        std::istringstream lines(E2EProcess::ReadFile(Path("second.out")));
+        std::size_t answered = 0;
+        std::string shown;
+        for (std::string line; std::getline(lines, line); ++answered) {
+            const JsonNode answer = JsonNode::Parse(line);
+            EXPECT_TRUE(answer["ok"].AsBool()) << second[answered] << " -> " << line;
+            if (answered == shownAt && answer["objects"][0]["active"].AsBool())
+                shown = answer["objects"][0]["text"].AsString();
+        }
+        EXPECT_EQ(answered, second.size());
+        return shown;
+    }
+
     ThrottlingRelay relay;
 };
-
-std::vector<std::string> LaunchPlantCell() {
-    return {Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
-            Until(kModule, R"("active":true)", 10),
-            Click(kModule),
-            Until("Canvas/contentDescriptionPopup/Card/launchGO", R"("active":true)", 5),
-            Click("Canvas/contentDescriptionPopup/Card/launchGO"),
-            R"({"cmd":"until","scene":"GamePlayNormalMode","timeout":20})"};
-}
 
 } // namespace
 
 TEST_F(BundleResumeE2E, ADownloadCutByEndingTheProgramContinuesInTheNextRunWithTheRightBytes) {
-    ASSERT_NE(relay.port, 0);
     const std::string served = E2EProcess::ReadFile(kSource + "/server/demo" + kBundlePath);
     ASSERT_GT(served.size(), 20000u);
-
-    // First run: sign in, choose the class, open the module; ended while its bundle arrives.
-    {
-        E2EProcess app;
-        ASSERT_TRUE(StartApp(
-            app,
-            Steps(
-                {{Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
-                  R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
-                  Until("Canvas/initialLoadingPanel", R"("active":false)", 30)},
-                 SignInSteps(),
-                 {Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
-                  Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10),
-                  Click("Canvas/ClassStrip/Classes/ClassTemplate"), R"({"cmd":"wait","seconds":1})"},
-                 LaunchPlantCell(),
-                 {Until("Canvas/CautionPanel", R"("active":true)", 2), Click("Canvas/CautionPanel/Card/OK"),
-                  Until("ContentParent/PlantCell", R"("active":true)", 120)}}),
-            "first"));
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (PartSize() < 8000 && std::chrono::steady_clock::now() < end && app.Wait(0) == -1)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        app.Stop();
-    }
-    const std::uintmax_t left = PartSize();
+    const std::uintmax_t left = CutFirstRun();
     ASSERT_GE(left, 8000u) << E2EProcess::ReadFile(Path("first.err"));
     ASSERT_LT(left, served.size());
     EXPECT_EQ(CachedBundle(), "") << "a cut download is never cached";
 
     // Second run: signed in and the class kept; the same module again.
     relay.bundleBytes = 0;
-    std::vector<std::string> second = LaunchPlantCell();
-    second.push_back(Until("ContentParent/PlantCell", R"("active":true)", 120));
-    E2EProcess app;
-    ASSERT_TRUE(StartApp(app, second, "second"));
-    ASSERT_EQ(app.Wait(180), 0) << E2EProcess::ReadFile(Path("second.err"));
-    std::istringstream lines(E2EProcess::ReadFile(Path("second.out")));
-    std::size_t answered = 0;
-    for (std::string line; std::getline(lines, line); ++answered)
-        EXPECT_TRUE(JsonNode::Parse(line)["ok"].AsBool()) << second[answered] << " -> " << line;
-    EXPECT_EQ(answered, second.size());
-
+    const std::string shown = SecondRun();
+    // Before the server's answer reaches it, the scene already shows the part held, never less.
+    EXPECT_GE(std::atoi(shown.c_str()), static_cast<int>(left * 100 / served.size())) << "shown: " << shown;
+    EXPECT_TRUE(shown.ends_with("%")) << shown;
     EXPECT_EQ(CachedBundle(), served);
     EXPECT_EQ(PartSize(), 0u);
     EXPECT_NE(E2EProcess::ReadFile(Path("second.err"))
@@ -211,4 +237,55 @@ TEST_F(BundleResumeE2E, ADownloadCutByEndingTheProgramContinuesInTheNextRunWithT
                   .find(" GET " + kBundlePath + " 206 " + std::to_string(served.size() - left) + "\n"),
               std::string::npos)
         << E2EProcess::ReadFile(Path("server.err"));
+}
+
+// The same address and version, other bytes: a module republished between the runs.
+class BundleChangedE2E : public BundleResumeE2E {
+  protected:
+    std::string PrepareContent() override {
+        fs::copy(kSource + "/server/demo/content", dir / "content", fs::copy_options::recursive);
+        return (dir / "content").string();
+    }
+    // The same files in another order: every byte after the first entry moves.
+    std::string Republish() {
+        const std::string path =
+            (dir / "content").string() + kBundlePath.substr(std::string("/content").size());
+        std::string error;
+        std::unique_ptr<ZipArchive> archive = ZipArchive::Open(path, error);
+        EXPECT_NE(archive, nullptr) << error;
+        if (!archive)
+            return "";
+        std::vector<std::string> names = archive->EntryNames();
+        std::reverse(names.begin() + 1, names.end());
+        BundleWriter writer;
+        for (const std::string& name : names) {
+            std::string bytes;
+            EXPECT_TRUE(archive->Read(name, 1u << 26, bytes, error)) << error;
+            writer.Add(name, std::move(bytes));
+        }
+        EXPECT_TRUE(writer.Write(path, error)) << error;
+        return E2EProcess::ReadFile(path);
+    }
+};
+
+TEST_F(BundleChangedE2E, ABundleChangedOnTheServerBetweenTheRunsComesWhole) {
+    const std::uintmax_t left = CutFirstRun();
+    ASSERT_GE(left, 8000u) << E2EProcess::ReadFile(Path("first.err"));
+    const std::string served = Republish();
+    ASSERT_GT(served.size(), left);
+
+    relay.bundleBytes = 0;
+    SecondRun();
+    EXPECT_EQ(CachedBundle(), served);
+    EXPECT_EQ(PartSize(), 0u);
+    // Asked for the rest only if unchanged, the server sent the whole new file at once: no partial
+    // answer spliced onto the old bytes, and no second download after a failed check.
+    EXPECT_GE(relay.bundleBytes.load(), served.size());
+    const std::string log = E2EProcess::ReadFile(Path("server.err"));
+    EXPECT_EQ(log.find(" GET " + kBundlePath + " 206 "), std::string::npos) << log;
+    EXPECT_NE(log.find(" GET " + kBundlePath + " 200 " + std::to_string(served.size()) + "\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(E2EProcess::ReadFile(Path("second.err")).find("continued download was refused"),
+              std::string::npos);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 
@@ -209,6 +212,59 @@ TEST_F(CatalogueE2E, TheServersBannersBecomePagesThatASwipeTurns) {
     const JsonNode still = answers[snapped]["objects"][0]["children"];
     ASSERT_EQ(still.Size(), 3u);
     EXPECT_EQ(still[1]["sprite"].AsString(), "PageDotOn");
+}
+
+// A scripted drag of two thirds of a page turns the banner in a window as it does headless: the
+// window runner lets no frame of its own fall between two of the script's touches.
+TEST_F(CatalogueE2E, ADragTurnsTheBannerInAWindowAsItDoesHeadless) {
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+        GTEST_SKIP() << "the window needs a display: run under one (e.g. xvfb-run)";
+    const std::string dots = "Canvas/CataloguePanel/Banner/Dots";
+    std::vector<std::string> script = {
+        Until("Canvas/_helpVideoPanel", R"("active":true)", 5),
+        R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
+        Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
+        Until("Canvas/CataloguePanel/Banner/Pages/BannerPage", R"("active":true)", 20),
+        R"({"cmd":"wait","seconds":1})",
+        BannerFinger("Began", 1000, 0),
+    };
+    for (int i = 1; i <= 8; ++i)
+        script.push_back(BannerFinger("Moved", 1000 - 100 * i, -100));
+    script.push_back(BannerFinger("Ended", 200, 0));
+    script.push_back(R"({"cmd":"wait","seconds":1})");
+    script.push_back(Dump(dots));
+    std::ofstream(Path("drag.jsonl")) << [&] {
+        std::string text;
+        for (const std::string& c : script)
+            text += c + "\n";
+        return text;
+    }();
+    for (const bool windowed : {false, true}) {
+        SCOPED_TRACE(windowed ? "in a window" : "headless");
+        const std::string run = windowed ? "window" : "headless";
+        std::filesystem::create_directories(Path(run + "-data"));
+        std::vector<std::string> argv{kBin + "/arclass",   "--script", Path("drag.jsonl"), "--data-dir",
+                                      Path(run + "-data"), "--server", ServerUrl()};
+        if (windowed)
+            argv.insert(argv.end(), {"--size", "1280x720"});
+        else
+            argv.push_back("--headless");
+        E2EProcess app;
+        // The system's display libraries keep allocations until exit.
+        ASSERT_TRUE(app.Start(argv, Path(run + ".out"), Path(run + ".err"), {"ASAN_OPTIONS=detect_leaks=0"}));
+        ASSERT_EQ(app.Wait(120), 0) << E2EProcess::ReadFile(Path(run + ".err"));
+        std::vector<JsonNode> lines;
+        std::istringstream out(E2EProcess::ReadFile(Path(run + ".out")));
+        for (std::string line; std::getline(out, line);)
+            lines.push_back(JsonNode::Parse(line));
+        ASSERT_EQ(lines.size(), script.size()) << E2EProcess::ReadFile(Path(run + ".err"));
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(lines[i]["ok"].AsBool()) << i << ": " << script[i] << " -> " << lines[i].ToJsonText();
+        const JsonNode after = lines.back()["objects"][0]["children"];
+        ASSERT_EQ(after.Size(), 3u);
+        EXPECT_EQ(after[0]["sprite"].AsString(), "PageDotOff");
+        EXPECT_EQ(after[1]["sprite"].AsString(), "PageDotOn");
+    }
 }
 
 // The first-run help's tips are pages: its arrows and a swipe turn them, the dots follow.

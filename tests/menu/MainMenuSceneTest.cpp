@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/CatalogueRegistration.h"
+#include "challenge/ChallengeRegistration.h"
 #include "core/CoreRegistration.h"
 #include "menu/MenuRegistration.h"
 #include "menu/UserSignIn.h"
@@ -29,6 +30,7 @@ struct SceneFileFixture : MenuFixture {
         RegisterCatalogueTypes(Registry::Global());
         RegisterVideoTypes(Registry::Global());
         RegisterViewingTypes(Registry::Global());
+        RegisterChallengeTypes(Registry::Global());
         InstallSubtreeCloner(engine);
         RegisterSceneFile(engine.Scenes(), "MainMenu", 0, ARCLASS_SOURCE_DIR "/scenes/MainMenu.json");
     }

@@ -140,8 +140,8 @@ TEST_P(ServerCommandsTest, LaunchDatesAndChallengeAttempts) {
     ASSERT_TRUE(Command({"set-launch-date", "--id", "2", "--date", "2026-02-01"}));
     EXPECT_EQ(Entry("Plant Cell")["pre_launch_status"], 0);
     EXPECT_EQ(Entry("Plant Cell")["pre_launch_remaining_days"], "31 days");
-    ASSERT_TRUE(Command({"set-launch-date", "--id", "7", "--date", "none"}));
-    EXPECT_EQ(Entry("Rocket Launch")["pre_launch_status"], 1);
+    ASSERT_TRUE(Command({"set-launch-date", "--id", "8", "--date", "none"}));
+    EXPECT_EQ(Entry("Simple Pendulum")["pre_launch_status"], 1);
 
     ASSERT_TRUE(Command({"set-attempts", "--id", "9", "--attempts", "5"}));
     const std::string token = SignIn(kStudent, kStudentPassword);

@@ -1,6 +1,8 @@
 #include "tests/server/ServerFixture.h"
 
+#include <chrono>
 #include <fstream>
+#include <regex>
 
 namespace fs = std::filesystem;
 
@@ -69,6 +71,46 @@ TEST_P(StaticFilesTest, AnswersByteRanges) {
     ASSERT_TRUE(outside);
     EXPECT_EQ(outside->status, 416);
     EXPECT_EQ(outside->get_header_value("Content-Range"), "bytes */" + size);
+}
+
+// A download continued with If-Range gets the rest only while the file is the one it began.
+TEST_P(StaticFilesTest, ARangeIfUnchangedIsAnsweredOnlyWhileTheFileIsTheSame) {
+    const fs::path file = m_content / "bundles/human_heart.zip";
+    const std::string path = "/content/bundles/human_heart.zip";
+    auto whole = Fetch(path);
+    ASSERT_TRUE(whole);
+    const std::string tag = whole->get_header_value("ETag");
+    const std::string modified = whole->get_header_value("Last-Modified");
+    ASSERT_GT(tag.size(), 2u);
+    EXPECT_EQ(tag.front(), '"') << "a strong tag";
+    EXPECT_TRUE(std::regex_match(
+        modified, std::regex(R"([A-Z][a-z]{2}, \d{2} [A-Z][a-z]{2} \d{4} \d{2}:\d{2}:\d{2} GMT)")))
+        << modified;
+    const auto ifRange = [&](const std::string& validator) {
+        return m_client->Get(path, {{"Range", "bytes=990-"}, {"If-Range", validator}});
+    };
+    struct Case {
+        std::string validator;
+        int status;
+    };
+    for (const Case& c : {Case{tag, 206}, Case{modified, 206}, Case{"W/" + tag, 200}, Case{"\"other\"", 200},
+                          Case{"Mon, 01 Jan 2001 00:00:00 GMT", 200}}) {
+        auto res = ifRange(c.validator);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, c.status) << c.validator;
+        EXPECT_EQ(res->body.size(), c.status == 206 ? 10u : 1000u) << c.validator;
+    }
+
+    // Republished with other bytes: the old validators ask for the whole new file.
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(1000, 'n');
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(2));
+    for (const std::string& old : {tag, modified}) {
+        auto res = ifRange(old);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200) << old;
+        EXPECT_EQ(res->body, std::string(1000, 'n'));
+        EXPECT_NE(res->get_header_value("ETag"), tag);
+    }
 }
 
 TEST_P(StaticFilesTest, PathsCannotLeaveTheContentFolder) {

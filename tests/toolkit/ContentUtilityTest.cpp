@@ -120,6 +120,41 @@ TEST_F(ContentUtilityTest, AModulesOwnMusicAndVoiceOverFollowTheSwitches) {
     EXPECT_TRUE(voice->isPlaying());
 }
 
+// A module brings the player and the clips its behaviours play by index; without them the
+// utility keeps its own.
+TEST_F(ContentUtilityTest, AModulesSoundEffectsAndClipsBecomeTheUtilitys) {
+    UtilityContent* utility = nullptr;
+    AudioSource* sceneEffects = nullptr;
+    {
+        Scene::WakeSuspension hold(S());
+        SceneObject* logic = S().CreateObject("Logic");
+        sceneEffects = logic->AddComponent<AudioSource>();
+        utility = logic->AddComponent<UtilityContent>();
+    }
+    const auto countdown = std::make_shared<AudioClip>(AudioClip{"countdown", 10, nullptr});
+    S().CreateObject("Quiet")->AddComponent<ModuleAudio>();
+    Frames(1);
+    EXPECT_EQ(utility->GetAudioSource(), sceneEffects);
+    EXPECT_TRUE(utility->Clips().empty());
+
+    AudioSource* effects = nullptr;
+    {
+        Scene::WakeSuspension hold(S());
+        SceneObject* module = S().CreateObject("Module");
+        effects = S().CreateObject("Effects", module)->AddComponent<AudioSource>();
+        effects->playOnAwake = false;
+        auto* audio = module->AddComponent<ModuleAudio>();
+        audio->soundEffects = effects;
+        audio->clips = {countdown};
+    }
+    Frames(1);
+    EXPECT_EQ(utility->GetAudioSource(), effects);
+    ASSERT_EQ(utility->Clips().size(), 1u);
+    utility->PlaySound(utility->Clips()[0]);
+    EXPECT_TRUE(effects->isPlaying());
+    EXPECT_FALSE(sceneEffects->isPlaying());
+}
+
 TEST_F(ContentUtilityTest, OnlyTransparentSurfacesWriteDepthOnTheirOwnCopy) {
     auto transparent = std::make_shared<Material>();
     transparent->SetFloat("_Surface", 1);

@@ -110,6 +110,18 @@ TEST(TimelineTracksTest, SettingThePositionPosesTheAnimationClipThere) {
     EXPECT_NEAR(t.backends.poses.back().second, 0.5f, 1e-4);
 }
 
+// An object with several activation clips shows inside each of them, not only inside the last.
+TEST(TimelineTracksTest, AnObjectWithSeveralActivationClipsShowsInsideEachOfThem) {
+    TrackedTimeline t(R"({"duration":10,"tracks":[{"kind":"activation","target":"Model","clips":[)"
+                      R"({"start":1,"end":2},{"start":5,"end":6}]}]})");
+    for (const auto& [at, shown] : std::vector<std::pair<double, bool>>{
+             {0.5, false}, {1.5, true}, {3, false}, {5.5, true}, {6, false}}) {
+        t.director->time(at);
+        t.director->Evaluate();
+        EXPECT_EQ(t.model->ActiveSelf(), shown) << at;
+    }
+}
+
 TEST(TimelineTracksTest, AnAudioCueSoundsOnceWhenThePlayheadCrossesItAndNeverOnEvaluate) {
     TrackedTimeline t(R"({"duration":3,"tracks":[{"kind":"audio","target":"Narrator","clips":[)"
                       R"({"start":0,"clip":"intro"},{"start":1,"clip":"step"}]}]})");

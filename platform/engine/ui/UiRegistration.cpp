@@ -11,6 +11,7 @@
 #include "platform/engine/ui/HorizontalLayoutGroup.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/Joystick.h"
 #include "platform/engine/ui/Mask.h"
 #include "platform/engine/ui/RawImage.h"
 #include "platform/engine/ui/RectMask2D.h"
@@ -35,6 +36,7 @@ void RegisterUiTypes(Registry& registry) {
     registry.Describe<Toggle>("Toggle");
     registry.Describe<ToggleGroup>("ToggleGroup");
     registry.Describe<Slider>("Slider");
+    registry.Describe<Joystick>("Joystick");
     registry.Describe<Dropdown>("Dropdown");
     registry.Describe<InputField>("InputField");
     registry.Describe<ScrollRect>("ScrollRect");

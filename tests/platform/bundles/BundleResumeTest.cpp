@@ -346,3 +346,76 @@ TEST_F(LeftoverPartTest, APartThatDoesNotMatchIsDroppedAndTheBundleComesWhole) {
         EXPECT_EQ(PartSizes(), std::vector<std::string>{});
     }
 }
+
+// The first answer's length and validator stay beside the part: the next run shows the bytes it
+// holds from its first frame and asks for the rest only if the bundle is still the one they came
+// from; a whole body in between (the bundle changed) replaces both.
+TEST_F(LeftoverPartTest, TheNextRunShowsItsBytesAtOnceAndAsksForTheRestOnlyIfUnchanged) {
+    const std::string size = std::to_string(bytes.size());
+    const std::string date = "Fri, 25 Dec 2026 10:00:00 GMT";
+    const std::size_t cutAt = bytes.size() * 2 / 5;
+    const std::string range = "bytes=" + std::to_string(cutAt) + "-";
+    struct Case {
+        const char* what;
+        WebRequest::Headers head;
+        // The request headers of the next run.
+        WebRequest::Headers sent;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a strong entity tag",
+              {{"Content-Length", size}, {"ETag", "\"92-7\""}, {"Last-Modified", date}},
+              {{"Range", range}, {"If-Range", "\"92-7\""}}},
+             {"a weak tag gives way to the date",
+              {{"Content-Length", size}, {"ETag", "W/\"92\""}, {"Last-Modified", date}},
+              {{"Range", range}, {"If-Range", date}}},
+             {"the date alone, in any letter case",
+              {{"content-length", size}, {"last-modified", date}},
+              {{"Range", range}, {"If-Range", date}}},
+             {"no validator", {{"Content-Length", size}}, {{"Range", range}}},
+         }) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(userData.Path());
+        const std::size_t first = transport.Requests().size();
+        {
+            auto request = Run();
+            transport.ReceiveHead(first, 200, c.head);
+            transport.ReceiveBody(first, bytes.substr(0, cutAt));
+        }
+        auto request = Run();
+        EXPECT_NEAR(request->Progress(), cutAt / static_cast<double>(bytes.size()), 0.001)
+            << "the bytes held show before the server answers";
+        ASSERT_EQ(transport.Requests().size(), first + 2);
+        EXPECT_EQ(transport.Requests()[first + 1].headers, c.sent);
+        transport.ReceiveHead(first + 1, 206,
+                              {{"Content-Range", "bytes " + std::to_string(cutAt) + "-" +
+                                                     std::to_string(bytes.size() - 1) + "/" + size}});
+        transport.Respond(first + 1, 206, bytes.substr(cutAt));
+        ASSERT_NE(request->Bundle(), nullptr) << request->Error();
+        EXPECT_EQ(CachedBytes(), bytes);
+        EXPECT_EQ(FileNames(runs.back()->Folder()).size(), 1u) << "no part and no origin are left";
+    }
+
+    // Changed on the server between runs: the If-Range request gets the whole new body, which is
+    // cut again; the run after continues that body, by its own validator and length.
+    std::string changed = bytes + std::string(1000, 'x');
+    std::filesystem::remove_all(userData.Path());
+    const std::size_t first = transport.Requests().size();
+    {
+        auto request = Run();
+        transport.ReceiveHead(first, 200, {{"Content-Length", size}, {"ETag", "\"old\""}});
+        transport.ReceiveBody(first, bytes.substr(0, cutAt));
+    }
+    {
+        auto request = Run();
+        transport.ReceiveHead(first + 1, 200,
+                              {{"Content-Length", std::to_string(changed.size())}, {"ETag", "\"new\""}});
+        EXPECT_NEAR(request->Progress(), cutAt / static_cast<double>(bytes.size()), 0.001)
+            << "progress never goes back";
+        transport.ReceiveBody(first + 1, changed.substr(0, 100));
+    }
+    auto request = Run();
+    EXPECT_NEAR(request->Progress(), 100 / static_cast<double>(changed.size()), 0.001);
+    EXPECT_EQ(transport.Requests()[first + 2].headers,
+              (WebRequest::Headers{{"Range", "bytes=100-"}, {"If-Range", "\"new\""}}));
+    EXPECT_EQ(PartSizes(), std::vector<std::string>{"100"});
+}

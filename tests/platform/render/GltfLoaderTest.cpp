@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Log.h"
+#include "platform/render/GlbBinary.h"
 #include "platform/render/GltfModel.h"
+#include "platform/render/ImageFiles.h"
 #include "tests/platform/render/GlbFixture.h"
 
 namespace {
@@ -70,3 +76,29 @@ TEST(GltfLoader, RotationKeysAreMirroredAndSlerped) {
 }
 
 } // namespace
+
+// A model's images are decoded together on several threads: each still lands in its own place,
+// with the pixels it has alone.
+TEST(GltfLoader, EachImageOfAModelHasItsOwnPixels) {
+    const std::string path = std::string(ARCLASS_GLTF_SAMPLES) + "/models/TextureTransformTest.glb";
+    std::ifstream file(path, std::ios::binary);
+    const std::string glb((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text, bin;
+    ASSERT_TRUE(SplitGlb(glb, text, bin)) << path;
+    const nlohmann::json gltf = nlohmann::json::parse(text);
+    auto model = LoadGltfFile(path);
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->images.size(), gltf["images"].size());
+    ASSERT_GE(model->images.size(), 5u);
+    for (size_t i = 0; i < model->images.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& view = gltf["bufferViews"][gltf["images"][i]["bufferView"].get<size_t>()];
+        int width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(DecodeImage(reinterpret_cast<const uint8_t*>(bin.data()) + view.value("byteOffset", 0u),
+                                view["byteLength"].get<size_t>(), width, height, rgba));
+        EXPECT_EQ(model->images[i].width, width);
+        EXPECT_EQ(model->images[i].height, height);
+        EXPECT_TRUE(model->images[i].rgba == rgba);
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "platform/engine/ui/Dropdown.h"
 #include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/Joystick.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
 #include "platform/engine/ui/ToggleGroup.h"
@@ -226,4 +227,33 @@ TEST(TextMarkup, StripsKnownTagsOnly) {
               "Bold red big");
     EXPECT_EQ(Text::StripRichText("<font=\"CD_Kruti_Dev_010 SDF\">x</font>a<br>b"), "xa\nb");
     EXPECT_EQ(Text::StripRichText("1 < 2 and <3 <unknown>"), "1 < 2 and <3 <unknown>");
+}
+
+// The stick reads the finger's place from its base's centre, the rim being 1, and springs back.
+TEST(Joystick, FollowsTheFingerInsideItsBaseAndSpringsBack) {
+    UiFixture f;
+    SceneObject* base = UiFixture::MakePanel(f.MakeCanvas("Canvas"), "Stick", {0, 0}, {200, 200});
+    auto* stick = base->AddComponent<Joystick>();
+    auto* knob = UiFixture::MakePanel(base, "Knob", {0, 0}, {60, 60})->GetComponent<RectTransform>();
+    stick->handle.Reset(knob);
+    f.Frames(1);
+
+    f.Press({450, 300}); // the centre is (400, 300) on the 800 x 600 screen
+    EXPECT_FLOAT_EQ(stick->Horizontal(), 0.5f);
+    EXPECT_FLOAT_EQ(stick->Vertical(), 0);
+    f.MoveTo({400, 500}); // beyond the rim: held on it
+    EXPECT_NEAR(stick->Horizontal(), 0, 1e-5f);
+    EXPECT_FLOAT_EQ(stick->Vertical(), 1);
+    EXPECT_EQ(knob->AnchoredPosition(), (Vector2{0, 100}));
+    f.MoveTo({300, 200});
+    EXPECT_NEAR(stick->Horizontal(), -0.7071f, 1e-3f);
+    EXPECT_NEAR(stick->Vertical(), -0.7071f, 1e-3f);
+    f.Release();
+    EXPECT_EQ(stick->Direction(), (Vector2{0, 0}));
+    EXPECT_EQ(knob->AnchoredPosition(), (Vector2{0, 0}));
+
+    // Hidden while held: no input is left behind.
+    f.Press({500, 300});
+    base->SetActive(false);
+    EXPECT_EQ(stick->Direction(), (Vector2{0, 0}));
 }
