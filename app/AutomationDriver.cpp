@@ -6,6 +6,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/components/AudioSource.h"
 #include "platform/engine/components/Camera.h"
+#include "platform/engine/components/Material.h"
+#include "platform/engine/components/Renderer.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/registry/Registry.h"
 #include "platform/engine/ui/Image.h"
@@ -119,19 +121,13 @@ std::string AutomationDriver::Execute(std::string_view line) {
 
 const std::vector<AutomationDriver::Command>& AutomationDriver::Commands() {
     static const std::vector<Command> kCommands{
-        {"frames", &AutomationDriver::Frames},
-        {"wait", &AutomationDriver::Wait},
-        {"until", &AutomationDriver::Until},
-        {"click", &AutomationDriver::Click},
-        {"type", &AutomationDriver::Type},
-        {"key", &AutomationDriver::Key},
-        {"touch", &AutomationDriver::Touch},
-        {"call", &AutomationDriver::Call},
-        {"dump", &AutomationDriver::Dump},
-        {"scene", &AutomationDriver::SceneName},
-        {"prefs", &AutomationDriver::Prefs},
-        {"logs", &AutomationDriver::Logs},
-        {"screenshot", &AutomationDriver::Screenshot},
+        {"frames", &AutomationDriver::Frames},   {"wait", &AutomationDriver::Wait},
+        {"until", &AutomationDriver::Until},     {"click", &AutomationDriver::Click},
+        {"type", &AutomationDriver::Type},       {"key", &AutomationDriver::Key},
+        {"touch", &AutomationDriver::Touch},     {"drag", &AutomationDriver::Drag},
+        {"call", &AutomationDriver::Call},       {"dump", &AutomationDriver::Dump},
+        {"scene", &AutomationDriver::SceneName}, {"prefs", &AutomationDriver::Prefs},
+        {"logs", &AutomationDriver::Logs},       {"screenshot", &AutomationDriver::Screenshot},
         {"quit", &AutomationDriver::Quit},
     };
     return kCommands;
@@ -172,12 +168,13 @@ bool AutomationDriver::StepFor(double seconds, const std::function<bool()>& done
     return true;
 }
 
-SceneObject* AutomationDriver::FindObject(const JsonNode& command, std::string& error) const {
-    if (!command["path"].IsString()) {
-        error = "missing \"path\"";
+SceneObject* AutomationDriver::FindObject(const JsonNode& command, std::string& error,
+                                          const char* key) const {
+    if (!command[key].IsString()) {
+        error = std::string("missing \"") + key + "\"";
         return nullptr;
     }
-    const std::string path = command["path"].AsString();
+    const std::string path = command[key].AsString();
     SceneObject* object = ObjectPathPattern(path).FindFirst(engine_.ActiveScene());
     if (!object)
         error = "no object '" + path + "'";
@@ -305,6 +302,56 @@ AutomationDriver::Result AutomationDriver::Press(SceneObject& object, const std:
     return r;
 }
 
+AutomationDriver::Result AutomationDriver::Drag(const JsonNode& command) {
+    // "press": false goes on from where a drag that kept the button down ("release": false) left
+    // the pointer, so that a script can look at the scene halfway.
+    const bool press = !command.Has("press") || command["press"].AsBool();
+    const bool release = !command.Has("release") || command["release"].AsBool();
+    const int moves = command.Has("frames") ? command["frames"].AsInt(0) : 10;
+    const int hold = command.Has("hold") ? command["hold"].AsInt(-1) : 0;
+    if (moves < 1 || hold < 0)
+        return Result::Fail("drag: \"frames\" is 1 or more and \"hold\" 0 or more");
+    std::string error;
+    SceneObject* to = FindObject(command, error, "to");
+    if (!to)
+        return Result::Fail("drag: " + error);
+    Input& input = engine_.GetInput();
+    Vector2 start = input.Mouse();
+    if (press) {
+        SceneObject* from = FindObject(command, error);
+        if (!from)
+            return Result::Fail("drag: " + error);
+        if (!ClickPoint(*from, start.x, start.y, error))
+            return Result::Fail("drag: " + error);
+    } else if (!input.MouseButton(0)) {
+        return Result::Fail("drag: \"press\": false needs the button still down from a drag");
+    }
+    Vector2 end;
+    if (!ClickPoint(*to, end.x, end.y, error))
+        return Result::Fail("drag: " + error);
+    int frames = 0;
+    if (press) {
+        input.SetMousePosition(start);
+        input.SetMouseButton(0, true);
+        frames += Step(1);
+    }
+    for (int i = 1; i <= moves; ++i) {
+        // The destination is looked at again each frame: a 3D part may move while the pointer travels.
+        if (to->IsAlive() && to->ActiveInHierarchy())
+            ClickPoint(*to, end.x, end.y, error);
+        input.SetMousePosition(Vector2::Lerp(start, end, static_cast<float>(i) / static_cast<float>(moves)));
+        frames += Step(1);
+    }
+    frames += Step(hold);
+    if (release) {
+        input.SetMouseButton(0, false);
+        frames += Step(1);
+    }
+    Result r = Result::Frames(frames);
+    r.body.Set("x", static_cast<double>(end.x)).Set("y", static_cast<double>(end.y));
+    return r;
+}
+
 AutomationDriver::Result AutomationDriver::Type(const JsonNode& command) {
     if (!command["text"].IsString())
         return Result::Fail("type: missing \"text\"");
@@ -419,6 +466,14 @@ JsonWriter AutomationDriver::DumpObject(const SceneObject& object) const {
     // Whether it sounds, as a user would hear it.
     if (auto* source = object.GetComponent<AudioSource>())
         node.Set("playing", source->isPlaying() && source->Enabled() && !source->mute);
+    // The glow a part is drawn with, where it glows.
+    if (auto* renderer = object.GetComponent<Renderer>()) {
+        const std::shared_ptr<Material> material = renderer->sharedMaterial();
+        if (material && material->IsKeywordEnabled("_EMISSION")) {
+            const Color glow = material->GetColor("_EmissionColor");
+            node.Set("emission", Numbers({glow.r, glow.g, glow.b, glow.a}));
+        }
+    }
     Vector3 p = object.GetTransform().Position();
     node.Set("position", Numbers({p.x, p.y, p.z}));
     Vector3 scale = object.GetTransform().LossyScale();

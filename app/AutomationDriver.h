@@ -62,6 +62,7 @@ class AutomationDriver {
     Result Type(const JsonNode& command);
     Result Key(const JsonNode& command);
     Result Touch(const JsonNode& command);
+    Result Drag(const JsonNode& command);
     Result Call(const JsonNode& command);
     Result Dump(const JsonNode& command);
     Result SceneName(const JsonNode& command);
@@ -77,7 +78,7 @@ class AutomationDriver {
     // ahead of a real server, whose answer must still be able to arrive. Without
     // `done`, until the simulated time has passed. Adds the frames run.
     bool StepFor(double seconds, const std::function<bool()>& done, int& frames);
-    SceneObject* FindObject(const JsonNode& command, std::string& error) const;
+    SceneObject* FindObject(const JsonNode& command, std::string& error, const char* key = "path") const;
     bool ClickPoint(SceneObject& object, float& x, float& y, std::string& error) const;
     JsonWriter DumpObject(const SceneObject& object) const;
 

@@ -3,6 +3,7 @@
 #include "app/ModelViewer.h"
 #include "catalogue/CatalogueRegistration.h"
 #include "challenge/ChallengeRegistration.h"
+#include "challenge/DragAndDropRegistration.h"
 #include "core/CoreRegistration.h"
 #include "lessons/SpaceLessonRegistration.h"
 #include "menu/MenuRegistration.h"
@@ -34,5 +35,6 @@ void RegisterAllTypes(Registry& registry) {
     RegisterArViewingTypes(registry);
     RegisterChallengeTypes(registry);
     registry.Describe<ModelViewer>("ModelViewer");
+    RegisterDragAndDropTypes(registry);
     RegisterSpaceLessonTypes(registry);
 }

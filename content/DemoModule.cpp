@@ -243,6 +243,23 @@ std::string BuildHumanEye() {
                    {0.0f, 0.0f, -0.65f},
                    Turn(0, 90.0f)});
     model.AddAnimation("Dilate", {{pupil, "scale", {0.0f, 1.5f, 3.0f}, {1, 1, 1, 1.8f, 1, 1.8f, 1, 1, 1}}});
+    // The labelling activity's drop targets, a second root the prefab keeps hidden until the
+    // activity opens: one glowing pin per part, each with a material of its own, since a pin's
+    // glow says whether the card over it is right.
+    const struct {
+        const char* part;
+        std::array<float, 3> at;
+    } pins[] = {
+        {"Lens", {0.0f, 0.05f, 0.62f}}, {"Iris", {-0.3f, 0.1f, 0.45f}}, {"OpticNerve", {0.0f, 0.0f, -0.95f}}};
+    int pinRoot = model.AddNode({"Pins"});
+    for (const auto& pin : pins) {
+        const std::string part = pin.part;
+        int material = model.AddMaterial(
+            {part + "PinMaterial", {1.0f, 1.0f, 1.0f, 1.0f}, 0.0f, 0.5f, {1.0f, 0.9216f, 0.0157f}});
+        model.AddNode({part, pinRoot,
+                       model.AddMesh(part + "PinMesh", ProceduralMesh::Sphere(0.08f, 10, 14), material),
+                       pin.at});
+    }
     return model.ToGlb();
 }
 

@@ -43,6 +43,11 @@ narration_file plant_cell/audio/plant_cell_step1.ogg "The cell wall is the stiff
 narration_file plant_cell/audio/plant_cell_step2.ogg "Chloroplasts are the green parts that make food from sunlight."
 narration_file plant_cell/audio/plant_cell_step3.ogg "The nucleus controls the cell and holds its genetic information."
 
+# The human eye's activities: a rising chime over the right part, a low buzz over a wrong one.
+mkdir -p human_eye/audio
+sox -n -r 22050 -c 1 -C 0 human_eye/audio/eye_right.ogg synth 0.3 sine 660-990 fade q 0.01 0.3 0.1 vol 0.4
+sox -n -r 22050 -c 1 -C 0 human_eye/audio/eye_wrong.ogg synth 0.3 square 180 fade q 0.01 0.3 0.1 vol 0.25
+
 # The rocket launch's sound effects, played by index (countdown, ignition, separation, flight):
 # the count spoken one number a second from ten, a roar, a clunk and a rumble that loops.
 mkdir -p rocket_launch/audio

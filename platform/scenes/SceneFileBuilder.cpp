@@ -7,6 +7,7 @@
 #include "platform/engine/components/Animator.h"
 #include "platform/engine/registry/EventBinding.h"
 #include "platform/engine/registry/Registry.h"
+#include "platform/engine/ui/Canvas.h"
 
 namespace scene_file {
 
@@ -71,6 +72,17 @@ bool Fill(const Made& m, const BuiltResolver& resolver, Problem& problem) {
         if (c.animatorController) {
             if (auto* animator = dynamic_cast<Animator*>(m.components[i]))
                 animator->SetController(c.animatorController);
+        }
+    }
+    // A canvas is placed on the screen until its fields make it a world-space one; its placement
+    // in the world is then the file's again.
+    for (Component* component : m.components) {
+        auto* canvas = dynamic_cast<Canvas*>(component);
+        if (canvas && !canvas->IsScreenSpace()) {
+            Transform& t = m.object->GetTransform();
+            t.SetLocalPosition(m.spec->position);
+            t.SetLocalEulerAngles(m.spec->rotation);
+            t.SetLocalScale(m.spec->scale);
         }
     }
     return true;

@@ -58,7 +58,7 @@ TEST_F(HeadlessProgramTest, AnswersEachCommandLineAndStopsAtQuit) {
     EXPECT_EQ(dump["objects"][0]["text"].AsString(), "Hi");
     EXPECT_EQ(lines[4],
               R"({"ok":false,"error":"unknown command 'jump'; the commands are frames, wait, until, )"
-              R"(click, type, key, touch, call, dump, scene, prefs, logs, screenshot, quit"})");
+              R"(click, type, key, touch, drag, call, dump, scene, prefs, logs, screenshot, quit"})");
     EXPECT_EQ(lines[5], R"({"ok":true,"prefs":{}})");
     EXPECT_EQ(lines[6], R"({"ok":true})");
 }

@@ -1,4 +1,5 @@
 #include "challenge/ChallengeRegistration.h"
+#include "challenge/DragAndDropRegistration.h"
 #include "content/ContentBuilder.h"
 #include "content/DemoModule.h"
 #include "core/CoreRegistration.h"
@@ -84,6 +85,7 @@ class ContentToolTest : public ::testing::Test {
         RegisterViewingTypes(Registry::Global());
         RegisterCoreTypes(Registry::Global()); // the challenge's retry control and busy indicator
         RegisterChallengeTypes(Registry::Global());
+        RegisterDragAndDropTypes(Registry::Global());
         RegisterSpaceLessonTypes(Registry::Global());
         Registry::Global()
             .Add<FakeModelRenderer>("ModelRenderer")

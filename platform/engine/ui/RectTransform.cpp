@@ -247,8 +247,10 @@ Rect RectTransform::RefreshChain() const {
             group->Arrange(*parent);
     }
     Canvas* canvas = OwnCanvas();
-    if (canvas && canvas->IsScreenSpace() && canvas->IsRootCanvas()) {
-        canvas->PlaceOnScreen(self);
+    if (canvas && canvas->IsRootCanvas()) {
+        // A world-space canvas stands where its Transform puts it (a label beside a part).
+        if (canvas->IsScreenSpace())
+            canvas->PlaceOnScreen(self);
         written_.reset();
     } else {
         WriteTransform(parentRect);

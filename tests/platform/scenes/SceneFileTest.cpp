@@ -226,6 +226,32 @@ TEST_F(SceneFileTest, APrefabHasOneRootAndGoesUnderItsParent) {
     EXPECT_EQ(shelf->Children().size(), 1u);
 }
 
+// A label beside a model part: a world-space canvas stays where the file puts it, and a
+// screen-space one still fills the screen.
+TEST_F(SceneFileTest, AWorldSpaceCanvasKeepsItsPlacementFromTheFile) {
+    std::string error;
+    SceneObject* model = scene().CreateObject("Model");
+    SceneObject* made = InstantiatePrefab(
+        R"({"objects": [{"name": "Eye", "children": [
+             {"name": "Tag", "transform": {"position": [0.6, 0.4, 0.2], "rotation": [90, 0, 0],
+                                           "scale": [0.002, 0.002, 0.002]},
+              "rectTransform": {"sizeDelta": [220, 56]},
+              "components": [{"type": "Canvas", "fields": {"renderMode": "WorldSpace"}}]},
+             {"name": "Hud", "rectTransform": {}, "components": [{"type": "Canvas"}]}]}]})",
+        "Eye.json", model, error);
+    ASSERT_NE(made, nullptr) << error;
+    engine.Frame();
+    const Transform& tag = made->Find("Tag")->GetTransform();
+    EXPECT_EQ(tag.LocalPosition(), (Vector3{0.6f, 0.4f, 0.2f}));
+    EXPECT_NEAR(Quaternion::Angle(tag.LocalRotation(), Quaternion::Euler(90, 0, 0)), 0, 0.01f);
+    EXPECT_FLOAT_EQ(tag.LocalScale().x, 0.002f);
+    made->Find("Hud")->GetComponent<RectTransform>()->Refresh(); // placed when read
+    made->Find("Tag")->GetComponent<RectTransform>()->Refresh();
+    EXPECT_EQ(tag.LocalPosition(), (Vector3{0.6f, 0.4f, 0.2f}));
+    EXPECT_EQ(made->Find("Hud")->GetTransform().Position(),
+              (Vector3{Screen::Width() / 2.0f, Screen::Height() / 2.0f, 0}));
+}
+
 TEST_F(SceneFileTest, ARegisteredSceneFileLoadsByNameAndABrokenOneLeavesAnEmptySceneAndAnErrorLine) {
     CapturingLogSink logs;
     RegisterSceneFile(engine.Scenes(), "Good", 0, Write("Good.json", kScene));
