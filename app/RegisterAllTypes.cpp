@@ -5,6 +5,7 @@
 #include "challenge/ChallengeRegistration.h"
 #include "challenge/DragAndDropRegistration.h"
 #include "core/CoreRegistration.h"
+#include "lessons/QuizLessonRegistration.h"
 #include "lessons/SpaceLessonRegistration.h"
 #include "menu/MenuRegistration.h"
 #include "platform/ar/ArRegistration.h"
@@ -35,6 +36,7 @@ void RegisterAllTypes(Registry& registry) {
     RegisterArViewingTypes(registry);
     RegisterChallengeTypes(registry);
     registry.Describe<ModelViewer>("ModelViewer");
+    RegisterQuizLessonTypes(registry);
     RegisterDragAndDropTypes(registry);
     RegisterSpaceLessonTypes(registry);
 }

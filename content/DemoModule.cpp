@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -178,36 +179,84 @@ std::string BuildPlantCell() {
     return model.ToGlb();
 }
 
-// A 3D module: the digestive tract from the oesophagus down, the stomach churning.
+// A 3D module: the ten organs and glands of the digestive system for the quiz, each with a
+// see-through glow around it that the quiz shows when the organ is tapped, and a piece of food
+// that travels the tract; the stomach churns.
 std::string BuildDigestiveSystem() {
+    struct Organ {
+        const char* name;
+        ProceduralMesh mesh;
+        std::array<float, 3> at;
+        std::array<float, 4> turn;
+        int material;
+    };
     ModelBuilder model;
     int tract = model.AddMaterial({"TractMaterial", {0.88f, 0.55f, 0.50f, 1.0f}});
     int liver = model.AddMaterial({"LiverMaterial", {0.50f, 0.16f, 0.14f, 1.0f}});
-    int root = model.AddNode({"DigestiveSystem"});
-    model.AddNode({"Oesophagus",
-                   root,
-                   model.AddMesh("OesophagusMesh", ProceduralMesh::Cylinder(0.05f, 0.6f, 12), tract),
-                   {0.0f, 0.75f, 0.0f}});
-    int stomach = model.AddNode(
+    int gland = model.AddMaterial({"GlandMaterial", {0.93f, 0.78f, 0.45f, 1.0f}});
+    int bile = model.AddMaterial({"GallBladderMaterial", {0.45f, 0.62f, 0.30f, 1.0f}});
+    int lips = model.AddMaterial({"MouthMaterial", {0.85f, 0.35f, 0.40f, 1.0f}});
+    int glow =
+        model.AddMaterial({"GlowMaterial", {1.0f, 0.85f, 0.30f, 0.35f}, 0.0f, 1.0f, {0.5f, 0.4f, 0.1f}});
+    // Blended, so that its fader can fade it out at the end of the tract.
+    int food = model.AddMaterial({"FoodMaterial", {0.95f, 0.75f, 0.30f, 0.98f}});
+    const std::array<float, 4> none = {0.0f, 0.0f, 0.0f, 1.0f};
+    const Organ organs[] = {
+        {"Mouth", ProceduralMesh::Ellipsoid(0.11f, 0.045f, 0.07f, 10, 14), {0.0f, 1.0f, 0.04f}, none, lips},
+        {"SalivaryGland",
+         ProceduralMesh::Ellipsoid(0.055f, 0.045f, 0.045f, 8, 12),
+         {0.2f, 0.95f, 0.0f},
+         none,
+         gland},
+        {"Oesophagus", ProceduralMesh::Cylinder(0.035f, 0.42f, 12), {0.0f, 0.72f, 0.0f}, none, tract},
         {"Stomach",
-         root,
-         model.AddMesh("StomachMesh", ProceduralMesh::Ellipsoid(0.24f, 0.16f, 0.14f, 12, 16), tract),
-         {0.15f, 0.35f, 0.0f},
-         Turn(2, -25.0f)});
-    model.AddNode({"Liver",
-                   root,
-                   model.AddMesh("LiverMesh", ProceduralMesh::Ellipsoid(0.3f, 0.14f, 0.16f, 12, 16), liver),
-                   {-0.2f, 0.45f, 0.05f}});
-    model.AddNode(
+         ProceduralMesh::Ellipsoid(0.16f, 0.12f, 0.11f, 12, 16),
+         {0.2f, 0.38f, 0.0f},
+         Turn(2, -25.0f),
+         tract},
+        {"Liver", ProceduralMesh::Ellipsoid(0.22f, 0.11f, 0.13f, 12, 16), {-0.2f, 0.42f, 0.0f}, none, liver},
+        {"GallBladder",
+         ProceduralMesh::Ellipsoid(0.045f, 0.06f, 0.045f, 8, 12),
+         {-0.12f, 0.26f, 0.08f},
+         none,
+         bile},
+        {"Pancreas",
+         ProceduralMesh::Ellipsoid(0.16f, 0.035f, 0.045f, 8, 14),
+         {0.1f, 0.18f, -0.02f},
+         none,
+         gland},
         {"SmallIntestine",
-         root,
-         model.AddMesh("SmallIntestineMesh", ProceduralMesh::Ellipsoid(0.26f, 0.2f, 0.12f, 12, 16), tract),
-         {0.0f, -0.1f, 0.0f}});
-    model.AddNode({"LargeIntestine",
+         ProceduralMesh::Ellipsoid(0.2f, 0.14f, 0.1f, 12, 16),
+         {0.0f, -0.04f, 0.0f},
+         none,
+         tract},
+        {"LargeIntestine",
+         ProceduralMesh::Cylinder(0.06f, 0.56f, 12),
+         {0.0f, -0.27f, 0.0f},
+         Turn(2, 90.0f),
+         tract},
+        // The rectum's part carries the name the quiz asks for.
+        {"Ractum", ProceduralMesh::Cylinder(0.04f, 0.2f, 12), {0.0f, -0.45f, 0.0f}, none, tract},
+    };
+    // Raised a little, so that the rectum stays clear of the stage's bottom buttons.
+    int root = model.AddNode({"DigestiveSystem", -1, -1, {0.0f, 0.1f, 0.0f}});
+    int stomach = -1;
+    for (const Organ& organ : organs) {
+        int mesh = model.AddMesh(std::string(organ.name) + "Mesh", organ.mesh, organ.material);
+        int node = model.AddNode({organ.name, root, mesh, organ.at, organ.turn});
+        model.AddNode({std::string(organ.name) + "Glow",
+                       node,
+                       model.AddMesh(std::string(organ.name) + "GlowMesh", organ.mesh, glow),
+                       {0.0f, 0.0f, 0.0f},
+                       none,
+                       {1.25f, 1.25f, 1.25f}});
+        if (std::string(organ.name) == "Stomach")
+            stomach = node;
+    }
+    model.AddNode({"Food",
                    root,
-                   model.AddMesh("LargeIntestineMesh", ProceduralMesh::Cylinder(0.07f, 0.7f, 12), tract),
-                   {0.0f, -0.1f, -0.05f},
-                   Turn(2, 90.0f)});
+                   model.AddMesh("FoodMesh", ProceduralMesh::Ellipsoid(0.04f, 0.03f, 0.035f, 8, 10), food),
+                   {0.0f, 1.0f, 0.1f}});
     model.AddAnimation("Churn", {Pulse(stomach, 1.08f, 2.0f)});
     return model.ToGlb();
 }
@@ -505,6 +554,33 @@ std::string BuildPlantChallenge() {
     return model.ToGlb();
 }
 
+// A 3D module: a bar of chocolate in four equal pieces for the fraction exercise, under a cloud
+// that the module's cloud spawner copies.
+std::string BuildFractions() {
+    ModelBuilder model;
+    int chocolate = model.AddMaterial({"ChocolateMaterial", {0.55f, 0.35f, 0.20f, 1.0f}});
+    int cloud = model.AddMaterial({"CloudMaterial", {1.0f, 1.0f, 1.0f, 1.0f}, 0.0f, 0.9f});
+    int root = model.AddNode({"Fractions"});
+    int bar = model.AddNode({"Bar", root, -1, {0.0f, 0.1f, 0.0f}});
+    int piece = model.AddMesh("PieceMesh", ProceduralMesh::Box(0.3f, 0.3f, 0.1f), chocolate);
+    for (int i = 0; i < 4; ++i) {
+        model.AddNode({"Piece" + std::to_string(i + 1),
+                       bar,
+                       piece,
+                       {-0.48f + 0.32f * static_cast<float>(i), 0.0f, 0.0f}});
+    }
+    int puff = model.AddMesh("PuffMesh", ProceduralMesh::Sphere(0.12f, 8, 12), cloud);
+    int body = model.AddNode(
+        {"Cloud",
+         root,
+         model.AddMesh("CloudMesh", ProceduralMesh::Ellipsoid(0.26f, 0.09f, 0.1f, 8, 12), cloud),
+         {0.0f, 0.75f, -0.8f}});
+    model.AddNode({"Puff", body, puff, {0.06f, 0.06f, 0.0f}});
+    model.AddAnimation("Bob",
+                       {{bar, "translation", {0.0f, 2.0f, 4.0f}, {0, 0.1f, 0, 0, 0.14f, 0, 0, 0.1f, 0}}});
+    return model.ToGlb();
+}
+
 PngImage DrawHeartThumbnail() {
     PngImage image(128, 128, 0xF4EDE4FFu);
     image.FillCircle(50, 48, 24, 0xCC404CFFu);
@@ -588,6 +664,14 @@ PngImage DrawPendulumThumbnail() {
     image.FillRect(24, 16, 80, 6, 0x734D2EFFu);
     image.FillRect(63, 22, 2, 70, 0x9999A0FFu);
     image.FillCircle(64, 96, 12, 0xBFBFC7FFu);
+    return image;
+}
+PngImage DrawFractionsThumbnail() {
+    PngImage image(128, 128, 0xDDEBFAFFu);
+    image.FillCircle(40, 30, 14, 0xFFFFFFFFu);
+    image.FillCircle(56, 26, 12, 0xFFFFFFFFu);
+    for (int i = 0; i < 4; ++i)
+        image.FillRect(12 + 26 * i, 56, 24, 40, i < 3 ? 0x2F6FEDFFu : 0x8C5933FFu);
     return image;
 }
 PngImage DrawPlantChallengeThumbnail() {
@@ -675,5 +759,12 @@ std::vector<DemoModule> DemoModule::All() {
          BuildPlantChallenge,
          "thumbnails/PlantChallenge.png",
          DrawPlantChallengeThumbnail},
+        {"fractions",
+         "fractions",
+         {{"Fractions", "prefabs/Fractions.json"}},
+         "models/fractions.glb",
+         BuildFractions,
+         "thumbnails/Fractions.png",
+         DrawFractionsThumbnail},
     };
 }

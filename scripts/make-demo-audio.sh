@@ -78,4 +78,23 @@ clip rocket_launch "A rocket launches into space."
 clip simple_pendulum "A simple pendulum swings to and fro."
 clip skeleton "The skeleton holds the body up."
 clip solar_system "Eight planets orbit the Sun."
+clip fractions "Tap the pieces to make a fraction."
 clip help "Welcome to arclass. Pick a module to start."
+
+# The digestive system quiz: the spoken organ names, the right and wrong buzzers and messages.
+quiz=digestive_system/audio
+mkdir -p "$quiz"
+for organ in mouth:Mouth salivary_gland:"Salivary gland" oesophagus:Oesophagus stomach:Stomach liver:Liver \
+             gall_bladder:"Gall bladder" pancreas:Pancreas small_intestine:"Small intestine" \
+             large_intestine:"Large intestine" rectum:Rectum; do
+    narration_file "$quiz/digestive_organ_${organ%%:*}.ogg" "Find the ${organ#*:}."
+done
+sox -n -r 22050 -c 1 -C 0 "$quiz/digestive_correct_buzzer.ogg" synth 0.15 sine 660 : synth 0.25 sine 990 fade q 0.01 0.25 0.05 vol 0.4
+sox -n -r 22050 -c 1 -C 0 "$quiz/digestive_incorrect_buzzer.ogg" synth 0.4 square 140 fade q 0.01 0.4 0.1 vol 0.25
+narration_file "$quiz/digestive_correct_message.ogg" "Well done! That is right."
+narration_file "$quiz/digestive_incorrect_message.ogg" "Not quite. Try again."
+narration_file "$quiz/digestive_quiz_done.ogg" "You found every organ of the digestive system."
+
+# The fractions lesson's tap sound.
+mkdir -p fractions/audio
+sox -n -r 22050 -c 1 -C 0 fractions/audio/fractions_tap.ogg synth 0.08 sine 1200 fade q 0.005 0.08 0.04 vol 0.4

@@ -23,6 +23,7 @@ IMAGES = {
     "thumbnails/moon_lander.png": (256, 256, (10, 16, 40), (200, 200, 210), "orbit"),
     "thumbnails/simple_pendulum.png": (256, 256, (90, 60, 140), (230, 210, 255), "pendulum"),
     "thumbnails/plant_challenge.png": (256, 256, (230, 160, 20), (255, 245, 200), "star"),
+    "thumbnails/fractions.png": (256, 256, (47, 111, 237), (255, 255, 255), "bars"),
     "thumbnails/video_heart_beat.png": (320, 180, (120, 20, 30), (255, 255, 255), "play"),
     "thumbnails/video_planets.png": (320, 180, (10, 20, 60), (255, 255, 255), "play"),
     "banners/new_modules.png": (1248, 152, (47, 111, 237), (255, 255, 255), "orbit"),

@@ -3,6 +3,7 @@
 #include "content/ContentBuilder.h"
 #include "content/DemoModule.h"
 #include "core/CoreRegistration.h"
+#include "lessons/QuizLessonRegistration.h"
 #include "lessons/SpaceLessonRegistration.h"
 #include "platform/ar/BundleTargets.h"
 #include "platform/ar/ImageTracker.h"
@@ -86,6 +87,7 @@ class ContentToolTest : public ::testing::Test {
         RegisterCoreTypes(Registry::Global()); // the challenge's retry control and busy indicator
         RegisterChallengeTypes(Registry::Global());
         RegisterDragAndDropTypes(Registry::Global());
+        RegisterQuizLessonTypes(Registry::Global());
         RegisterSpaceLessonTypes(Registry::Global());
         Registry::Global()
             .Add<FakeModelRenderer>("ModelRenderer")

@@ -83,7 +83,7 @@ TEST_P(CatalogueApiTest, BoardsStartWithCbseAndItsClasses) {
 TEST_P(CatalogueApiTest, SignedOutCatalogueHasEveryFieldAndNoRatingFlag) {
     const json answer = Contents({{"X-PLATFORM-KEY", "AndroidVuforia"}});
     const auto entries = Entries(answer);
-    ASSERT_EQ(entries.size(), 10u);
+    ASSERT_EQ(entries.size(), 11u);
     for (const auto& [name, entry] : entries) {
         for (const char* field : kEntryFields)
             EXPECT_TRUE(entry.contains(field)) << name << " lacks " << field;
@@ -128,7 +128,7 @@ TEST_P(CatalogueApiTest, BoardClassFiltersTheModules) {
     EXPECT_EQ(classNine.count("Plant Cell"), 0u);
     EXPECT_EQ(classNine.count("Simple Pendulum"), 1u);
     // An empty class is no filter; an unknown class has no modules.
-    EXPECT_EQ(Entries(Contents({{"X-PLATFORM-KEY", "ARKit"}, {"board_class", ""}})).size(), 10u);
+    EXPECT_EQ(Entries(Contents({{"X-PLATFORM-KEY", "ARKit"}, {"board_class", ""}})).size(), 11u);
     EXPECT_TRUE(Contents({{"X-PLATFORM-KEY", "ARKit"}, {"board_class", "999"}})["data"].empty());
     EXPECT_TRUE(IsRefusedAnswer(Contents({{"X-PLATFORM-KEY", "ARKit"}, {"board_class", "nine"}})));
 }
@@ -240,7 +240,7 @@ TEST_P(CatalogueApiTest, CatalogueTextIsWhatItsDocumentWouldWrite) {
         ASSERT_FALSE(answer.is_discarded()) << res->body;
         EXPECT_EQ(res->body, answer.dump());
         EXPECT_EQ(res->get_header_value("Content-Type"), "application/json");
-        ASSERT_EQ(Entries(answer).size(), 55u); // the demo's ten and the 45 extras
+        ASSERT_EQ(Entries(answer).size(), 56u); // the demo's eleven and the 45 extras
         EXPECT_EQ(Entries(answer).at("Extra 7")["description"], "Line one\nline \"two\"\t\\ é ह \x01 \x7f");
         EXPECT_EQ(Entries(answer).at("Extra 7").contains("is_rated"), !user.empty());
     }

@@ -86,7 +86,7 @@ TEST_P(ModulePublisherTest, BadMetadataOrBundleNamesPublishNothing) {
         EXPECT_FALSE(fs::exists(m_content / "bundles" / bundle) && bundle != "human_heart.zip") << bundle;
     }
     EXPECT_EQ(Scalar("SELECT count(*) FROM module"), modules);
-    EXPECT_EQ(Scalar("SELECT count(*) FROM category"), 4);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM category"), 5);
 }
 
 ARCLASS_ON_EVERY_STORAGE(ModulePublisherTest);
