@@ -54,7 +54,7 @@ std::string Number(double v) {
     return text;
 }
 
-bool ReadFile(const std::string& path, std::string& bytes) {
+bool ReadBytes(const std::string& path, std::string& bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
@@ -70,7 +70,7 @@ bool ReadTarget(const PackOptions& options, std::string& bytes, std::string& ext
         error = "--target needs --target-width, the printed width in metres (above 0)";
         return false;
     }
-    if (!ReadFile(options.target, bytes)) {
+    if (!ReadBytes(options.target, bytes)) {
         error = "cannot read the target " + options.target;
         return false;
     }
@@ -113,7 +113,7 @@ bool PackModule(const PackOptions& options, std::string& report, std::string& er
         return false;
     }
     std::string bytes;
-    if (!ReadFile(options.model, bytes)) {
+    if (!ReadBytes(options.model, bytes)) {
         error = "cannot read " + options.model;
         return false;
     }

@@ -17,7 +17,6 @@ constexpr int kStudent = 0;
 constexpr int kTeacher = 1;
 constexpr const char* kBadSignIn = "Invalid e-mail or password.";
 constexpr const char* kControlCharacters = "Names may not contain control characters.";
-constexpr const char* kLocked = "Too many failed attempts. Please try again in 15 minutes.";
 
 std::string Param(const Request& req, const char* name) {
     return req.get_param_value(name);
@@ -108,7 +107,7 @@ void AccountApi::Login(ServerContext& ctx, const Request& req, Response& res) {
     if (!db)
         return Reply::Unavailable(res);
     if (SignInLimiter::IsLocked(**db, req.remote_addr, email, ctx.now()))
-        return Reply::Refuse(res, {kLocked});
+        return Reply::Refuse(res, {SignInLimiter::kLockedMessage});
     std::optional<std::int64_t> accountId;
     std::string hash;
     {
@@ -308,7 +307,7 @@ void AccountApi::ChangePassword(ServerContext& ctx, const Request& req, Response
     if (!errors.empty())
         return Reply::Refuse(res, errors);
     if (SignInLimiter::IsLocked(**db, req.remote_addr, *email, ctx.now()))
-        return Reply::Refuse(res, {kLocked});
+        return Reply::Refuse(res, {SignInLimiter::kLockedMessage});
     std::string hash;
     {
         auto query = (*db)->Prepare("SELECT password_hash FROM account WHERE id = ?");

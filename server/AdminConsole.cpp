@@ -23,8 +23,6 @@ using httplib::Request;
 using httplib::Response;
 
 namespace {
-constexpr const char* kLocked = "Too many failed attempts. Please try again in 15 minutes.";
-
 std::string E(const std::string& text) {
     return WebPage::Escape(text);
 }
@@ -171,7 +169,7 @@ class AdminConsole::Pages {
         if (!db)
             return SignInPage(req, res, "The server is busy. Please try again.", 503);
         if (SignInLimiter::IsLocked(**db, req.remote_addr, key, ctx.now()))
-            return SignInPage(req, res, kLocked, 429);
+            return SignInPage(req, res, SignInLimiter::kLockedMessage, 429);
         const auto adminId = AdminAccounts::Verify(**db, ctx.hasher, email, password);
         if (!adminId) {
             SignInLimiter::RecordFailure(**db, req.remote_addr, key, ctx.now());

@@ -16,6 +16,8 @@ class SignInLimiter {
     static constexpr int kMaxFailures = 5;
     static constexpr int kMaxAddressFailures = 20;
     static constexpr std::int64_t kWindowSeconds = 15 * 60;
+    // What a refused password check tells the user, in the app and on the console alike.
+    static constexpr const char* kLockedMessage = "Too many failed attempts. Please try again in 15 minutes.";
 
     static bool IsLocked(DbConnection& db, std::string_view address, std::string_view account,
                          std::int64_t now);

@@ -6,7 +6,7 @@
 #include "toolkit/EventManagerUtility.h"
 
 namespace {
-void WriteAlpha(Material& material, const std::string& property, float alpha) {
+void WriteFadeAlpha(Material& material, const std::string& property, float alpha) {
     Color color = material.GetColor(property);
     color.a = alpha;
     material.SetColor(property, color);
@@ -61,7 +61,7 @@ Task MeshFadeByChangeMaterial::FadeOutMaterial(std::shared_ptr<Material> materia
     if (!material)
         co_return;
     for (float f = 1; f >= -0.1f; f -= fadeSpeed) {
-        WriteAlpha(*material, propertyParam, f);
+        WriteFadeAlpha(*material, propertyParam, f);
         co_await NextFrame();
     }
 }
@@ -70,7 +70,7 @@ Task MeshFadeByChangeMaterial::FadeInMaterial(std::shared_ptr<Material> material
     if (!material)
         co_return;
     for (float f = 0; f <= fadeLimit; f += fadeSpeed) {
-        WriteAlpha(*material, propertyParam, f);
+        WriteFadeAlpha(*material, propertyParam, f);
         co_await NextFrame();
     }
     // Each renderer's task swaps them all; with several renderers the swap repeats.

@@ -7,7 +7,7 @@
 #include "platform/engine/registry/TypeBuilder.h"
 
 namespace {
-void WriteAlpha(Material& material, const std::string& property, float alpha) {
+void WriteMaterialAlpha(Material& material, const std::string& property, float alpha) {
     Color color = material.GetColor(property);
     color.a = alpha;
     material.SetColor(property, color);
@@ -26,7 +26,7 @@ void MeshFaderChangeMaterialUtility::OnEnable() {
 
 Task MeshFaderChangeMaterialUtility::FadeIn(std::shared_ptr<Material> material) {
     for (float f = 0; f <= fadeLimit; f += fadeSpeed) {
-        WriteAlpha(*material, propertyParam, f);
+        WriteMaterialAlpha(*material, propertyParam, f);
         co_await NextFrame();
     }
     material->SetFloat(renderSurfaceParam, Surface(0));
@@ -35,7 +35,7 @@ Task MeshFaderChangeMaterialUtility::FadeIn(std::shared_ptr<Material> material) 
 Task MeshFaderChangeMaterialUtility::FadeOut(std::shared_ptr<Material> material) {
     material->SetFloat(renderSurfaceParam, Surface(1));
     for (float f = 1; f >= -0.1f; f -= fadeSpeed) {
-        WriteAlpha(*material, propertyParam, f);
+        WriteMaterialAlpha(*material, propertyParam, f);
         co_await NextFrame();
     }
 }

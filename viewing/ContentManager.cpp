@@ -14,7 +14,7 @@
 #include "viewing/VideoController.h"
 
 namespace {
-void SetInteractable(const Ref<Button>& button, bool value) {
+void SetButtonInteractable(const Ref<Button>& button, bool value) {
     if (Button* b = button.Get())
         b->interactable = value;
 }
@@ -50,7 +50,7 @@ void ContentManager::Awake() {
 
 void ContentManager::AssessmentCallback(AssessmentMaterialDetail detail) {
     Log::Info("assessment callback");
-    SetInteractable(m_assessmentBtn, detail.status);
+    SetButtonInteractable(m_assessmentBtn, detail.status);
     if (!detail.status) {
         Log::Info("No assessment found!");
         return;
@@ -62,7 +62,7 @@ void ContentManager::AssessmentCallback(AssessmentMaterialDetail detail) {
 
 void ContentManager::VideoCallback(VideoDetail detail) {
     Log::Info("video callback");
-    SetInteractable(m_videoBtn, detail.status);
+    SetButtonInteractable(m_videoBtn, detail.status);
     if (!detail.status) {
         Log::Info("No video found!");
         return;
@@ -74,7 +74,7 @@ void ContentManager::VideoCallback(VideoDetail detail) {
 
 void ContentManager::NotesCallback(NotesDetail detail) {
     Log::Info("notes callback");
-    SetInteractable(m_notesBtn, detail.status);
+    SetButtonInteractable(m_notesBtn, detail.status);
     if (!detail.status) {
         Log::Info("No notes found!");
         return;

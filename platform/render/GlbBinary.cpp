@@ -23,7 +23,7 @@ void PutU32(std::string& s, uint32_t v) {
     s.append(b, 4);
 }
 
-float Component(const unsigned char* p, int type, bool normalized) {
+float ReadComponent(const unsigned char* p, int type, bool normalized) {
     switch (type) {
     case 5120: {
         int8_t v;
@@ -272,7 +272,7 @@ bool ReadAccessor(const nlohmann::json& gltf, const std::string& bin, int access
     for (size_t i = 0; i < count; ++i) {
         for (int c = 0; c < components; ++c)
             values[i * static_cast<size_t>(components) + static_cast<size_t>(c)] =
-                Component(data + i * stride + static_cast<size_t>(c) * size, type, normalized);
+                ReadComponent(data + i * stride + static_cast<size_t>(c) * size, type, normalized);
     }
     // Quantizers work out ranges from the values: no infinities, and none so large that a range overflows.
     return std::all_of(values.begin(), values.end(), [](float v) { return std::fabs(v) < 1e15f; });

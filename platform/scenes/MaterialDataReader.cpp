@@ -12,7 +12,7 @@
 
 namespace {
 
-bool Fail(std::string& error, std::string message) {
+bool Refuse(std::string& error, std::string message) {
     error = std::move(message);
     return false;
 }
@@ -24,11 +24,11 @@ bool Members(const MaterialDataReader::Json& j, const char* key, std::string& er
         return true;
     const auto& members = j[key];
     if (!members.is_object())
-        return Fail(error, std::string("\"") + key + "\" is an object of property names");
+        return Refuse(error, std::string("\"") + key + "\" is an object of property names");
     for (const auto& [property, value] : members.items()) {
         std::string why = read(property, value);
         if (!why.empty())
-            return Fail(error, std::string(key) + " '" + property + "': " + why);
+            return Refuse(error, std::string(key) + " '" + property + "': " + why);
     }
     return true;
 }
@@ -38,7 +38,7 @@ bool Members(const MaterialDataReader::Json& j, const char* key, std::string& er
 bool MaterialDataReader::Read(const Json& list, std::string& where, std::string& error) {
     if (!list.is_array()) {
         where = "(file)";
-        return Fail(error, "\"materials\" is a list of materials");
+        return Refuse(error, "\"materials\" is a list of materials");
     }
     for (size_t i = 0; i < list.size(); ++i) {
         const Json& item = list[i];
@@ -55,24 +55,24 @@ bool MaterialDataReader::ReadOne(const Json& j, std::string& error) {
     static const char* const kKeys[] = {"name",   "shader", "renderQueue", "colors",
                                         "floats", "ints",   "textures",    "keywords"};
     if (!j.is_object())
-        return Fail(error, "a material is an object");
+        return Refuse(error, "a material is an object");
     for (const auto& [key, value] : j.items()) {
         if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
-            return Fail(error, "unknown key '" + key + "'");
+            return Refuse(error, "unknown key '" + key + "'");
     }
     if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
-        return Fail(error, "a material needs a \"name\"");
+        return Refuse(error, "a material needs a \"name\"");
     auto material = std::make_shared<Material>(j.value("shader", std::string("Standard")));
     material->name = j["name"].get<std::string>();
     for (const auto& other : materials_) {
         if (other->name == material->name)
-            return Fail(error, "declared twice");
+            return Refuse(error, "declared twice");
     }
     if (j.contains("shader") && !j["shader"].is_string())
-        return Fail(error, "\"shader\" is a text");
+        return Refuse(error, "\"shader\" is a text");
     if (j.contains("renderQueue")) {
         if (!j["renderQueue"].is_number_integer())
-            return Fail(error, "\"renderQueue\" is a whole number");
+            return Refuse(error, "\"renderQueue\" is a whole number");
         material->renderQueue = j["renderQueue"].get<int>();
     }
 
@@ -127,10 +127,10 @@ bool MaterialDataReader::ReadOne(const Json& j, std::string& error) {
     if (j.contains("keywords")) {
         const Json& keywords = j["keywords"];
         if (!keywords.is_array())
-            return Fail(error, "\"keywords\" is a list of texts");
+            return Refuse(error, "\"keywords\" is a list of texts");
         for (const Json& keyword : keywords) {
             if (!keyword.is_string())
-                return Fail(error, "\"keywords\" is a list of texts");
+                return Refuse(error, "\"keywords\" is a list of texts");
             material->EnableKeyword(keyword.get<std::string>());
         }
     }

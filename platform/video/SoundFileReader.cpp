@@ -1,5 +1,7 @@
 #include "platform/video/SoundFileReader.h"
 
+#include "platform/video/AvErrorText.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -7,12 +9,6 @@ extern "C" {
 }
 
 namespace {
-
-std::string ErrorText(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 struct Reading {
     AVFormatContext* format = nullptr;
@@ -62,7 +58,7 @@ bool SoundFileReader::ReadMono(const std::string& path, int sampleRate, std::vec
     int code = avformat_open_input(&r.format, path.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (code < 0 || (code = avformat_find_stream_info(r.format, nullptr)) < 0) {
-        error = "cannot read " + path + ": " + ErrorText(code);
+        error = "cannot read " + path + ": " + AvErrorText(code);
         return false;
     }
     const AVCodec* decoder = nullptr;

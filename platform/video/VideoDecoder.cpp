@@ -1,5 +1,7 @@
 #include "platform/video/VideoDecoder.h"
 
+#include "platform/video/AvErrorText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -13,12 +15,6 @@ extern "C" {
 }
 
 namespace {
-
-std::string ErrorText(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 // Owners of the FFmpeg objects of one run.
 struct Media {
@@ -172,9 +168,9 @@ void VideoDecoder::Run() {
     int code = avformat_open_input(&m.format, path_.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (code < 0)
-        return fail("cannot open: " + ErrorText(code));
+        return fail("cannot open: " + AvErrorText(code));
     if ((code = avformat_find_stream_info(m.format, nullptr)) < 0)
-        return fail("no stream information: " + ErrorText(code));
+        return fail("no stream information: " + AvErrorText(code));
     const AVCodec* codec = nullptr;
     m.stream = av_find_best_stream(m.format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (m.stream < 0 || !codec)
@@ -185,7 +181,7 @@ void VideoDecoder::Run() {
         return fail("cannot set up the decoder");
     m.codec->thread_count = 2;
     if ((code = avcodec_open2(m.codec, codec, nullptr)) < 0)
-        return fail("cannot open the decoder: " + ErrorText(code));
+        return fail("cannot open the decoder: " + AvErrorText(code));
     if (m.codec->width <= 0 || m.codec->height <= 0)
         return fail("the video has no picture size");
 
@@ -314,7 +310,7 @@ void VideoDecoder::Run() {
                 if (m.audio)
                     decodeSound(nullptr);
             } else if (code < 0) {
-                return fail("cannot read: " + ErrorText(code));
+                return fail("cannot read: " + AvErrorText(code));
             } else {
                 if (m.packet->stream_index == m.audioStream && m.audio) {
                     bool wanted = false;
@@ -328,7 +324,7 @@ void VideoDecoder::Run() {
                 if (m.packet->stream_index == m.stream &&
                     (code = avcodec_send_packet(m.codec, m.packet)) < 0 && code != AVERROR(EAGAIN)) {
                     av_packet_unref(m.packet);
-                    return fail("cannot decode: " + ErrorText(code));
+                    return fail("cannot decode: " + AvErrorText(code));
                 }
                 av_packet_unref(m.packet);
             }
@@ -340,7 +336,7 @@ void VideoDecoder::Run() {
             continue;
         }
         if (code < 0)
-            return fail("cannot decode: " + ErrorText(code));
+            return fail("cannot decode: " + AvErrorText(code));
 
         const std::int64_t pts = m.decoded->best_effort_timestamp;
         const std::int64_t index =

@@ -1,5 +1,7 @@
 #include "platform/video/VideoEncoder.h"
 
+#include "platform/video/AvErrorText.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -9,14 +11,6 @@ extern "C" {
 }
 
 #include <vector>
-
-namespace {
-std::string ErrorText(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-} // namespace
 
 struct VideoEncoder::State {
     AVFormatContext* format = nullptr;
@@ -52,7 +46,7 @@ struct VideoEncoder::State {
     bool Send(AVCodecContext* encoder, AVStream* to, AVFrame* input, std::string& error) {
         int code = avcodec_send_frame(encoder, input);
         if (code < 0) {
-            error = "cannot encode: " + ErrorText(code);
+            error = "cannot encode: " + AvErrorText(code);
             return false;
         }
         while ((code = avcodec_receive_packet(encoder, packet)) >= 0) {
@@ -60,7 +54,7 @@ struct VideoEncoder::State {
             packet->stream_index = to->index;
             code = av_interleaved_write_frame(format, packet);
             if (code < 0) {
-                error = "cannot write: " + ErrorText(code);
+                error = "cannot write: " + AvErrorText(code);
                 return false;
             }
         }
@@ -104,7 +98,7 @@ struct VideoEncoder::State {
             audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         int code = avcodec_open2(audio, encoder, nullptr);
         if (code < 0) {
-            error = "cannot open the sound encoder: " + ErrorText(code);
+            error = "cannot open the sound encoder: " + AvErrorText(code);
             return false;
         }
         avcodec_parameters_from_context(audioStream->codecpar, audio);
@@ -137,7 +131,7 @@ bool VideoEncoder::Open(const std::string& path, int width, int height, int fps,
     av_log_set_level(AV_LOG_ERROR); // the encoders report their settings otherwise
     int code = avformat_alloc_output_context2(&s.format, nullptr, "mp4", path.c_str());
     if (code < 0 || !s.format) {
-        error = "cannot create " + path + ": " + ErrorText(code);
+        error = "cannot create " + path + ": " + AvErrorText(code);
         return false;
     }
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
@@ -175,7 +169,7 @@ bool VideoEncoder::Open(const std::string& path, int width, int height, int fps,
     code = avcodec_open2(s.codec, codec, &options);
     av_dict_free(&options);
     if (code < 0) {
-        error = "cannot open the encoder: " + ErrorText(code);
+        error = "cannot open the encoder: " + AvErrorText(code);
         return false;
     }
     avcodec_parameters_from_context(s.stream->codecpar, s.codec);
@@ -189,7 +183,7 @@ bool VideoEncoder::Open(const std::string& path, int width, int height, int fps,
     if (sampleRate > 0 && !s.OpenSound(sampleRate, channels, error))
         return false;
     if ((code = avio_open(&s.format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) {
-        error = "cannot write " + path + ": " + ErrorText(code);
+        error = "cannot write " + path + ": " + AvErrorText(code);
         return false;
     }
     AVDictionary* muxOptions = nullptr;
@@ -197,7 +191,7 @@ bool VideoEncoder::Open(const std::string& path, int width, int height, int fps,
     code = avformat_write_header(s.format, &muxOptions);
     av_dict_free(&muxOptions);
     if (code < 0) {
-        error = "cannot write the header: " + ErrorText(code);
+        error = "cannot write the header: " + AvErrorText(code);
         return false;
     }
     s.headerWritten = true;
@@ -269,7 +263,7 @@ bool VideoEncoder::Finish(std::string& error) {
     }
     const int code = av_write_trailer(s.format);
     if (code < 0) {
-        error = "cannot finish: " + ErrorText(code);
+        error = "cannot finish: " + AvErrorText(code);
         return false;
     }
     state_.reset();

@@ -19,6 +19,8 @@
 // `n` hidden questions, and the intro, timer, Next and result panels.
 struct ChallengeFixture : EngineHarness {
     static constexpr const char* kChallengeBase = "https://challenge.test/";
+    // Where a finished run is submitted.
+    static inline const std::string kSubmitUrl = std::string(kChallengeBase) + "api/submit-challenge/";
 
     ARChallengeShuffleManager* run = nullptr;
     ARChallengeScoreManager* score = nullptr;

@@ -13,11 +13,10 @@
 
 namespace {
 
-const std::string kSubmit = std::string(ChallengeFixture::kChallengeBase) + "api/submit-challenge/";
-
 int Submissions(const ChallengeFixture& f) {
-    return static_cast<int>(std::count_if(f.transport.Requests().begin(), f.transport.Requests().end(),
-                                          [](const auto& r) { return r.url == kSubmit; }));
+    return static_cast<int>(
+        std::count_if(f.transport.Requests().begin(), f.transport.Requests().end(),
+                      [](const auto& r) { return r.url == ChallengeFixture::kSubmitUrl; }));
 }
 
 // The order in which a run shows its questions, Next pressed after each.

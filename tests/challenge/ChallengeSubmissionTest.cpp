@@ -8,8 +8,6 @@
 
 namespace {
 
-const std::string kSubmit = std::string(ChallengeFixture::kChallengeBase) + "api/submit-challenge/";
-
 // A run of `n` questions whose first `solved` were solved, submitted after `seconds`.
 struct Finished : ChallengeFixture {
     Finished(int n, int solved, double seconds) : ChallengeFixture(n) {
@@ -36,7 +34,7 @@ TEST(ChallengeSubmissionTest, SendsTheCountsAndWholeSecondsOnceToTheChallengeSer
     ASSERT_EQ(f.transport.Requests().size(), 1u);
     const auto& request = f.Last();
     EXPECT_EQ(request.method, "POST");
-    EXPECT_EQ(request.url, kSubmit);
+    EXPECT_EQ(request.url, ChallengeFixture::kSubmitUrl);
     EXPECT_EQ(request.body,
               "challenge_id=42&total_question=8&right_answer=5&wrong_answer=3&X-API-KEY=tok&duration=125");
     EXPECT_EQ(RecordingHttpTransport::Header(request, "Content-Type"), "application/x-www-form-urlencoded");

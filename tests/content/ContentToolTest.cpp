@@ -28,11 +28,11 @@
 #include <stb_image.h>
 
 // An independent reader of the models the tool writes: if it accepts them, so will
-// the renderer's loader. Images are not decoded (the models carry none).
-#define TINYGLTF_IMPLEMENTATION
+// the renderer's loader. Images are not decoded (the models carry none). Its code is the
+// renderer's (GltfLoader.cpp, linked through the tool): one tinygltf per program, declared
+// with that file's settings.
 #define TINYGLTF_NO_STB_IMAGE
 #define TINYGLTF_NO_STB_IMAGE_WRITE
-#define TINYGLTF_NO_EXTERNAL_IMAGE
 #include <tiny_gltf.h>
 
 #include <nlohmann/json.hpp>

@@ -22,6 +22,7 @@
 #include "platform/engine/ui/Sprite.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/timeline/PlayableDirector.h"
+#include "tests/lessons/FixedRandom.h"
 #include "tests/support/EngineHarness.h"
 #include "toolkit/MeshFaderUtility.h"
 
@@ -36,14 +37,6 @@ std::shared_ptr<AudioClip> Clip(std::string name) {
     clip->name = std::move(name);
     return clip;
 }
-
-// A random source that always answers `value`.
-struct FixedRandom {
-    explicit FixedRandom(double value) {
-        LessonRandom::Install([value] { return value; });
-    }
-    ~FixedRandom() { LessonRandom::Install(nullptr); }
-};
 
 // The quiz scene: the manager with its sign, name text and closing timeline, the registry and
 // the ten organs, each with a collider, a renderer and one highlight object.

@@ -23,6 +23,7 @@
 #include "platform/engine/registry/SubtreeCloner.h"
 #include "platform/engine/ui/PointerEventData.h"
 #include "platform/engine/ui/Text.h"
+#include "tests/lessons/FixedRandom.h"
 #include "tests/support/EngineHarness.h"
 #include "toolkit/UtilityContent.h"
 
@@ -253,13 +254,6 @@ struct Sky : EngineHarness {
             n += cloud.Get()->ActiveSelf() ? 1 : 0;
         return n;
     }
-};
-
-struct FixedRandom {
-    explicit FixedRandom(double value) {
-        LessonRandom::Install([value] { return value; });
-    }
-    ~FixedRandom() { LessonRandom::Install(nullptr); }
 };
 
 } // namespace

@@ -10,14 +10,6 @@ namespace {
 constexpr const char* kAdmin = "office@school.example";
 constexpr const char* kAdminPassword = "Console123";
 
-std::string Between(const std::string& text, const std::string& before, const std::string& after) {
-    const auto start = text.find(before);
-    if (start == std::string::npos)
-        return {};
-    const auto from = start + before.size();
-    return text.substr(from, text.find(after, from) - from);
-}
-
 // The "name=value" part of a response's Set-Cookie header for that cookie, and its attributes.
 std::string SetCookie(const httplib::Result& res, const std::string& name) {
     for (const auto& [key, value] : res->headers)

@@ -35,7 +35,7 @@ std::map<std::string, json> Entries(const json& answer) {
     return entries;
 }
 
-bool IsRefusal(const json& answer) {
+bool IsRefusedAnswer(const json& answer) {
     return answer.value("status", true) == false && answer.contains("errors");
 }
 } // namespace
@@ -118,8 +118,8 @@ TEST_P(CatalogueApiTest, BundleFieldsFollowThePlatform) {
     EXPECT_TRUE(arcore.at("Simple Pendulum")["content_bundle_url"].is_null());
     EXPECT_TRUE(arcore.at("Simple Pendulum")["content_bundle_name"].is_null());
     EXPECT_EQ(arcore.at("Human Heart")["content_bundle_name"], "HumanHeart");
-    EXPECT_TRUE(IsRefusal(Contents({{"X-PLATFORM-KEY", "Windows"}})));
-    EXPECT_TRUE(IsRefusal(Contents({})));
+    EXPECT_TRUE(IsRefusedAnswer(Contents({{"X-PLATFORM-KEY", "Windows"}})));
+    EXPECT_TRUE(IsRefusedAnswer(Contents({})));
 }
 
 TEST_P(CatalogueApiTest, BoardClassFiltersTheModules) {
@@ -130,7 +130,7 @@ TEST_P(CatalogueApiTest, BoardClassFiltersTheModules) {
     // An empty class is no filter; an unknown class has no modules.
     EXPECT_EQ(Entries(Contents({{"X-PLATFORM-KEY", "ARKit"}, {"board_class", ""}})).size(), 11u);
     EXPECT_TRUE(Contents({{"X-PLATFORM-KEY", "ARKit"}, {"board_class", "999"}})["data"].empty());
-    EXPECT_TRUE(IsRefusal(Contents({{"X-PLATFORM-KEY", "ARKit"}, {"board_class", "nine"}})));
+    EXPECT_TRUE(IsRefusedAnswer(Contents({{"X-PLATFORM-KEY", "ARKit"}, {"board_class", "nine"}})));
 }
 
 TEST_P(CatalogueApiTest, SignedInCatalogueTellsWhatTheUserRated) {
@@ -148,14 +148,15 @@ TEST_P(CatalogueApiTest, SignedInCatalogueTellsWhatTheUserRated) {
     EXPECT_EQ(entries.at("Human Heart")["reviews"], 2);
     EXPECT_DOUBLE_EQ(entries.at("Human Heart")["rating"].get<double>(), 3.0);
     EXPECT_EQ(entries.at("Plant Cell")["is_rated"], 0);
-    EXPECT_TRUE(IsRefusal(Contents({{"X-PLATFORM-KEY", "ARCore"}, {"X-API-KEY", "0123"}})));
+    EXPECT_TRUE(IsRefusedAnswer(Contents({{"X-PLATFORM-KEY", "ARCore"}, {"X-API-KEY", "0123"}})));
 }
 
 TEST_P(CatalogueApiTest, RatingRefusals) {
     const std::string token = SignIn(kStudent, kStudentPassword);
     for (const auto& [content, rating] : std::vector<std::pair<std::string, std::string>>{
              {"1", "0"}, {"1", "6"}, {"1", "x"}, {"1", ""}, {"999", "3"}, {"", "3"}})
-        EXPECT_TRUE(IsRefusal(Post("/api/rating/", {{"content_id", content}, {"rating", rating}}, token)))
+        EXPECT_TRUE(
+            IsRefusedAnswer(Post("/api/rating/", {{"content_id", content}, {"rating", rating}}, token)))
             << content << " " << rating;
     EXPECT_EQ(Scalar("SELECT count(*) FROM rating"), 0);
 }
@@ -186,15 +187,15 @@ TEST_P(CatalogueApiTest, ViewStartAndDuration) {
 
     // Somebody else's view, an anonymous one, a view of another module, or no view at all.
     const std::string anonymousId = std::to_string(anonymous["data"]["update_id"].get<int>());
-    EXPECT_TRUE(IsRefusal(duration(anonymousId, "10")));
-    EXPECT_TRUE(IsRefusal(duration("0", "10")));
-    EXPECT_TRUE(IsRefusal(duration(updateId, "-5")));
-    EXPECT_TRUE(IsRefusal(
+    EXPECT_TRUE(IsRefusedAnswer(duration(anonymousId, "10")));
+    EXPECT_TRUE(IsRefusedAnswer(duration("0", "10")));
+    EXPECT_TRUE(IsRefusedAnswer(duration(updateId, "-5")));
+    EXPECT_TRUE(IsRefusedAnswer(
         Post("/api/content-view/",
              {{"X-API-KEY", token}, {"content_id", "2"}, {"update_id", updateId}, {"duration", "10"}})));
-    EXPECT_TRUE(IsRefusal(Post("/api/content-view/", {{"content_id", "999"}, {"device_id", "dev"}})));
+    EXPECT_TRUE(IsRefusedAnswer(Post("/api/content-view/", {{"content_id", "999"}, {"device_id", "dev"}})));
     for (const std::string& device : {std::string(200, 'd'), std::string("dev\xff"), std::string("dev\n")})
-        EXPECT_TRUE(IsRefusal(Post("/api/content-view/", {{"content_id", "1"}, {"device_id", device}})))
+        EXPECT_TRUE(IsRefusedAnswer(Post("/api/content-view/", {{"content_id", "1"}, {"device_id", device}})))
             << device;
     EXPECT_EQ(Scalar("SELECT count(*) FROM content_view"), 2);
 }
@@ -205,10 +206,10 @@ TEST_P(CatalogueApiTest, OnlyTeachersAssignContents) {
     ASSERT_EQ(answer["status"], true);
     EXPECT_TRUE(answer.contains("success_message"));
     EXPECT_EQ(Post("/api/assign-contents/", {{"content_id", "6"}}, teacher)["status"], true);
-    EXPECT_TRUE(IsRefusal(Post("/api/assign-contents/", {{"content_id", "999"}}, teacher)));
-    EXPECT_TRUE(IsRefusal(Post("/api/assign-contents/", {}, teacher)));
-    EXPECT_TRUE(
-        IsRefusal(Post("/api/assign-contents/", {{"content_id", "6"}}, SignIn(kStudent, kStudentPassword))));
+    EXPECT_TRUE(IsRefusedAnswer(Post("/api/assign-contents/", {{"content_id", "999"}}, teacher)));
+    EXPECT_TRUE(IsRefusedAnswer(Post("/api/assign-contents/", {}, teacher)));
+    EXPECT_TRUE(IsRefusedAnswer(
+        Post("/api/assign-contents/", {{"content_id", "6"}}, SignIn(kStudent, kStudentPassword))));
     EXPECT_EQ(Scalar("SELECT count(*) FROM assignment"), 1);
 }
 

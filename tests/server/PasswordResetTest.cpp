@@ -10,16 +10,6 @@
 
 using nlohmann::json;
 
-namespace {
-std::string Between(const std::string& text, const std::string& before, const std::string& after) {
-    const auto start = text.find(before);
-    if (start == std::string::npos)
-        return {};
-    const auto from = start + before.size();
-    return text.substr(from, text.find(after, from) - from);
-}
-} // namespace
-
 class PasswordResetTest : public ServerFixture {
   protected:
     // Asks for a reset of the student's password; the code of the link in the one mail it sends.

@@ -30,6 +30,14 @@ std::string StorageName(const ::testing::TestParamInfo<Storage>& info) {
     return info.param == Storage::Sqlite ? "Sqlite" : "Postgres";
 }
 
+std::string Between(const std::string& text, const std::string& before, const std::string& after) {
+    const auto start = text.find(before);
+    if (start == std::string::npos)
+        return {};
+    const auto from = start + before.size();
+    return text.substr(from, text.find(after, from) - from);
+}
+
 std::string NewTestDatabase(Storage storage, const fs::path& folder, std::string& error) {
     static std::atomic<int> counter{0};
     if (storage == Storage::Sqlite)

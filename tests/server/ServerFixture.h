@@ -16,6 +16,9 @@
 enum class Storage { Sqlite, Postgres };
 std::string StorageName(const ::testing::TestParamInfo<Storage>& info);
 
+// The text between the first `before` in text and the next `after`; empty without a `before`.
+std::string Between(const std::string& text, const std::string& before, const std::string& after);
+
 // A new, empty database for one test: a SQLite file in folder, or a PostgreSQL database on the tests'
 // server (tests/server/test-postgres.sh, started by ctest); its --db value, or empty with the reason in
 // error. The PostgreSQL one is dropped with DropTestDatabase.

@@ -1,8 +1,8 @@
 #include "platform/engine/components/AudioBackend.h"
 
 namespace {
-AudioBackend g_silent;
-AudioBackend* g_current = &g_silent;
+AudioBackend g_silentAudio;
+AudioBackend* g_currentAudio = &g_silentAudio;
 } // namespace
 
 std::shared_ptr<AudioClip> AudioBackend::LoadClip(std::string_view name) {
@@ -16,9 +16,9 @@ std::shared_ptr<AudioClip> AudioBackend::AddClip(const std::string& name, const 
 }
 
 AudioBackend& AudioBackend::Current() {
-    return *g_current;
+    return *g_currentAudio;
 }
 
 void AudioBackend::Install(AudioBackend* backend) {
-    g_current = backend ? backend : &g_silent;
+    g_currentAudio = backend ? backend : &g_silentAudio;
 }

@@ -3,7 +3,7 @@
 #include <map>
 
 namespace {
-std::map<std::string, std::shared_ptr<Mesh>, std::less<>>& Library() {
+std::map<std::string, std::shared_ptr<Mesh>, std::less<>>& MeshLibrary() {
     static std::map<std::string, std::shared_ptr<Mesh>, std::less<>> library;
     return library;
 }
@@ -20,19 +20,19 @@ void Mesh::RecalculateBounds() {
 
 void Mesh::Register(std::shared_ptr<Mesh> mesh) {
     if (mesh)
-        Library()[mesh->name] = mesh;
+        MeshLibrary()[mesh->name] = mesh;
 }
 
 std::shared_ptr<Mesh> Mesh::Named(std::string_view name) {
-    auto it = Library().find(name);
-    if (it != Library().end())
+    auto it = MeshLibrary().find(name);
+    if (it != MeshLibrary().end())
         return it->second;
     auto made = std::make_shared<Mesh>();
     made->name = std::string(name);
-    Library().emplace(made->name, made);
+    MeshLibrary().emplace(made->name, made);
     return made;
 }
 
 void Mesh::ClearRegistered() {
-    Library().clear();
+    MeshLibrary().clear();
 }

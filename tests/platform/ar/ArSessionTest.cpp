@@ -18,7 +18,7 @@
 
 namespace {
 
-const CameraIntrinsics kCamera = CameraIntrinsics::FromFieldOfView(640, 480, 60);
+const CameraIntrinsics kSessionCamera = CameraIntrinsics::FromFieldOfView(640, 480, 60);
 
 struct Recorder : ITrackableEventHandler {
     std::vector<std::pair<TrackingStatus, TrackingStatus>> changes;
@@ -41,7 +41,7 @@ TEST(CameraSource, ReadsAVideoFileAndSaysWhatItCannotOpen) {
     TempFolder folder;
     const std::string path = (folder.Path() / "shots.avi").string();
     ImageTarget target = MakeTestTarget("Heart", 11);
-    SyntheticTargetVideo video(target, kCamera);
+    SyntheticTargetVideo video(target, kSessionCamera);
     ASSERT_TRUE(WriteSyntheticVideo(path, video, std::vector<SyntheticShot>(3), 15));
 
     CameraSource source;
@@ -73,7 +73,7 @@ TEST(ArSession, TracksAVideoInTheSceneAndTellsTheHandlers) {
     TempFolder folder;
     const std::string path = (folder.Path() / "found-lost-found.avi").string();
     ImageTarget target = MakeTestTarget("Heart", 11, 0.2);
-    SyntheticTargetVideo video(target, kCamera);
+    SyntheticTargetVideo video(target, kSessionCamera);
     ASSERT_TRUE(WriteSyntheticVideo(path, video, FoundLostFound(), 15));
 
     Log::SetConsoleEnabled(false);

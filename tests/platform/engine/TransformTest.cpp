@@ -3,7 +3,7 @@
 #include "tests/platform/engine/Probe.h"
 
 namespace {
-void ExpectNear(Vector3 a, Vector3 b) {
+void ExpectSamePosition(Vector3 a, Vector3 b) {
     EXPECT_NEAR(a.x, b.x, 1e-4f);
     EXPECT_NEAR(a.y, b.y, 1e-4f);
     EXPECT_NEAR(a.z, b.z, 1e-4f);
@@ -20,11 +20,11 @@ TEST(Transforms, WorldPlacementThroughParents) {
     parent->GetTransform().SetLocalScale({2, 2, 2});
     child->GetTransform().SetLocalPosition({0, 0, 1});
     // Forward of a parent turned 90 degrees about y is +x; scaled by 2.
-    ExpectNear(child->GetTransform().Position(), {3, 0, 0});
-    ExpectNear(child->GetTransform().Forward(), {1, 0, 0});
-    ExpectNear(child->GetTransform().InverseTransformPoint({3, 0, 0}), {0, 0, 0});
+    ExpectSamePosition(child->GetTransform().Position(), {3, 0, 0});
+    ExpectSamePosition(child->GetTransform().Forward(), {1, 0, 0});
+    ExpectSamePosition(child->GetTransform().InverseTransformPoint({3, 0, 0}), {0, 0, 0});
     child->GetTransform().SetPosition({1, 0, 2});
-    ExpectNear(child->GetTransform().LocalPosition(), {-1, 0, 0});
+    ExpectSamePosition(child->GetTransform().LocalPosition(), {-1, 0, 0});
 }
 
 TEST(Transforms, ReparentKeepingOrResettingWorldPlacement) {
@@ -36,14 +36,14 @@ TEST(Transforms, ReparentKeepingOrResettingWorldPlacement) {
     SceneObject* a = s.CreateObject("a");
     a->GetTransform().SetPosition({1, 1, 1});
     a->GetTransform().SetParent(&target->GetTransform(), true);
-    ExpectNear(a->GetTransform().Position(), {1, 1, 1});
-    ExpectNear(a->GetTransform().LossyScale(), {1, 1, 1});
+    ExpectSamePosition(a->GetTransform().Position(), {1, 1, 1});
+    ExpectSamePosition(a->GetTransform().LossyScale(), {1, 1, 1});
 
     SceneObject* b = s.CreateObject("b");
     b->GetTransform().SetPosition({1, 1, 1});
     b->GetTransform().SetParent(&target->GetTransform(), false);
-    ExpectNear(b->GetTransform().LocalPosition(), {1, 1, 1});
-    ExpectNear(b->GetTransform().Position(), {2, 7, 2});
+    ExpectSamePosition(b->GetTransform().LocalPosition(), {1, 1, 1});
+    ExpectSamePosition(b->GetTransform().Position(), {2, 7, 2});
     EXPECT_EQ(target->GetTransform().ChildCount(), 2);
     b->GetTransform().SetAsFirstSibling();
     EXPECT_EQ(&target->GetTransform().GetChild(0), &b->GetTransform());
@@ -55,7 +55,7 @@ TEST(Transforms, RotateAroundAndLookAt) {
     Transform& t = o->GetTransform();
     t.SetPosition({1, 0, 0});
     t.RotateAround({0, 0, 0}, Vector3::Up(), 90);
-    ExpectNear(t.Position(), {0, 0, -1});
+    ExpectSamePosition(t.Position(), {0, 0, -1});
     t.LookAt({0, 0, 5});
-    ExpectNear(t.Forward(), {0, 0, 1});
+    ExpectSamePosition(t.Forward(), {0, 0, 1});
 }

@@ -25,8 +25,8 @@
 
 namespace {
 
-const std::string kSamples = ARCLASS_GLTF_SAMPLES;
-constexpr int kSize = 320;
+const std::string kSampleFolder = ARCLASS_GLTF_SAMPLES;
+constexpr int kFrameSize = 320;
 
 // How far two frames are apart: the mean absolute difference of their colour channels
 // (0 to 255) and the peak signal-to-noise ratio in decibels.
@@ -61,13 +61,13 @@ class PackedModelScreenshot : public ::testing::Test {
     void SetUp() override {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no display (run under xvfb-run)";
-        window = SdlWindow::Open({"test", kSize, kSize, false, false, true});
+        window = SdlWindow::Open({"test", kFrameSize, kFrameSize, false, false, true});
         ASSERT_NE(window, nullptr);
         renderer = std::make_unique<GlRenderer>();
         sceneRenderer = std::make_unique<SceneRenderer>(*renderer);
-        sceneRenderer->SetTargetSize(kSize, kSize);
-        engine.ScreenState().width = kSize;
-        engine.ScreenState().height = kSize;
+        sceneRenderer->SetTargetSize(kFrameSize, kFrameSize);
+        engine.ScreenState().width = kFrameSize;
+        engine.ScreenState().height = kFrameSize;
         engine.AddService(sceneRenderer.get());
     }
     void TearDown() override {
@@ -111,7 +111,7 @@ class PackedModelScreenshot : public ::testing::Test {
         engine.Frame();
         std::vector<uint8_t> px = renderer->ReadPixels();
         if (const char* dir = std::getenv("ARCLASS_RENDER_DIR"))
-            WritePng(std::string(dir) + "/packed-" + label + ".png", kSize, kSize, px);
+            WritePng(std::string(dir) + "/packed-" + label + ".png", kFrameSize, kFrameSize, px);
         return px;
     }
 
@@ -123,7 +123,7 @@ class PackedModelScreenshot : public ::testing::Test {
 };
 
 std::string SampleModel(const std::string& name) {
-    std::ifstream in(kSamples + "/models/" + name + ".glb", std::ios::binary);
+    std::ifstream in(kSampleFolder + "/models/" + name + ".glb", std::ios::binary);
     return {(std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()};
 }
 
@@ -171,7 +171,7 @@ TEST_F(PackedModelScreenshot, CompressedModelsLookAsAuthored) {
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(std::string(p.model) + " " + p.how);
-        if (!p.demo && !std::filesystem::exists(kSamples))
+        if (!p.demo && !std::filesystem::exists(kSampleFolder))
             continue;
         const std::string glb = p.demo ? DemoModel(p.model) : SampleModel(p.model);
         ASSERT_FALSE(glb.empty());

@@ -33,7 +33,7 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 
-struct Rgb {
+struct Pixel {
     int r, g, b;
 };
 
@@ -77,7 +77,7 @@ class SceneScreenshotTest : public ::testing::Test {
         rt->SetSizeDelta(screen.size());
         return rt;
     }
-    Rgb At(const std::vector<uint8_t>& px, int x, int y) {
+    Pixel At(const std::vector<uint8_t>& px, int x, int y) {
         const uint8_t* p = &px[static_cast<size_t>(((kHeight - 1 - y) * kWidth + x) * 4)];
         return {p[0], p[1], p[2]};
     }
@@ -86,7 +86,7 @@ class SceneScreenshotTest : public ::testing::Test {
         int n = 0;
         for (int y = static_cast<int>(r.yMin()); y < static_cast<int>(r.yMax()); ++y)
             for (int x = static_cast<int>(r.xMin()); x < static_cast<int>(r.xMax()); ++x) {
-                Rgb c = At(px, x, y);
+                Pixel c = At(px, x, y);
                 n += std::abs(c.r - b.r) + std::abs(c.g - b.g) + std::abs(c.b - b.b) > 60;
             }
         return n;
@@ -156,7 +156,7 @@ TEST_F(SceneScreenshotTest, ModelPanelAndTextsOfASceneAreDrawn) {
     engine.Frame();
     auto px = renderer->ReadPixels();
     auto expect = [&](int x, int y, Color c, int tol = 4) {
-        Rgb p = At(px, x, y);
+        Pixel p = At(px, x, y);
         Color32 e = c.ToColor32();
         EXPECT_NEAR(p.r, e.r, tol) << x << "," << y;
         EXPECT_NEAR(p.g, e.g, tol) << x << "," << y;
@@ -170,7 +170,7 @@ TEST_F(SceneScreenshotTest, ModelPanelAndTextsOfASceneAreDrawn) {
            8);
     expect(40, 320, Color::Blue());        // the picture inside its clip
     expect(80, 320, Theme::kStageTop, 16); // and cut off outside it
-    Rgb face = At(px, 190, 180);           // the model, lit red
+    Pixel face = At(px, 190, 180);         // the model, lit red
     EXPECT_GT(face.r, 180);
     EXPECT_LT(face.g, 100); // the tone map whitens a brightly lit colour a little
     EXPECT_GT(Ink(px, {340, 250, 240, 40}, Theme::kCard), 150);
@@ -214,12 +214,12 @@ TEST_F(SceneScreenshotTest, ParticlesAreDrawnAsRoundBillboardsFacingTheCamera) {
     particles->Emit(10);
     engine.Frame();
     auto px = renderer->ReadPixels();
-    Rgb centre = At(px, kWidth / 2, kHeight / 2);
+    Pixel centre = At(px, kWidth / 2, kHeight / 2);
     EXPECT_GT(centre.r, 200);
     EXPECT_LT(centre.g, 60);
     // Two units across at six units: the disc's edge is about 52 pixels from its centre,
     // so the square's corner stays clear.
-    Rgb corner = At(px, kWidth / 2 + 45, kHeight / 2 + 45);
+    Pixel corner = At(px, kWidth / 2 + 45, kHeight / 2 + 45);
     EXPECT_GT(corner.g, 150);
     // Turned away from the camera, a flat quad would vanish; a billboard stays.
     particles->GetTransform().SetRotation(Quaternion::Euler(0, 90, 0));
@@ -253,7 +253,7 @@ TEST_F(SceneScreenshotTest, TheFocusedInputFieldShowsItsCaretWhereTheCaretIs) {
         std::pair<int, int> range{kWidth, -1};
         for (int y = 150; y < 190; ++y)
             for (int x = 100; x < 500; ++x) {
-                Rgb a = At(px, x, y), b = At(idle, x, y);
+                Pixel a = At(px, x, y), b = At(idle, x, y);
                 if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60) {
                     range.first = std::min(range.first, x);
                     range.second = std::max(range.second, x);

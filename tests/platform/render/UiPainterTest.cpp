@@ -4,7 +4,7 @@
 
 namespace {
 
-Rect Bounds(const std::vector<FlatVertex>& v) {
+Rect BoundsOf(const std::vector<FlatVertex>& v) {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
     for (const auto& p : v) {
         x0 = std::min(x0, p.position.x), y0 = std::min(y0, p.position.y);
@@ -43,7 +43,7 @@ TEST(UiPainter, FillAmountsCutTheRectangle) {
     }
     UiPainter painter;
     painter.AddFilledRect(r, 0, UiQuadStyle{}, UiFill::Horizontal, 0.5f);
-    Rect b = Bounds(painter.Batches()[0].vertices);
+    Rect b = BoundsOf(painter.Batches()[0].vertices);
     EXPECT_EQ(b, (Rect{10, 20, 100, 100}));
     // The visible part shows the matching part of the image.
     float maxU = 0;
@@ -55,7 +55,7 @@ TEST(UiPainter, FillAmountsCutTheRectangle) {
 TEST(UiPainter, RadialFillStartsAtTheTopAndTurnsClockwise) {
     UiPainter painter;
     painter.AddFilledRect({0, 0, 100, 100}, 0, UiQuadStyle{}, UiFill::Radial360, 0.25f);
-    Rect b = Bounds(painter.Batches()[0].vertices);
+    Rect b = BoundsOf(painter.Batches()[0].vertices);
     // The upper-right quarter.
     EXPECT_NEAR(b.xMin(), 50, 1e-3);
     EXPECT_NEAR(b.yMin(), 50, 1e-3);
@@ -99,7 +99,7 @@ TEST(UiPainter, TextBecomesCoverageQuadsBelowTheBoxTop) {
     const auto& v = painter.Batches()[0].vertices;
     EXPECT_EQ(v.size(), 12u);
     EXPECT_EQ(painter.Batches()[0].texture, 9u);
-    Rect b = Bounds(v);
+    Rect b = BoundsOf(v);
     EXPECT_GE(b.xMin(), 100);
     EXPECT_LE(b.yMax(), 300);
     EXPECT_GT(b.yMin(), 300 - 40);

@@ -7,7 +7,7 @@
 
 namespace {
 
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-3f) {
+void ExpectVectorNear(Vector3 actual, Vector3 expected, float tolerance = 1e-3f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
     EXPECT_NEAR(actual.z, expected.z, tolerance);
@@ -37,19 +37,19 @@ TEST_F(CameraFixture, RaysThroughTheCentreAndACorner) {
     object->GetTransform().SetPosition({1, 2, 3});
     object->GetTransform().SetEulerAngles({0, 90, 0}); // looks along +x
     const Ray centre = camera->ScreenPointToRay({640, 360});
-    ExpectNear(centre.direction, {1, 0, 0});
-    ExpectNear(centre.origin, {1.3f, 2, 3}); // on the near plane
+    ExpectVectorNear(centre.direction, {1, 0, 0});
+    ExpectVectorNear(centre.origin, {1.3f, 2, 3}); // on the near plane
 
     const Ray corner = camera->ScreenPointToRay({0, 0});
     const float up = std::tan(30.0f * Mathf::Deg2Rad);
     const float across = up * 1280.0f / 720.0f;
     // Bottom left: down, and to the camera's left, which is world +z for a camera facing +x.
-    ExpectNear(corner.direction, Vector3{1, -up, across}.Normalized());
+    ExpectVectorNear(corner.direction, Vector3{1, -up, across}.Normalized());
 
     camera->orthographic = true;
     const Ray flat = camera->ScreenPointToRay({0, 720});
-    ExpectNear(flat.direction, {1, 0, 0});
-    ExpectNear(flat.origin, {1.3f, 2 + 5, 3 + 5 * 1280.0f / 720.0f});
+    ExpectVectorNear(flat.direction, {1, 0, 0});
+    ExpectVectorNear(flat.origin, {1.3f, 2 + 5, 3 + 5 * 1280.0f / 720.0f});
 }
 
 TEST_F(CameraFixture, ScreenPointsRoundTripAndAgreeWithTheMatrices) {
@@ -59,7 +59,7 @@ TEST_F(CameraFixture, ScreenPointsRoundTripAndAgreeWithTheMatrices) {
         camera->orthographic = ortho;
         const Vector3 world{1.5f, -0.5f, 4};
         const Vector3 screen = camera->WorldToScreenPoint(world);
-        ExpectNear(camera->ScreenToWorldPoint(screen), world);
+        ExpectVectorNear(camera->ScreenToWorldPoint(screen), world);
 
         // The renderer's matrices put the point at the same place of the screen.
         const Vector3 ndc = (camera->ProjectionMatrix() * camera->WorldToCameraMatrix()).MultiplyPoint(world);
@@ -70,7 +70,7 @@ TEST_F(CameraFixture, ScreenPointsRoundTripAndAgreeWithTheMatrices) {
         // A ray through the point's screen position passes through the point.
         const Ray ray = camera->ScreenPointToRay({screen.x, screen.y});
         const Vector3 along = ray.origin + ray.direction * Vector3::Dot(world - ray.origin, ray.direction);
-        ExpectNear(along, world);
+        ExpectVectorNear(along, world);
     }
 }
 
