@@ -2,6 +2,7 @@
 
 #include "content/ModelBuilder.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -551,6 +552,51 @@ std::string BuildPlantChallenge() {
                    model.AddMesh("RootsMesh", ProceduralMesh::Cylinder(0.015f, 0.25f, 8), soil),
                    {0.0f, -0.12f, 0.0f}});
     model.AddAnimation("Sway", {Swing(plant, 2, 6.0f, 4.0f)});
+    // The drop targets of the card questions, roots of their own that the prefab keeps inside its
+    // hidden questions: a glowing marker in front of each part a question offers, each with a
+    // material of its own, since a marker's glow says whether the card over it belongs there.
+    const struct {
+        const char* part;
+        std::array<float, 3> at;
+    } parts[] = {{"Flower", {0.0f, 0.85f, -0.11f}},
+                 {"Leaf", {0.15f, 0.5f, -0.07f}},
+                 {"Stem", {0.0f, 0.2f, -0.04f}},
+                 {"Roots", {0.0f, -0.12f, -0.04f}}};
+    const std::vector<std::vector<std::string>> offered = {
+        {"Leaf", "Stem", "Roots"},   {"Roots", "Flower", "Stem"}, {"Stem", "Flower", "Roots"},
+        {"Flower", "Stem", "Roots"}, {"Roots", "Flower", "Stem"}, {"Leaf", "Stem", "Roots"},
+        {"Stem", "Flower", "Roots"}};
+    for (size_t q = 0; q < offered.size(); ++q) {
+        const std::string question = "Question" + std::to_string(q + 1);
+        int targets = model.AddNode({"Targets", model.AddNode({question})});
+        for (const auto& part : parts) {
+            if (std::ranges::find(offered[q], part.part) == offered[q].end())
+                continue;
+            const std::string name = question + part.part;
+            int material = model.AddMaterial(
+                {name + "Material", {1.0f, 1.0f, 1.0f, 1.0f}, 0.0f, 0.5f, {1.0f, 0.9216f, 0.0157f}});
+            model.AddNode({"Answer", model.AddNode({part.part, targets}),
+                           model.AddMesh(name + "Mesh", ProceduralMesh::Sphere(0.05f, 5, 8), material),
+                           part.at});
+        }
+    }
+    // The planting question: a seed and a pebble beside the plant, and the soil they go into.
+    int planting = model.AddNode({"Question8"});
+    int items = model.AddNode({"Items", planting});
+    model.AddNode({"Seed",
+                   items,
+                   model.AddMesh("SeedMesh", ProceduralMesh::Ellipsoid(0.05f, 0.03f, 0.03f, 8, 12),
+                                 model.AddMaterial({"SeedMaterial", {0.6f, 0.4f, 0.15f, 1.0f}})),
+                   {0.45f, 0.6f, 0.0f}});
+    model.AddNode({"Pebble",
+                   items,
+                   model.AddMesh("PebbleMesh", ProceduralMesh::Sphere(0.045f, 8, 12),
+                                 model.AddMaterial({"PebbleMaterial", {0.55f, 0.55f, 0.58f, 1.0f}})),
+                   {0.45f, 0.25f, 0.0f}});
+    model.AddNode({"Question8",
+                   planting,
+                   model.AddMesh("SoilMesh", ProceduralMesh::Box(0.24f, 0.06f, 0.2f), soil),
+                   {-0.35f, -0.15f, 0.0f}});
     return model.ToGlb();
 }
 

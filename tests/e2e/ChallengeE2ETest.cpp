@@ -1,6 +1,6 @@
 // A pupil plays the demo AR challenge against the demo server: the status request offers the terms,
-// the run shows its questions one at a time, and the result panel shows the server's evaluation; a
-// pupil whose attempts are used up sees the server's message and cannot launch.
+// the run shows its questions one at a time, each answered by a drag, and the result panel shows the
+// server's evaluation; a pupil whose attempts are used up sees the server's message and cannot launch.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -18,6 +18,11 @@ const std::string kEntry = "Canvas/CataloguePanel/Rows/Content/Challenges/Items/
 const std::string kPopup = "Canvas/contentDescriptionPopup/Card";
 const std::string kChallenge = "ContentParent/PlantChallenge";
 const std::string kCanvas = kChallenge + "/ChallengeCanvas";
+
+std::string Drag(const std::string& from, const std::string& to, bool release = true) {
+    return R"({"cmd":"drag","path":")" + from + R"(","to":")" + to + R"(","frames":12,"hold":2)" +
+           (release ? "" : R"(,"release":false)") + "}";
+}
 
 std::string Touch(int y, const char* phase) {
     return R"({"cmd":"touch","touches":[{"id":0,"x":96,"y":)" + std::to_string(y) + R"(,"phase":")" + phase +
@@ -63,12 +68,28 @@ class ChallengeE2E : public DemoServerFixture {
     }
 };
 
-// Taps hotspot `part` of question `n` and waits for its feedback (`Right` or `Wrong`) and Next.
+// Drags question `n`'s answer card onto its target on plant part `part` and waits for the feedback
+// the drop reveals (`Right` or `Wrong`) and for Next.
 std::vector<std::string> Answer(int n, const std::string& part, const std::string& feedback) {
     const std::string question = kChallenge + "/Question" + std::to_string(n);
-    return {Until(question + "/Panel/Prompt", R"("active":true)", 2), Click(question + "/Hotspots/" + part),
+    return {Until(question + "/Panel/Prompt", R"("active":true)", 2),
+            Drag(question + "/Panel/Slot/Answer", question + "/Targets/" + part + "/Answer"),
             Until(question + "/Panel/" + feedback, R"("active":true)", 1),
-            Until(kCanvas + "/NextButton", R"("active":true)", 1), Click(kCanvas + "/NextButton")};
+            Until(question + "/Panel/Slot/Answer", R"("active":false)", 1),
+            Until(question + "/Targets/" + part + "/Answer", R"("active":false)", 1),
+            Until(kCanvas + "/NextButton", R"("active":true)", 1),
+            Click(kCanvas + "/NextButton")};
+}
+
+// The last question: `item` (the seed or the pebble) dragged into the soil.
+std::vector<std::string> Plant(const std::string& item, const std::string& feedback) {
+    const std::string question = kChallenge + "/Question8";
+    return {Until(question + "/Panel/Prompt", R"("active":true)", 2),
+            Drag(question + "/Items/" + item, question + "/Question8"),
+            Until(question + "/Panel/" + feedback, R"("active":true)", 1),
+            Until(question + "/Items", R"("active":false)", 1),
+            Until(kCanvas + "/NextButton", R"("active":true)", 1),
+            Click(kCanvas + "/NextButton")};
 }
 
 } // namespace
@@ -88,17 +109,36 @@ TEST_F(ChallengeE2E, APupilAcceptsTheTermsPlaysTheQuestionsAndSeesTheServersResu
          Click(kCanvas + "/IntroPanel/Card/StartButton"),
          Until(kCanvas + "/TimerPanel", R"("active":true)", 1),
          Until(kCanvas + "/IntroPanel", R"("active":false)", 1)},
-        Answer(1, "LeftLeaf", "Right"),
+        {// Held over a part, the card shows its name tag and the part's marker glows green.
+         Until(kChallenge + "/Question1/Panel/Prompt", R"("active":true)", 2),
+         Drag(kChallenge + "/Question1/Panel/Slot/Answer", kChallenge + "/Question1/Targets/Stem/Answer",
+              false),
+         Until(kChallenge + "/Question1/Panel/Slot/Answer/Name", R"("active":true)", 1)},
+    });
+    const size_t heldAt = script.size();
+    script.push_back(Dump(kChallenge + "/Question1/Targets/Stem/Answer"));
+    // Carried on to the leaf and released there: the right answer.
+    script.push_back(R"({"cmd":"drag","press":false,"to":")" + kChallenge +
+                     R"(/Question1/Targets/Leaf/Answer","frames":8,"hold":2})");
+    script = Steps({
+        script,
+        {Until(kChallenge + "/Question1/Panel/Right", R"("active":true)", 1),
+         Until(kChallenge + "/Question1/Panel/Slot/Answer", R"("active":false)", 1),
+         Until(kChallenge + "/Question1/Targets/Stem/Answer", R"("active":true)", 1),
+         Until(kCanvas + "/NextButton", R"("active":true)", 1), Click(kCanvas + "/NextButton")},
         Answer(2, "Roots", "Right"),
         Answer(3, "Flower", "Wrong"),
         Answer(4, "Flower", "Right"),
         Answer(5, "Roots", "Right"),
         Answer(6, "Stem", "Wrong"),
-        Answer(7, "Stem", "Right"),
-        {// The last one left unanswered: Next comes after 15 seconds.
-         Until(kChallenge + "/Question8/Panel/Prompt", R"("active":true)", 2),
-         Until(kCanvas + "/NextButton", R"("active":true)", 16), Click(kCanvas + "/NextButton"),
-         Until(kCanvas + "/FinalScorePanel", R"("active":true)", 30),
+        {// One left unanswered: Next comes after 15 seconds, and its card stays in its slot.
+         Until(kChallenge + "/Question7/Panel/Prompt", R"("active":true)", 2),
+         Until(kCanvas + "/NextButton", R"("active":false)", 1),
+         Until(kCanvas + "/NextButton", R"("active":true)", 16),
+         Until(kChallenge + "/Question7/Panel/Slot/Answer", R"("active":true)", 1),
+         Click(kCanvas + "/NextButton")},
+        Plant("Seed", "Right"),
+        {Until(kCanvas + "/FinalScorePanel", R"("active":true)", 30),
          Until(kCanvas + "/FinalScorePanel/ScoreTile/ScoreText", R"("text":"5/8")", 1),
          Until(kCanvas + "/FinalScorePanel/PercentileTile/PercentileText", R"("text":"100")", 1),
          Until(kCanvas + "/FinalScorePanel/HeaderMessage", R"("text":"Well done!")", 1),
@@ -119,7 +159,11 @@ TEST_F(ChallengeE2E, APupilAcceptsTheTermsPlaysTheQuestionsAndSeesTheServersResu
 
     ASSERT_EQ(RunScript(script, 240), 0) << AppErrors();
     ExpectAllOk(script);
-    // The time as the server words it: minutes and seconds, at least the 15 s of the last question.
+    const JsonNode held = answers[heldAt]["objects"][0];
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(held["emission"][i].AsDouble(), i == 1 || i == 3 ? 1.0 : 0.0) << held.ToJsonText();
+    EXPECT_GT(held["scale"][0].AsDouble(), 1.0) << held.ToJsonText();
+    // The time as the server words it: minutes and seconds, at least the 15 s of the unanswered question.
     const std::string time = answers[timeAt]["objects"][0]["text"].AsString();
     EXPECT_EQ(time.size(), 5u) << time;
     EXPECT_GE(time, std::string("00:15")) << time;
@@ -139,10 +183,12 @@ TEST_F(ChallengeE2E, AResultThatCannotBeSentIsSaidSoAndOfferedAgain) {
          Until(kCanvas + "/IntroPanel", R"("active":true)", 30),
          Click(kCanvas + "/IntroPanel/Card/StartButton")},
     });
-    for (int n = 1; n <= 8; ++n) {
-        for (const std::string& step : Answer(n, "Flower", n == 4 || n == 8 ? "Right" : "Wrong"))
+    for (int n = 1; n <= 7; ++n) {
+        for (const std::string& step : Answer(n, "Stem", n == 3 || n == 7 ? "Right" : "Wrong"))
             script.push_back(step);
     }
+    for (const std::string& step : Plant("Pebble", "Wrong"))
+        script.push_back(step);
     const std::string panel = kCanvas + "/FinalScorePanel";
     for (const std::string& step :
          {Until(panel, R"("active":true)", 30),
