@@ -72,15 +72,6 @@ std::vector<std::string> LaunchHeart() {
             R"({"cmd":"until","scene":"GamePlayARMode","timeout":20})"};
 }
 
-bool HasLine(const JsonNode& logs, const std::string& text) {
-    const JsonNode lines = logs["lines"];
-    for (size_t i = 0; i < lines.Size(); ++i) {
-        if (lines[i].AsString() == text)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 // The camera is a video of the printed card: the AR module opens in the AR scene with the

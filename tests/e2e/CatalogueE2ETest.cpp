@@ -54,28 +54,6 @@ std::vector<std::string> ScrollPressAndLaunch() {
     return steps;
 }
 
-// The first object named `name` in a dump tree, or a null node.
-JsonNode FindIn(const JsonNode& node, const std::string& name) {
-    if (!node.IsArray() && node["name"].AsString() == name)
-        return node;
-    JsonNode children = node.IsArray() ? node : node["children"];
-    for (size_t i = 0; i < children.Size(); ++i) {
-        JsonNode found = FindIn(children[i], name);
-        if (!found.IsNull())
-            return found;
-    }
-    return JsonNode();
-}
-
-bool HasLine(const JsonNode& logs, const std::string& text) {
-    const JsonNode lines = logs["lines"];
-    for (size_t i = 0; i < lines.Size(); ++i) {
-        if (lines[i].AsString() == text)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 TEST_F(CatalogueE2E, SignedInStudentLaunchesAModuleRatesOnFirstExitAndRelaunchesFromTheCache) {

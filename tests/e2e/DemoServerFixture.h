@@ -89,6 +89,27 @@ class DemoServerFixture : public ::testing::Test {
     std::string tag_;
 };
 
+// The first object named `name` in a dump tree, or a null node.
+inline JsonNode FindIn(const JsonNode& node, const std::string& name) {
+    if (!node.IsArray() && node["name"].AsString() == name)
+        return node;
+    JsonNode children = node.IsArray() ? node : node["children"];
+    for (size_t i = 0; i < children.Size(); ++i) {
+        JsonNode found = FindIn(children[i], name);
+        if (!found.IsNull())
+            return found;
+    }
+    return JsonNode();
+}
+
+// Whether a `logs` answer of the driver holds the line `text`.
+inline bool HasLine(const JsonNode& logs, const std::string& text) {
+    for (const JsonNode& line : logs["lines"].Elements())
+        if (line.AsString() == text)
+            return true;
+    return false;
+}
+
 // A script command that waits up to `timeout` seconds for the object at `path` to meet `condition`.
 inline std::string Until(const std::string& path, const std::string& condition, double timeout) {
     return R"({"cmd":"until","path":")" + path + R"(",)" + condition + R"(,"timeout":)" +

@@ -47,15 +47,6 @@ std::string Carry(const std::string& to, int hold) {
            "}";
 }
 
-bool HasLine(const JsonNode& logs, const std::string& text) {
-    const JsonNode lines = logs["lines"];
-    for (size_t i = 0; i < lines.Size(); ++i) {
-        if (lines[i].AsString() == text)
-            return true;
-    }
-    return false;
-}
-
 double Channel(const JsonNode& dump, const char* member, int i) {
     return dump["objects"][0][member][i].AsDouble();
 }

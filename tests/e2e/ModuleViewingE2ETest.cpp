@@ -10,25 +10,6 @@ const std::string kMaterials = "Canvas/Materials/";
 const std::string kQuiz = kMaterials + "AssessmentPanel/Card/";
 const std::string kSteps = "ContentParent/PlantCell/StepBar/Bar/";
 
-// The first object named `name` in a dump tree, or a null node.
-JsonNode FindIn(const JsonNode& node, const std::string& name) {
-    if (node["name"].AsString() == name)
-        return node;
-    for (const JsonNode& child : node["children"].Elements()) {
-        JsonNode found = FindIn(child, name);
-        if (!found.IsNull())
-            return found;
-    }
-    return JsonNode();
-}
-
-bool HasLine(const JsonNode& logs, const std::string& text) {
-    for (const JsonNode& line : logs["lines"].Elements())
-        if (line.AsString() == text)
-            return true;
-    return false;
-}
-
 class ModuleViewingE2E : public DemoServerFixture {
   protected:
     ModuleViewingE2E() : DemoServerFixture("viewing") {}

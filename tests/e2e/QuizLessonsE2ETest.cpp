@@ -21,19 +21,6 @@ const std::string kFractions = "Canvas/CataloguePanel/Rows/Content/Mathematics/I
 const std::string kQuiz = "ContentParent/DigestiveSystem";
 const std::string kShape = "ContentParent/Fractions";
 
-// The first object named `name` in a dump tree, or a null node.
-JsonNode FindIn(const JsonNode& node, const std::string& name) {
-    if (!node.IsArray() && node["name"].AsString() == name)
-        return node;
-    JsonNode children = node.IsArray() ? node : node["children"];
-    for (size_t i = 0; i < children.Size(); ++i) {
-        JsonNode found = FindIn(children[i], name);
-        if (!found.IsNull())
-            return found;
-    }
-    return JsonNode();
-}
-
 // The headless app driven one command at a time through a named pipe, so that a step can depend
 // on an earlier answer: the quiz asks for an organ chosen at random.
 class Session {

@@ -171,18 +171,6 @@ std::vector<std::string> OpenDescription() {
     return steps;
 }
 
-JsonNode FindIn(const JsonNode& node, const std::string& name) {
-    if (!node.IsArray() && node["name"].AsString() == name)
-        return node;
-    JsonNode children = node.IsArray() ? node : node["children"];
-    for (size_t i = 0; i < children.Size(); ++i) {
-        JsonNode found = FindIn(children[i], name);
-        if (!found.IsNull())
-            return found;
-    }
-    return JsonNode();
-}
-
 class ReachE2E : public DemoServerFixture {
   protected:
     ReachE2E() : DemoServerFixture("reach") {}

@@ -60,15 +60,6 @@ double At(const JsonNode& dump, int axis) {
     return dump["objects"][0]["position"][axis].AsDouble();
 }
 
-bool HasLine(const JsonNode& logs, const std::string& text) {
-    const JsonNode lines = logs["lines"];
-    for (size_t i = 0; i < lines.Size(); ++i) {
-        if (lines[i].AsString() == text)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 // The countdown counts on screen, the engines ignite, the boosters leave the rocket (they become
