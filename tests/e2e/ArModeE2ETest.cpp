@@ -39,11 +39,7 @@ class ArModeE2E : public DemoServerFixture {
 };
 
 std::vector<std::string> SignIn() {
-    return Steps(
-        {{Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
-          R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
-          Until("Canvas/initialLoadingPanel", R"("active":false)", 30)},
-         SignInSteps()});
+    return Steps({PastTheHelpVideoSteps(), SignInSteps()});
 }
 
 std::string Touch(const char* phase) {

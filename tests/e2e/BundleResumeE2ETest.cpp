@@ -160,18 +160,15 @@ class BundleResumeE2E : public DemoServerFixture {
             E2EProcess app;
             const bool started = StartApp(
                 app,
-                Steps(
-                    {{Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
-                      R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
-                      Until("Canvas/initialLoadingPanel", R"("active":false)", 30)},
-                     SignInSteps(),
-                     {Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
-                      Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10),
-                      Click("Canvas/ClassStrip/Classes/ClassTemplate"), R"({"cmd":"wait","seconds":1})"},
-                     LaunchPlantCell(),
-                     {Until("Canvas/CautionPanel", R"("active":true)", 2),
-                      Click("Canvas/CautionPanel/Card/OK"),
-                      Until("ContentParent/PlantCell", R"("active":true)", 120)}}),
+                Steps({PastTheHelpVideoSteps(),
+                       SignInSteps(),
+                       {Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
+                        Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10),
+                        Click("Canvas/ClassStrip/Classes/ClassTemplate"), R"({"cmd":"wait","seconds":1})"},
+                       LaunchPlantCell(),
+                       {Until("Canvas/CautionPanel", R"("active":true)", 2),
+                        Click("Canvas/CautionPanel/Card/OK"),
+                        Until("ContentParent/PlantCell", R"("active":true)", 120)}}),
                 "first");
             EXPECT_TRUE(started);
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);

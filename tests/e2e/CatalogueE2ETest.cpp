@@ -63,9 +63,7 @@ TEST_F(CatalogueE2E, SignedInStudentLaunchesAModuleRatesOnFirstExitAndRelaunches
         script.insert(script.end(), steps.begin(), steps.end());
         return script.size() - 1;
     };
-    add({Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
-         R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
-         Until("Canvas/initialLoadingPanel", R"("active":false)", 30)});
+    add(PastTheHelpVideoSteps());
     add(SignInSteps());
     add({Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
          Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10)});

@@ -48,17 +48,14 @@ class ChallengeE2E : public DemoServerFixture {
 
     // From the start-up to the challenge's description popup, signed in.
     std::vector<std::string> ToTheChallenge() {
-        return Steps(
-            {{Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
-              R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
-              Until("Canvas/initialLoadingPanel", R"("active":false)", 30)},
-             SignInSteps(),
-             {Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
-              Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10),
-              Click("Canvas/ClassStrip/Classes/ClassTemplate"), R"({"cmd":"wait","seconds":1})",
-              Until(kEntry, R"("active":true)", 10)},
-             ScrollToTheLastRow(),
-             {Click(kEntry)}});
+        return Steps({PastTheHelpVideoSteps(),
+                      SignInSteps(),
+                      {Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
+                       Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10),
+                       Click("Canvas/ClassStrip/Classes/ClassTemplate"), R"({"cmd":"wait","seconds":1})",
+                       Until(kEntry, R"("active":true)", 10)},
+                      ScrollToTheLastRow(),
+                      {Click(kEntry)}});
     }
     void ExpectAllOk(const std::vector<std::string>& script) {
         ASSERT_EQ(answers.size(), script.size()) << AppErrors();

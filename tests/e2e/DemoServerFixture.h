@@ -126,6 +126,14 @@ inline std::string Dump(const std::string& path) {
     return R"({"cmd":"dump","path":")" + path + R"("})";
 }
 
+// The first steps of most scripts: the help video of a first start closed, the menu loaded.
+inline std::vector<std::string> PastTheHelpVideoSteps() {
+    return {
+        Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
+        R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
+        Until("Canvas/initialLoadingPanel", R"("active":false)", 30)};
+}
+
 // The steps that sign a user in from the main menu's top bar, up to the side menu saying so.
 inline std::vector<std::string> SignInSteps(const std::string& email = "student@arclass.demo",
                                             const std::string& password = "Student123") {

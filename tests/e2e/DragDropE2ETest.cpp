@@ -58,21 +58,19 @@ double Channel(const JsonNode& dump, const char* member, int i) {
 // part's label up; a part dragged into its category's box settles on its slot.
 TEST_F(DragDropE2E, ThePupilLabelsTheEyeByDraggingNameCardsOntoItsParts) {
     const std::string video = WriteVideo();
-    std::vector<std::string> script = Steps(
-        {{Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
-          R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
-          Until("Canvas/initialLoadingPanel", R"("active":false)", 30)},
-         SignInSteps(),
-         {Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
-          Until(kEyeEntry, R"("active":true)", 10), Click(kEyeEntry),
-          Until("Canvas/contentDescriptionPopup/Card/launchGO", R"("active":true)", 10),
-          Click("Canvas/contentDescriptionPopup/Card/launchGO"),
-          R"({"cmd":"until","scene":"GamePlayARMode","timeout":20})",
-          Until("Canvas/HelpMarker", R"("active":true)", 2), Click("Canvas/HelpMarker/Card/OK"),
-          Until("Canvas/CautionPanel", R"("active":true)", 2), Click("Canvas/CautionPanel/Card/OK"),
-          Until(kEye, R"("active":true)", 30), R"({"cmd":"wait","seconds":1})",
-          Click(kEye + "/ActivityCanvas/LabelTheEye"), Until(kEye + "/Pins/Lens", R"("active":true)", 2),
-          R"({"cmd":"logs"})"}});
+    std::vector<std::string> script =
+        Steps({PastTheHelpVideoSteps(),
+               SignInSteps(),
+               {Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
+                Until(kEyeEntry, R"("active":true)", 10), Click(kEyeEntry),
+                Until("Canvas/contentDescriptionPopup/Card/launchGO", R"("active":true)", 10),
+                Click("Canvas/contentDescriptionPopup/Card/launchGO"),
+                R"({"cmd":"until","scene":"GamePlayARMode","timeout":20})",
+                Until("Canvas/HelpMarker", R"("active":true)", 2), Click("Canvas/HelpMarker/Card/OK"),
+                Until("Canvas/CautionPanel", R"("active":true)", 2), Click("Canvas/CautionPanel/Card/OK"),
+                Until(kEye, R"("active":true)", 30), R"({"cmd":"wait","seconds":1})",
+                Click(kEye + "/ActivityCanvas/LabelTheEye"),
+                Until(kEye + "/Pins/Lens", R"("active":true)", 2), R"({"cmd":"logs"})"}});
     auto at = [&script](std::string step) {
         script.push_back(std::move(step));
         return script.size() - 1;

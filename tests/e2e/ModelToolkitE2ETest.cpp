@@ -32,18 +32,15 @@ float At(const JsonNode& dump, int axis) {
 } // namespace
 
 TEST_F(ModelToolkitE2E, ThePlantCellAssemblesTurnsByDragAndATappedPartShowsItsLabel) {
-    std::vector<std::string> script = Steps(
-        {{Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
-          R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
-          Until("Canvas/initialLoadingPanel", R"("active":false)", 30)},
-         SignInSteps(),
-         OpenModuleSteps(kModule),
-         {
-             Click("Canvas/CautionPanel/Card/OK"),
-             Until(kEye + "/PlantCell/Nucleus", R"("active":true)", 20),
-             // It opens exploded and assembles after 2 s, in 1.5 s.
-             R"({"cmd":"wait","seconds":4})",
-         }});
+    std::vector<std::string> script = Steps({PastTheHelpVideoSteps(),
+                                             SignInSteps(),
+                                             OpenModuleSteps(kModule),
+                                             {
+                                                 Click("Canvas/CautionPanel/Card/OK"),
+                                                 Until(kEye + "/PlantCell/Nucleus", R"("active":true)", 20),
+                                                 // It opens exploded and assembles after 2 s, in 1.5 s.
+                                                 R"({"cmd":"wait","seconds":4})",
+                                             }});
     const size_t before = script.size();
     script.push_back(Dump(kEye + "/PlantCell/Nucleus"));
     script.push_back(Finger("Began", 700, 0));
@@ -90,18 +87,16 @@ TEST_F(ModelToolkitE2E, TheSkeletonStepsItsMovesByButtonAndReplayStartsItAgain) 
     const std::string skeleton = "ContentParent/Skeleton";
     const std::string bones = skeleton + "/Skeleton";
     const std::string next = skeleton + "/StepCanvas/NextStep";
-    std::vector<std::string> script = Steps(
-        {{Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
-          R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
-          Until("Canvas/initialLoadingPanel", R"("active":false)", 30)},
-         SignInSteps(),
-         OpenModuleSteps("Canvas/CataloguePanel/Rows/Content/Biology/Items/Skeleton"),
-         {
-             Click("Canvas/CautionPanel/Card/OK"),
-             Until(next, R"("active":true)", 20),
-             R"({"cmd":"wait","seconds":1})",
-             R"({"cmd":"logs"})",
-         }});
+    std::vector<std::string> script =
+        Steps({PastTheHelpVideoSteps(),
+               SignInSteps(),
+               OpenModuleSteps("Canvas/CataloguePanel/Rows/Content/Biology/Items/Skeleton"),
+               {
+                   Click("Canvas/CautionPanel/Card/OK"),
+                   Until(next, R"("active":true)", 20),
+                   R"({"cmd":"wait","seconds":1})",
+                   R"({"cmd":"logs"})",
+               }});
     const size_t standing = script.size();
     script.push_back(Dump(bones));
     script.push_back(Click(next)); // wave

@@ -104,12 +104,9 @@ class QuizLessonsE2E : public DemoServerFixture {
 
     // Signed in, past the help video, on the main menu.
     void SignIn(Session& session) {
-        session.SendAll(Steps(
-            {{Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
-              R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
-              Until("Canvas/initialLoadingPanel", R"("active":false)", 30)},
-             SignInSteps(),
-             {Until("Canvas/initialLoadingPanel", R"("active":false)", 30)}}));
+        session.SendAll(Steps({PastTheHelpVideoSteps(),
+                               SignInSteps(),
+                               {Until("Canvas/initialLoadingPanel", R"("active":false)", 30)}}));
     }
 
     // From the catalogue entry to the module's model on the 3D stage.

@@ -34,15 +34,13 @@ std::string Touch(int x, int y, const char* phase) {
 // scrolled into view (it starts below the screen), the module's card and its launch control.
 std::vector<std::string> OpenSpaceModule(const std::string& name) {
     const std::string entry = "Canvas/CataloguePanel/Rows/Content/Space/Items/" + name;
-    std::vector<std::string> steps = Steps(
-        {{Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
-          R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
-          Until("Canvas/initialLoadingPanel", R"("active":false)", 30)},
-         SignInSteps(),
-         {Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10),
-          Click("Canvas/ClassStrip/Classes/ClassTemplate"), R"({"cmd":"wait","seconds":1})",
-          Until(entry, R"("active":true)", 10), Touch(96, 250, "Began"), Touch(96, 300, "Moved"),
-          Touch(96, 350, "Moved")}});
+    std::vector<std::string> steps =
+        Steps({PastTheHelpVideoSteps(),
+               SignInSteps(),
+               {Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10),
+                Click("Canvas/ClassStrip/Classes/ClassTemplate"), R"({"cmd":"wait","seconds":1})",
+                Until(entry, R"("active":true)", 10), Touch(96, 250, "Began"), Touch(96, 300, "Moved"),
+                Touch(96, 350, "Moved")}});
     for (int frame = 0; frame < 12; ++frame)
         steps.push_back(Touch(96, 350, "Stationary"));
     for (const std::string& step :

@@ -48,9 +48,7 @@ class StaticHostE2E : public DemoServerFixture {
 
 TEST_F(StaticHostE2E, TheModuleOpensFromTheBundleOnTheStaticHost) {
     const std::vector<std::string> script = Steps(
-        {{Until("Canvas/_helpVideoPanel", R"("active":true)", 1),
-          R"({"cmd":"call","path":"MenuManager","behaviour":"PanelSwitcher","operation":"Hide","arg":{"path":"Canvas/_helpVideoPanel"}})",
-          Until("Canvas/initialLoadingPanel", R"("active":false)", 30)},
+        {PastTheHelpVideoSteps(),
          SignInSteps(),
          {Until("Canvas/initialLoadingPanel", R"("active":false)", 30),
           Until("Canvas/ClassStrip/Classes/ClassTemplate", R"("active":true)", 10),
